@@ -1,0 +1,13 @@
+# Third-party libraries, all from Debian packages (tools/setup.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(glm REQUIRED)
+if(IDLE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(IDLE_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -1,0 +1,21 @@
+#include "Engine/Time.h"
+
+namespace Engine::Time {
+
+TimeState& State() {
+    static TimeState state;
+    return state;
+}
+
+void BeginFrame(float realSeconds) {
+    auto& s = State();
+    s.unscaledDeltaTime = realSeconds;
+    s.deltaTime = realSeconds * s.timeScale;
+    s.realTime += realSeconds;
+    s.time += s.deltaTime;
+    ++s.frameCount;
+}
+
+void Reset() { State() = TimeState{}; }
+
+}  // namespace Engine::Time
