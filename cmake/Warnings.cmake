@@ -1,6 +1,7 @@
 # Common compile settings for every target of the project.
 add_library(idle_options INTERFACE)
-target_compile_options(idle_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_options(idle_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers
+  -Wno-restrict)  # GCC 12 false positives in std::string (PR 105329)
 if(IDLE_ASAN)
   target_compile_options(idle_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                 -fno-sanitize-recover=undefined)

@@ -1,0 +1,98 @@
+#pragma once
+// What the engine knows of a component type: how to create, copy and read it, and which
+// per-frame hooks it overrides (so only components with an Update sit in the update list).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace Engine {
+
+class Component;
+class JsonReader;
+class HandleRemapper;
+
+struct ComponentType {
+    std::string name;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+    void (*read)(Component&, JsonReader&) = nullptr;
+    void (*remap)(Component&, HandleRemapper&) = nullptr;
+    bool hasUpdate = false;
+    bool hasLateUpdate = false;
+};
+
+// A component type lists its stored fields with a member template:
+//   template <class V> void Visit(V& v) { Base::Visit(v); v("m_amount", m_amount); }
+template <class T, class V>
+concept Visitable = requires(T& t, V& v) { t.Visit(v); };
+
+// Copies the visited fields of one object onto another of the same type: the source's field
+// addresses are collected in visit order, then assigned in the same order. Only stored fields
+// travel, as in mainstream engines; runtime state starts afresh in the copy.
+class FieldCollector {
+public:
+    explicit FieldCollector(std::vector<const void*>& out) : m_out(out) {}
+    template <class F>
+    void operator()(std::string_view, const F& field) {
+        m_out.push_back(&field);
+    }
+
+private:
+    std::vector<const void*>& m_out;
+};
+
+class FieldCopier {
+public:
+    explicit FieldCopier(const std::vector<const void*>& from) : m_from(from) {}
+    template <class F>
+    void operator()(std::string_view, F& field) {
+        field = *static_cast<const F*>(m_from[m_next++]);
+    }
+
+private:
+    const std::vector<const void*>& m_from;
+    std::size_t m_next = 0;
+};
+
+namespace detail {
+std::vector<const void*>& FieldScratch();
+
+// Non-const access for the registry, which adds the name and the field functions.
+template <class T>
+ComponentType& MutableTypeOf() {
+    static ComponentType type = [] {
+        ComponentType t;
+        t.name = "<unregistered>";
+        if constexpr (std::is_default_constructible_v<T>)
+            t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+        if constexpr (std::is_default_constructible_v<T>)
+            t.clone = [](const Component& c) -> std::unique_ptr<Component> {
+                auto copy = std::make_unique<T>();
+                if constexpr (Visitable<T, FieldCollector>) {
+                    auto& scratch = FieldScratch();
+                    scratch.clear();
+                    FieldCollector collect(scratch);
+                    const_cast<T&>(static_cast<const T&>(c)).Visit(collect);
+                    FieldCopier copier(scratch);
+                    copy->Visit(copier);
+                }
+                return copy;
+            };
+        // A type overrides a hook when naming it through T does not give the base's member.
+        t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        return t;
+    }();
+    return type;
+}
+}  // namespace detail
+
+template <class T>
+const ComponentType& ComponentTypeOf() {
+    return detail::MutableTypeOf<T>();
+}
+
+}  // namespace Engine

@@ -1,0 +1,58 @@
+#pragma once
+// Every scene object and component is an Object with an id: a slot index and a generation.
+// Handles keep ids, never pointers, so a handle of a destroyed object reads as none.
+
+#include <cstdint>
+#include <vector>
+
+namespace Engine {
+
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0 is never a live generation: the empty id
+    explicit operator bool() const { return generation != 0; }
+    bool operator==(const ObjectId&) const = default;
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId Id() const { return m_id; }
+
+    // Returns the live object with that id, or none.
+    static Object* Find(ObjectId id);
+    // Number of live objects (tests, leak checks).
+    static std::size_t LiveCount();
+
+private:
+    ObjectId m_id;
+};
+
+// A typed, non-owning reference to an object. Get() returns none once the object is gone.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* obj) : m_id(obj ? obj->Id() : ObjectId{}) {}
+
+    T* Get() const { return static_cast<T*>(Object::Find(m_id)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Handle& other) const { return m_id == other.m_id; }
+    bool operator==(const T* other) const { return Get() == other; }
+
+    ObjectId Id() const { return m_id; }
+    void SetId(ObjectId id) { m_id = id; }
+    void Reset() { m_id = {}; }
+
+private:
+    ObjectId m_id;
+};
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+// Builds scene objects from JSON files (assets/scenes/*.json, assets/templates/*.json).
+//
+// An object: { "name", "active", "layer", "transform": { "position", "rotation" (Euler
+// degrees), "scale" }, "components": [ { "type": "...", "enabled": true, <fields> } ],
+// "children": [ ... ] }. An object may also be an instance of a template:
+// { "name": "Player", "template": "Player", "transform": ... } copies the template and then
+// applies its own name, active flag, layer, transform, extra components and children.
+// A scene file is an object whose children are the scene's roots. A reference is the path of
+// an object from the scene root ("/World/Room1/Tiles/T03"; in a template file, from the
+// template's root, "/" being the root itself) or "template:Name".
+//
+// Every failure throws LoadError naming the file and the JSON path; nothing is attached to
+// the scene then.
+
+#include "Engine/Scene.h"
+#include "Engine/Serialization.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Engine {
+
+class SceneLoader {
+public:
+    // templatesDir holds "<Name>.json" files for "template:Name" references.
+    SceneLoader(Scene& scene, std::filesystem::path templatesDir);
+
+    // Loads a scene file and attaches (and wakes) its roots in file order; returns them.
+    std::vector<GameObject*> LoadScene(const std::filesystem::path& file);
+    // Loads scene text (tests); `file` only names it in errors.
+    std::vector<GameObject*> LoadSceneText(const std::string& text, const std::string& file);
+    // Returns the template of that name, loading it on first use; throws when missing.
+    GameObject* GetTemplate(const std::string& name);
+
+private:
+    struct Build;
+    std::unique_ptr<GameObject> BuildObject(Build& build, const nlohmann::json& j,
+                                            const std::string& at);
+    void ResolveReferences(Build& build);
+
+    Scene& m_scene;
+    std::filesystem::path m_templatesDir;
+    std::vector<std::string> m_loading;  // templates being built, to catch cycles
+};
+
+}  // namespace Engine

@@ -1,0 +1,179 @@
+#include "Probe.h"
+
+#include "Engine/Scene.h"
+#include "Engine/Time.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+using EngineTest::Calls;
+using EngineTest::Passive;
+using EngineTest::Probe;
+using Strings = std::vector<std::string>;
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Calls().clear();
+        Time::Reset();
+    }
+    Probe* AddProbe(GameObject* go, const std::string& tag) {
+        auto* p = go->AddComponent<Probe>();
+        // Tags are set after Awake on an active object; tests that care use inactive objects.
+        p->tag = tag;
+        return p;
+    }
+    Scene scene;
+};
+
+TEST_F(LifecycleTest, ActiveObjectWakesAtOnceAndStartsBeforeFirstUpdate) {
+    GameObject* go = scene.CreateGameObject("A");
+    go->AddComponent<Probe>();
+    EXPECT_EQ(Calls(), (Strings{"p.Awake", "p.OnEnable"}));
+    scene.Frame(1.f / 60);
+    scene.Frame(1.f / 60);
+    EXPECT_EQ(Calls(), (Strings{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
+                                "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+    GameObject* parent = scene.CreateGameObject("Parent");
+    parent->SetActive(false);
+    GameObject* child = scene.CreateGameObject("Child", parent);
+    AddProbe(child, "c");
+    AddProbe(parent, "p");
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    // Depth first: the parent's components, then the child's.
+    EXPECT_EQ(Calls(), (Strings{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+    Calls().clear();
+    parent->SetActive(false);
+    EXPECT_EQ(Calls(), (Strings{"p.OnDisable", "c.OnDisable"}));
+    Calls().clear();
+    parent->SetActive(true);  // Awake only once
+    EXPECT_EQ(Calls(), (Strings{"p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentAwakesButDoesNotStartOrUpdate) {
+    GameObject* go = scene.CreateGameObject("A");
+    go->SetActive(false);
+    Probe* p = AddProbe(go, "p");
+    p->SetEnabled(false);
+    go->SetActive(true);
+    scene.Frame(0.1f);
+    EXPECT_EQ(Calls(), (Strings{"p.Awake"}));
+    p->SetEnabled(true);
+    scene.Frame(0.1f);
+    EXPECT_EQ(Calls(), (Strings{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndHandlesGoEmpty) {
+    GameObject* go = scene.CreateGameObject("A");
+    GameObject* child = scene.CreateGameObject("B", go);
+    Probe* p = go->AddComponent<Probe>();
+    Handle<GameObject> h(go);
+    Handle<Probe> hp(p);
+    Handle<GameObject> hc(child);
+    scene.Frame(0.1f);
+    Calls().clear();
+    scene.Destroy(go);
+    scene.Destroy(go);  // twice is harmless
+    EXPECT_EQ(scene.Find("A"), go);  // still found until the frame ends
+    EXPECT_TRUE(h);
+    scene.Frame(0.1f);
+    EXPECT_EQ(Calls(), (Strings{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);
+    EXPECT_EQ(h.Get(), nullptr);
+    EXPECT_EQ(scene.Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, SlotReuseDoesNotRevivePointsToNewObject) {
+    GameObject* a = scene.CreateGameObject("A");
+    Handle<GameObject> stale(a);
+    scene.DestroyImmediate(a);
+    GameObject* b = scene.CreateGameObject("B");  // likely reuses the slot
+    EXPECT_FALSE(stale);
+    EXPECT_EQ(Handle<GameObject>(b)->name(), "B");
+}
+
+TEST_F(LifecycleTest, OnlyComponentsWithPerFrameHooksAreInTheUpdateList) {
+    GameObject* go = scene.CreateGameObject("A");
+    go->AddComponent<Passive>();
+    go->AddComponent<Passive>();
+    go->AddComponent<Probe>();
+    scene.Frame(0.1f);
+    EXPECT_EQ(scene.UpdateListSize(), 1u);
+}
+
+TEST_F(LifecycleTest, ComponentDestroyedDuringUpdateIsNotCalledAgain) {
+    struct Killer : Component {
+        Handle<Component> victim;
+        void Update() override { scene().DestroyImmediate(victim.Get()); }
+    };
+    GameObject* go = scene.CreateGameObject("A");
+    auto* killer = go->AddComponent<Killer>();
+    Probe* victim = go->AddComponent<Probe>();
+    killer->victim = victim;
+    Calls().clear();
+    scene.Frame(0.1f);
+    EXPECT_EQ(Calls(), (Strings{"p.Start", "p.OnDisable", "p.OnDestroy"}));
+    scene.Frame(0.1f);
+    EXPECT_EQ(go->components().size(), 1u);
+}
+
+TEST_F(LifecycleTest, ApplicationNoticesReachActiveComponents) {
+    GameObject* a = scene.CreateGameObject("A");
+    AddProbe(a, "a");
+    GameObject* b = scene.CreateGameObject("B");
+    b->SetActive(false);
+    AddProbe(b, "b");
+    Calls().clear();
+    scene.SendApplicationPause(true);
+    scene.SendApplicationPause(false);
+    scene.SendApplicationQuit();
+    EXPECT_EQ(Calls(), (Strings{"a.Pause", "a.Resume", "a.Quit"}));
+}
+
+TEST_F(LifecycleTest, LookupsByTypeAndPath) {
+    GameObject* root = scene.CreateGameObject("World");
+    GameObject* room = scene.CreateGameObject("Room1", root);
+    GameObject* tiles = scene.CreateGameObject("Tiles", room);
+    GameObject* t1 = scene.CreateGameObject("T01", tiles);
+    GameObject* t2 = scene.CreateGameObject("T02", tiles);
+    auto* p1 = t1->AddComponent<Probe>();
+    auto* p2 = t2->AddComponent<Probe>();
+    t1->SetActive(false);
+
+    EXPECT_EQ(scene.Find("/World/Room1/Tiles/T02"), t2);
+    EXPECT_EQ(scene.Find("World/Room1"), room);
+    EXPECT_EQ(scene.Find("/World/Nope"), nullptr);
+    EXPECT_EQ(root->FindChild("Room1/Tiles/T01"), t1);  // through inactive children too
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(), p2);
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(true), p1);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
+    EXPECT_EQ(scene.FindObjectOfType<Probe>(), p2);
+    auto* own = tiles->AddComponent<Passive>();
+    EXPECT_EQ(t2->GetComponentInParent<Passive>(), own);
+    EXPECT_EQ(tiles->GetComponentInChildren<Passive>(), own);  // itself first
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementAndFollowsActivity) {
+    GameObject* a = scene.CreateGameObject("A");
+    a->transform().SetLocalPosition({10, 0, 0});
+    a->SetActive(false);
+    GameObject* b = scene.CreateGameObject("B");
+    b->transform().SetLocalPosition({1, 2, 3});
+    AddProbe(b, "b");
+    Calls().clear();
+    b->SetParent(a);
+    EXPECT_EQ(Calls(), (Strings{"b.OnDisable"}));
+    EXPECT_NEAR(b->transform().position().x, 1.f, 1e-5f);
+    EXPECT_NEAR(b->transform().localPosition().x, -9.f, 1e-5f);
+    b->SetParent(nullptr, false);
+    EXPECT_NEAR(b->transform().position().x, -9.f, 1e-5f);
+    EXPECT_TRUE(b->activeInHierarchy());
+}
