@@ -2,11 +2,6 @@
 
 namespace Engine::Time {
 
-TimeState& State() {
-    static TimeState state;
-    return state;
-}
-
 void BeginFrame(float realSeconds) {
     auto& s = State();
     s.unscaledDeltaTime = realSeconds;

@@ -22,7 +22,10 @@ Scene::Scene() {
 Scene::~Scene() {
     m_tearingDown = true;
     // Objects go first, while the systems their components talk to are still alive.
-    while (!m_roots.empty()) DestroyImmediate(m_roots.back().get());
+    for (auto& root : m_roots)
+        if (root->m_activeInHierarchy) Deactivate(*root);
+    for (auto& root : m_roots) TearDown(*root);
+    m_roots.clear();
     m_templates.clear();
     m_sequences.Clear();
     m_systems.clear();
@@ -385,6 +388,7 @@ GameObject* Scene::Find(std::string_view path) const {
 
 void Scene::Frame(float realSeconds) {
     Time::BeginFrame(realSeconds);
+    m_sequences.BeginFrame();
     const auto& clock = Time::State();
 
     m_fixedAccumulator += clock.deltaTime;

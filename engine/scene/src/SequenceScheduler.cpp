@@ -2,10 +2,7 @@
 
 #include "Engine/Component.h"
 #include "Engine/Log.h"
-#include "Engine/Time.h"
-
 #include <array>
-#include <cassert>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -13,12 +10,14 @@
 namespace Engine {
 
 // ---------------------------------------------------------------------------------------------
-// Frame pool: size classes of 64 bytes up to 4 KiB; larger frames go to the heap.
+// Frame pool: size classes of 64 bytes up to 4 KiB, carved from slabs; larger frames go to the
+// heap. Slabs are never returned: the pool keeps the largest number of frames ever alive.
 
 namespace FramePool {
 namespace {
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 64;
+constexpr std::size_t kSlabFrames = 32;
 
 struct FreeNode {
     FreeNode* next;
@@ -42,11 +41,20 @@ void* Allocate(std::size_t size) {
     ++st.inUse;
     const std::size_t c = ClassOf(size);
     if (c >= kClasses) return ::operator new(size);
-    if (FreeNode* node = st.heads[c]) {
-        st.heads[c] = node->next;
-        return node;
+    if (!st.heads[c]) {
+        // Frames of one size come from slabs, so sequences started together sit side by side
+        // in memory and a frame step walks them like an array.
+        const std::size_t size = (c + 1) * kGranule;
+        auto* slab = static_cast<unsigned char*>(::operator new(size * kSlabFrames));
+        for (std::size_t i = kSlabFrames; i-- > 0;) {
+            auto* node = reinterpret_cast<FreeNode*>(slab + i * size);
+            node->next = st.heads[c];
+            st.heads[c] = node;
+        }
     }
-    return ::operator new((c + 1) * kGranule);
+    FreeNode* node = st.heads[c];
+    st.heads[c] = node->next;
+    return node;
 }
 
 void Free(void* p, std::size_t size) {
@@ -76,29 +84,6 @@ void Sequence::promise_type::unhandled_exception() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Awaiters
-
-namespace {
-SequenceScheduler& SchedulerOf(Sequence::Handle h) {
-    assert(h.promise().scheduler && "a sequence must be started through a component");
-    return *h.promise().scheduler;
-}
-}  // namespace
-
-void WaitForSeconds::await_suspend(Sequence::Handle h) const {
-    SchedulerOf(h).AddWait(SequenceScheduler::WaitKind::GameTime, h.promise().record, h, seconds);
-}
-void WaitForSecondsRealtime::await_suspend(Sequence::Handle h) const {
-    SchedulerOf(h).AddWait(SequenceScheduler::WaitKind::RealTime, h.promise().record, h, seconds);
-}
-void NextFrame::await_suspend(Sequence::Handle h) const {
-    SchedulerOf(h).AddWait(SequenceScheduler::WaitKind::NextFrame, h.promise().record, h, 0.0);
-}
-void EndOfFrame::await_suspend(Sequence::Handle h) const {
-    SchedulerOf(h).AddWait(SequenceScheduler::WaitKind::EndOfFrame, h.promise().record, h, 0.0);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Scheduler
 
 SequenceScheduler::~SequenceScheduler() { Clear(); }
@@ -110,41 +95,44 @@ void SequenceScheduler::Start(Component* owner, std::string_view name, Sequence 
         index = m_freeRecords.back();
         m_freeRecords.pop_back();
     } else {
-        index = static_cast<int>(m_records.size());
-        m_records.emplace_back();
+        index = static_cast<int>(m_hot.size());
+        m_hot.emplace_back();
+        m_cold.emplace_back();
     }
-    Record& r = m_records[index];
-    r.root = sequence.Release();
-    r.owner = owner;
-    r.name.assign(name);
-    r.inUse = true;
-    r.running = false;
-    r.stopRequested = false;
-    r.nextInOwner = -1;
+    Hot& hot = m_hot[index];
+    hot.liveGeneration = hot.generation;
+    hot.running = hot.stopRequested = hot.done = false;
+    Cold& cold = m_cold[index];
+    cold.root = sequence.Release();
+    cold.owner = owner;
+    cold.name.assign(name);
+    cold.nextInOwner = -1;
     if (owner) {
-        r.nextInOwner = owner->m_firstSequence;
+        cold.nextInOwner = owner->m_firstSequence;
         owner->m_firstSequence = index;
     }
-    r.root.promise().scheduler = this;
-    r.root.promise().record = index;
+    auto& promise = cold.root.promise();
+    promise.scheduler = this;
+    promise.record = index;
+    promise.generation = hot.generation;
     ++m_running;
-    RunRecord(index, r.root);
+    Run(index, cold.root);
 }
 
-void SequenceScheduler::RunRecord(int record, std::coroutine_handle<> handle) {
-    m_records[record].running = true;
+void SequenceScheduler::Run(int record, std::coroutine_handle<> handle) {
+    m_hot[record].running = true;
     handle.resume();
-    // The vector may have grown while the sequence ran: index again.
-    Record& r = m_records[record];
-    r.running = false;
-    if (r.stopRequested || r.root.done()) Finish(record);
+    // The arrays may have grown while the sequence ran: index again.
+    Hot& hot = m_hot[record];
+    hot.running = false;
+    if (hot.stopRequested || hot.done) Finish(record);
 }
 
 void SequenceScheduler::Stop(Component* owner, std::string_view name) {
     if (!owner) return;
     for (int i = owner->m_firstSequence; i != -1;) {
-        const int next = m_records[i].nextInOwner;
-        if (m_records[i].name == name) RequestStop(i);
+        const int next = m_cold[i].nextInOwner;
+        if (m_cold[i].name == name) RequestStop(i);
         i = next;
     }
 }
@@ -152,7 +140,7 @@ void SequenceScheduler::Stop(Component* owner, std::string_view name) {
 void SequenceScheduler::StopAll(Component* owner) {
     if (!owner) return;
     for (int i = owner->m_firstSequence; i != -1;) {
-        const int next = m_records[i].nextInOwner;
+        const int next = m_cold[i].nextInOwner;
         RequestStop(i);
         i = next;
     }
@@ -160,36 +148,37 @@ void SequenceScheduler::StopAll(Component* owner) {
 
 bool SequenceScheduler::IsRunning(const Component* owner, std::string_view name) const {
     if (!owner) return false;
-    for (int i = owner->m_firstSequence; i != -1; i = m_records[i].nextInOwner)
-        if (!m_records[i].stopRequested && m_records[i].name == name) return true;
+    for (int i = owner->m_firstSequence; i != -1; i = m_cold[i].nextInOwner)
+        if (!m_hot[i].stopRequested && m_cold[i].name == name) return true;
     return false;
 }
 
 void SequenceScheduler::RequestStop(int record) {
-    Record& r = m_records[record];
-    if (!r.inUse || r.stopRequested) return;
-    r.stopRequested = true;
+    Hot& hot = m_hot[record];
+    if (hot.liveGeneration == 0 || hot.stopRequested) return;
+    hot.stopRequested = true;
+    hot.liveGeneration = 0;  // its waits are stale from now on
     // A sequence that stops itself is finished by whoever resumed it, once it has suspended.
-    if (!r.running) Finish(record);
+    if (!hot.running) Finish(record);
 }
 
 void SequenceScheduler::Unlink(int record) {
-    Record& r = m_records[record];
-    if (!r.owner) return;
-    int* link = &r.owner->m_firstSequence;
-    while (*link != -1 && *link != record) link = &m_records[*link].nextInOwner;
-    if (*link == record) *link = r.nextInOwner;
-    r.owner = nullptr;
+    Cold& cold = m_cold[record];
+    if (!cold.owner) return;
+    int* link = &cold.owner->m_firstSequence;
+    while (*link != -1 && *link != record) link = &m_cold[*link].nextInOwner;
+    if (*link == record) *link = cold.nextInOwner;
+    cold.owner = nullptr;
 }
 
 void SequenceScheduler::Finish(int record) {
     Unlink(record);
-    Record& r = m_records[record];
-    auto root = r.root;
-    r.root = {};
-    r.inUse = false;
-    r.stopRequested = false;
-    if (++r.generation == 0) r.generation = 1;
+    Hot& hot = m_hot[record];
+    auto root = m_cold[record].root;
+    m_cold[record].root = {};
+    hot.liveGeneration = 0;
+    hot.stopRequested = hot.done = false;
+    if (++hot.generation == 0) hot.generation = 1;
     m_freeRecords.push_back(record);
     --m_running;
     // Destroying the frame runs destructors that may start or stop other sequences: do it
@@ -198,72 +187,59 @@ void SequenceScheduler::Finish(int record) {
 }
 
 void SequenceScheduler::Clear() {
-    for (int i = 0; i < static_cast<int>(m_records.size()); ++i)
-        if (m_records[i].inUse) Finish(i);
-    m_frameWaits.clear();
-    m_gameWaits.clear();
-    m_realWaits.clear();
-    m_endWaits.clear();
+    for (int i = 0; i < static_cast<int>(m_hot.size()); ++i)
+        if (m_cold[i].root) Finish(i);
+    m_nextFrame.clear();
+    m_ready.clear();
+    m_gameTime.clear();
+    m_realTime.clear();
+    m_endOfFrame.clear();
 }
 
-void SequenceScheduler::AddWait(WaitKind kind, int record, std::coroutine_handle<> handle,
-                                double seconds) {
-    const auto& clock = Time::State();
-    Wait w{handle, record, m_records[record].generation, clock.frameCount, 0.0};
-    switch (kind) {
-        case WaitKind::NextFrame: m_frameWaits.push_back(w); break;
-        case WaitKind::GameTime:
-            w.wake = clock.time + seconds;
-            m_gameWaits.push_back(w);
-            break;
-        case WaitKind::RealTime:
-            w.wake = clock.realTime + seconds;
-            m_realWaits.push_back(w);
-            break;
-        case WaitKind::EndOfFrame: m_endWaits.push_back(w); break;
+void SequenceScheduler::BeginFrame() {
+    // Everything that waited for "the next frame" until now is due in this frame's step;
+    // what waits from here on is due in the next one.
+    if (m_ready.empty())
+        m_ready.swap(m_nextFrame);
+    else {
+        m_ready.insert(m_ready.end(), m_nextFrame.begin(), m_nextFrame.end());
+        m_nextFrame.clear();
     }
-}
-
-bool SequenceScheduler::IsLive(const Wait& wait) const {
-    const Record& r = m_records[wait.record];
-    return r.inUse && r.generation == wait.generation && !r.stopRequested;
-}
-
-void SequenceScheduler::Resume(const Wait& wait) { RunRecord(wait.record, wait.handle); }
-
-// Resumes the due entries of one list. Entries added while it runs go to the live list and
-// wait for a later pass; the two vectors swap, so no pass allocates once they have grown.
-template <class Due>
-void SequenceScheduler::ProcessList(std::vector<Wait>& list, Due due) {
-    if (list.empty()) return;
-    m_scratch.swap(list);
-    for (const Wait& w : m_scratch) {
-        if (!IsLive(w)) continue;
-        if (due(w))
-            Resume(w);
-        else
-            list.push_back(w);
-    }
-    m_scratch.clear();
 }
 
 void SequenceScheduler::ResumeFrameWaits() {
+    if (!m_ready.empty()) {
+        m_scratch.swap(m_ready);
+        for (const Wait& w : m_scratch)
+            if (IsLive(w)) Run(w.record, w.handle);
+        m_scratch.clear();
+    }
     const auto& clock = Time::State();
-    const long long frame = clock.frameCount;
     // Float time adds up in steps of the frame time; a tolerance keeps a wait of exactly k
     // frames from slipping to k + 1.
     constexpr double kTolerance = 1e-6;
-    ProcessList(m_frameWaits, [frame](const Wait& w) { return w.frame < frame; });
-    ProcessList(m_gameWaits, [&](const Wait& w) {
-        return w.frame < frame && clock.time + kTolerance >= w.wake;
-    });
-    ProcessList(m_realWaits, [&](const Wait& w) {
-        return w.frame < frame && clock.realTime + kTolerance >= w.wake;
-    });
+    auto timed = [&](std::vector<TimedWait>& list, double now) {
+        if (list.empty()) return;
+        m_timedScratch.swap(list);
+        for (const TimedWait& t : m_timedScratch) {
+            if (!IsLive(t.wait)) continue;
+            if (t.frame < clock.frameCount && now + kTolerance >= t.wake)
+                Run(t.wait.record, t.wait.handle);
+            else
+                list.push_back(t);
+        }
+        m_timedScratch.clear();
+    };
+    timed(m_gameTime, clock.time);
+    timed(m_realTime, clock.realTime);
 }
 
 void SequenceScheduler::ResumeEndOfFrame() {
-    ProcessList(m_endWaits, [](const Wait&) { return true; });
+    if (m_endOfFrame.empty()) return;
+    m_scratch.swap(m_endOfFrame);
+    for (const Wait& w : m_scratch)
+        if (IsLive(w)) Run(w.record, w.handle);
+    m_scratch.clear();
 }
 
 }  // namespace Engine

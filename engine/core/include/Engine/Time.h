@@ -16,8 +16,11 @@ struct TimeState {
 };
 
 namespace Time {
+namespace detail {
+inline TimeState clock;
+}
 // The one clock of the running game.
-TimeState& State();
+inline TimeState& State() { return detail::clock; }
 inline double time() { return State().time; }
 inline double realtimeSinceStartup() { return State().realTime; }
 inline float deltaTime() { return State().deltaTime; }

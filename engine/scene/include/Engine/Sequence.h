@@ -36,6 +36,7 @@ public:
     struct promise_type {
         SequenceScheduler* scheduler = nullptr;
         int record = -1;
+        unsigned generation = 0;               // of the record, to tell stale waits
         std::coroutine_handle<> continuation;  // the parent sequence awaiting this one
 
         static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
@@ -47,10 +48,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                auto next = h.promise().continuation;
-                return next ? next : std::noop_coroutine();
-            }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -80,6 +78,7 @@ public:
         auto& p = m_handle.promise();
         p.scheduler = parent.promise().scheduler;
         p.record = parent.promise().record;
+        p.generation = parent.promise().generation;
         p.continuation = parent;
         return m_handle;
     }
@@ -97,7 +96,7 @@ private:
 struct WaitForSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const;
+    inline void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
 
@@ -105,22 +104,25 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const;
+    inline void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
 
 // Resumes in the next frame's sequence step.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const;
+    inline void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
 
 // Resumes at the end of the current frame, after LateUpdate.
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const;
+    inline void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
 
 }  // namespace Engine
+
+// The awaiters talk to the scheduler inline: a wait is a push onto one of its lists.
+#include "Engine/SequenceScheduler.h"

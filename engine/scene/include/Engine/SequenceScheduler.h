@@ -1,9 +1,11 @@
 #pragma once
-// Runs the sequences of one scene. Each started sequence has a record (owner, name, root
-// coroutine); a waiting sequence sits in one of four wait lists by record index and
-// generation, so stopping it only has to destroy its frame: stale entries are skipped.
+// Runs the sequences of one scene. Each started sequence has a record: hot state (generation,
+// flags) in one compact array that every resume touches, cold state (owner, name, root frame)
+// in another. A waiting sequence sits in a wait list by record index and generation, so
+// stopping it only destroys its frame: stale entries are skipped when their turn comes.
 
 #include "Engine/Sequence.h"
+#include "Engine/Time.h"
 
 #include <cstdint>
 #include <string>
@@ -30,49 +32,95 @@ public:
     // Destroys every sequence (the scene is going away).
     void Clear();
 
-    // Frame steps, on the engine clock: the sequence step (next-frame, game-time and
-    // real-time waits) and the end-of-frame step.
+    // Frame steps, on the engine clock: the start of a frame (what waited for "the next
+    // frame" becomes ready), the sequence step, and the end-of-frame step.
+    void BeginFrame();
     void ResumeFrameWaits();
     void ResumeEndOfFrame();
 
     std::size_t RunningCount() const { return m_running; }
 
-    // Called by the awaiters.
-    enum class WaitKind { NextFrame, GameTime, RealTime, EndOfFrame };
-    void AddWait(WaitKind kind, int record, std::coroutine_handle<> handle, double seconds);
-
-private:
-    struct Record {
-        Sequence::Handle root;
-        Component* owner = nullptr;
-        std::string name;
-        std::uint32_t generation = 1;
-        int nextInOwner = -1;
-        bool inUse = false;
-        bool running = false;
-        bool stopRequested = false;
-    };
+    // Used by the awaiters.
     struct Wait {
         std::coroutine_handle<> handle;
         int record;
         std::uint32_t generation;
+    };
+    struct TimedWait {
+        Wait wait;
         long long frame;  // the frame in which the wait began
         double wake;      // game or real time at which it ends
     };
+    void AddNextFrame(const Wait& w) { m_nextFrame.push_back(w); }
+    void AddEndOfFrame(const Wait& w) { m_endOfFrame.push_back(w); }
+    void AddGameTime(const Wait& w, double seconds) {
+        const auto& clock = Time::State();
+        m_gameTime.push_back({w, clock.frameCount, clock.time + seconds});
+    }
+    void AddRealTime(const Wait& w, double seconds) {
+        const auto& clock = Time::State();
+        m_realTime.push_back({w, clock.frameCount, clock.realTime + seconds});
+    }
+    // A root sequence ran to its end.
+    void MarkDone(int record) { m_hot[record].done = true; }
 
-    void Resume(const Wait& wait);
-    void RunRecord(int record, std::coroutine_handle<> handle);
+private:
+    struct Hot {
+        std::uint32_t liveGeneration = 0;  // the record's generation while live, else 0
+        std::uint32_t generation = 1;
+        bool running = false;
+        bool stopRequested = false;
+        bool done = false;
+    };
+    struct Cold {
+        Sequence::Handle root;
+        Component* owner = nullptr;
+        std::string name;
+        int nextInOwner = -1;
+    };
+
+    bool IsLive(const Wait& w) const { return m_hot[w.record].liveGeneration == w.generation; }
+    void Run(int record, std::coroutine_handle<> handle);
     void RequestStop(int record);
     void Finish(int record);
     void Unlink(int record);
-    bool IsLive(const Wait& wait) const;
-    template <class Due>
-    void ProcessList(std::vector<Wait>& list, Due due);
 
-    std::vector<Record> m_records;
+    std::vector<Hot> m_hot;
+    std::vector<Cold> m_cold;
     std::vector<int> m_freeRecords;
-    std::vector<Wait> m_frameWaits, m_gameWaits, m_realWaits, m_endWaits, m_scratch;
+    std::vector<Wait> m_nextFrame, m_ready, m_endOfFrame, m_scratch;
+    std::vector<TimedWait> m_gameTime, m_realTime, m_timedScratch;
     std::size_t m_running = 0;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Inline parts of the coroutine machinery.
+
+inline std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    auto& p = h.promise();
+    if (p.continuation) return p.continuation;
+    if (p.scheduler) p.scheduler->MarkDone(p.record);
+    return std::noop_coroutine();
+}
+
+namespace detail {
+inline SequenceScheduler::Wait WaitOf(Sequence::Handle h) {
+    return {h, h.promise().record, h.promise().generation};
+}
+}  // namespace detail
+
+inline void WaitForSeconds::await_suspend(Sequence::Handle h) const {
+    h.promise().scheduler->AddGameTime(detail::WaitOf(h), seconds);
+}
+inline void WaitForSecondsRealtime::await_suspend(Sequence::Handle h) const {
+    h.promise().scheduler->AddRealTime(detail::WaitOf(h), seconds);
+}
+inline void NextFrame::await_suspend(Sequence::Handle h) const {
+    h.promise().scheduler->AddNextFrame(detail::WaitOf(h));
+}
+inline void EndOfFrame::await_suspend(Sequence::Handle h) const {
+    h.promise().scheduler->AddEndOfFrame(detail::WaitOf(h));
+}
 
 }  // namespace Engine
