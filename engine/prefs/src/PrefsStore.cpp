@@ -1,0 +1,575 @@
+// The preferences store over SQLite.
+//
+// Sections (search for "// ---"):
+//   SQL helpers       statements that finalize themselves, error texts
+//   Files             the data directory, moving a bad database aside
+//   Open              opening, checking and loading a database
+//   Values            the in-memory map and its change list
+//   Save              one transaction per save
+//
+// The database runs in WAL mode with synchronous = FULL: a commit is one append and one fsync
+// of the log, and is durable when it returns; a crash at any point leaves the last committed
+// state, which the next open recovers.
+
+#include "Engine/PrefsStore.h"
+
+#include "Engine/Log.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace Engine {
+
+static_assert(sizeof(int) == sizeof(std::int32_t), "ints of the store are 32-bit");
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* c_FileName = "prefs.sqlite";
+constexpr const char* c_CreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+    "('int','float','string')), value)";
+// How long a save or an open waits for another connection's lock, milliseconds. Only a second
+// process on the same file (a sqlite3 shell, another instance) ever holds one.
+constexpr int c_BusyTimeoutMs = 500;
+
+// --- SQL helpers
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return m_stmt != nullptr; }
+    sqlite3_stmt* get() const { return m_stmt; }
+
+    // Binds without copying; the text must outlive the step. An empty view binds "", not NULL.
+    void BindText(int index, std::string_view text) {
+        sqlite3_bind_text64(m_stmt, index, text.data() ? text.data() : "", text.size(),
+                            SQLITE_STATIC, SQLITE_UTF8);
+    }
+    std::string_view ColumnText(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        if (!text) return {};
+        return {text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))};
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+int PrimaryCode(int rc) {
+    return rc & 0xff;
+}
+
+std::string ErrorText(sqlite3* db) {
+    return db ? std::string(sqlite3_errmsg(db)) : std::string("out of memory");
+}
+
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Codes that say the file's content is not a usable database, as opposed to a lock, a full
+// disk or an I/O fault, which say nothing about the file and must not get it moved aside.
+bool IsContentError(int rc) {
+    const int code = PrimaryCode(rc);
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+std::string DescribePath(const fs::path& path) {
+    return path.empty() ? std::string("the in-memory store") : path.string();
+}
+
+// --- Files
+
+std::string ErrnoText(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// Creates dir and every missing parent with mode 0700; existing folders are left as they are.
+bool MakeDataDir(const fs::path& dir, std::string& error) {
+    fs::path current;
+    for (const auto& part : dir) {
+        if (part.empty()) continue;
+        current /= part;
+        std::error_code ec;
+        const auto status = fs::status(current, ec);
+        if (fs::is_directory(status)) continue;
+        if (fs::exists(status)) {
+            error = current.string() + " is not a directory";
+            return false;
+        }
+        if (::mkdir(current.c_str(), 0700) != 0) {
+            const int mkdirError = errno;
+            if (mkdirError == EEXIST && fs::is_directory(current, ec)) continue;  // made meanwhile
+            error = current.string() + ": " + ErrnoText(mkdirError);
+            return false;
+        }
+        // mkdir's mode went through the umask; owner-only is wanted whatever the umask says.
+        if (::chmod(current.c_str(), 0700) != 0) {
+            error = current.string() + ": " + ErrnoText(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+// The side files SQLite keeps next to a database; they belong to it and move with it, so that
+// a fresh database never replays an old log.
+constexpr const char* c_SideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Renames file (and its side files) to "<file>.corrupt-<UTC time>", never replacing anything.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+    const std::string base = file.string() + ".corrupt-" + UtcStamp();
+    auto taken = [](const std::string& name) {
+        if (PathExists(name)) return true;
+        for (const char* suffix : c_SideSuffixes)
+            if (PathExists(name + suffix)) return true;
+        return false;
+    };
+    std::string target = base;
+    for (int n = 1; taken(target); ++n)
+        target = base + "-" + std::to_string(n);
+
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : c_SideSuffixes) {
+        const fs::path side = file.string() + suffix;
+        if (!PathExists(side)) continue;
+        fs::rename(side, target + suffix, ec);
+        if (ec) {
+            error = side.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    return fs::path(target);
+}
+
+}  // namespace
+
+// --- Open
+
+std::string_view PrefKindName(PrefKind kind) {
+    switch (kind) {
+        case PrefKind::Int:
+            return "int";
+        case PrefKind::Float:
+            return "float";
+        case PrefKind::String:
+            return "string";
+    }
+    return "int";
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    std::string reason;
+    if (store->OpenDatabase(":memory:", reason) != OpenResult::Ok)
+        Log::Error("[Prefs] Cannot open an in-memory database (" + reason +
+                   "); preferences will not be saved");
+    return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    store->m_path = dataDir / c_FileName;
+    const std::string file = store->m_path.string();
+
+    std::string reason;
+    if (!MakeDataDir(dataDir, reason)) {
+        Log::Error("[Prefs] Cannot create the data directory " + dataDir.string() + " (" + reason +
+                   "); preferences will not be saved");
+        return store;
+    }
+
+    OpenResult result = store->OpenDatabase(file, reason);
+    if (result == OpenResult::Invalid) {
+        std::string moveError;
+        const auto movedTo = MoveAside(store->m_path, moveError);
+        if (!movedTo) {
+            Log::Error("[Prefs] " + file + " is not a valid preferences database (" + reason +
+                       ") and could not be moved aside (" + moveError +
+                       "); preferences will not be saved");
+            return store;
+        }
+        Log::Error("[Prefs] " + file + " is not a valid preferences database (" + reason +
+                   "); moved it to " + movedTo->string() + " and started an empty store");
+        result = store->OpenDatabase(file, reason);
+    }
+    if (result != OpenResult::Ok)
+        Log::Error("[Prefs] Cannot open " + file + " (" + reason +
+                   "); preferences will not be saved");
+    return store;
+}
+
+PrefsStore::~PrefsStore() {
+    Close();
+}
+
+void PrefsStore::Close() {
+    if (m_db) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+// Leaves m_db open on Ok. On Failed the values that could be read stay loaded (a read-only
+// file still gives its values); on Invalid nothing is kept.
+PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, std::string& reason) {
+    const bool inMemory = target == ":memory:";
+    const bool existed = !inMemory && PathExists(target);
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    m_db = db;  // closed by Close() on every failure below
+    auto fail = [&](OpenResult result, std::string why) {
+        reason = std::move(why);
+        Close();
+        if (result == OpenResult::Invalid) m_values.clear();
+        return result;
+    };
+    if (rc != SQLITE_OK) {
+        // A file that exists but cannot be opened at all (no permission, a folder) is in the
+        // way of a working store just as a corrupt one is; a readable regular file that failed
+        // for some other reason (out of descriptors) is left alone.
+        std::error_code ec;
+        const bool unusable =
+            !fs::is_regular_file(target, ec) || ::access(target.c_str(), R_OK | W_OK) != 0;
+        const bool inTheWay =
+            existed && ((PrimaryCode(rc) == SQLITE_CANTOPEN && unusable) || IsContentError(rc));
+        return fail(inTheWay ? OpenResult::Invalid : OpenResult::Failed, ErrorText(db));
+    }
+    sqlite3_busy_timeout(db, c_BusyTimeoutMs);
+
+    {
+        // The first read of the file: garbage fails here with "file is not a database".
+        Statement check(db, "PRAGMA quick_check");
+        const int step = check ? sqlite3_step(check.get()) : sqlite3_errcode(db);
+        if (step != SQLITE_ROW) {
+            return fail(IsContentError(step) ? OpenResult::Invalid : OpenResult::Failed,
+                        ErrorText(db));
+        }
+        if (check.ColumnText(0) != "ok")
+            return fail(OpenResult::Invalid,
+                        "integrity check: " + std::string(check.ColumnText(0)));
+    }
+
+    if (const OpenResult schema = CheckSchema(db, reason); schema != OpenResult::Ok)
+        return fail(schema, reason);
+    if (!LoadValues(reason)) {
+        m_values.clear();  // half a store is worse than none
+        const bool invalid = IsContentError(sqlite3_errcode(db));
+        return fail(invalid ? OpenResult::Invalid : OpenResult::Failed, reason);
+    }
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return fail(OpenResult::Failed, "the file is read-only");
+
+    if (!inMemory) {
+        Statement mode(db, "PRAGMA journal_mode = WAL");
+        if (!mode || sqlite3_step(mode.get()) != SQLITE_ROW)
+            return fail(OpenResult::Failed, "journal mode: " + ErrorText(db));
+        if (mode.ColumnText(0) != "wal")
+            Log::Warning("[Prefs] " + target + ": WAL is not available, using the " +
+                         std::string(mode.ColumnText(0)) + " journal");
+    }
+    if (!Exec(db, "PRAGMA synchronous = FULL"))
+        return fail(OpenResult::Failed, "synchronous: " + ErrorText(db));
+    return OpenResult::Ok;
+}
+
+// Checks that the database holds the prefs table and nothing else; creates the table in an
+// empty database.
+PrefsStore::OpenResult PrefsStore::CheckSchema(sqlite3* db, std::string& reason) {
+    using Result = OpenResult;
+    auto sqlFailure = [&] {
+        reason = ErrorText(db);
+        return IsContentError(sqlite3_errcode(db)) ? Result::Invalid : Result::Failed;
+    };
+
+    bool hasTable = false;
+    {
+        Statement objects(db, "SELECT type, name FROM sqlite_master");
+        if (!objects) return sqlFailure();
+        int step;
+        while ((step = sqlite3_step(objects.get())) == SQLITE_ROW) {
+            const std::string_view type = objects.ColumnText(0);
+            const std::string_view name = objects.ColumnText(1);
+            if (type == "table" && name == "prefs") {
+                hasTable = true;
+            } else if (!(type == "index" && name == "sqlite_autoindex_prefs_1")) {
+                reason = "unexpected " + std::string(type) + " \"" + std::string(name) + "\"";
+                return Result::Invalid;
+            }
+        }
+        if (step != SQLITE_DONE) return sqlFailure();
+    }
+    if (!hasTable) {
+        // Only the absence of everything means a new database; the loop above rejected the rest.
+        if (!Exec(db, c_CreateTable)) {
+            reason = "cannot create the table: " + ErrorText(db);
+            return Result::Failed;
+        }
+        return Result::Ok;
+    }
+
+    struct Column {
+        const char* name;
+        const char* type;
+        int notNull;
+        int primaryKey;
+    };
+    constexpr Column c_Columns[] = {
+        {"key", "TEXT", 0, 1}, {"kind", "TEXT", 1, 0}, {"value", "", 0, 0}};
+    Statement info(db, "PRAGMA table_info(prefs)");
+    if (!info) return sqlFailure();
+    std::size_t count = 0;
+    int step;
+    while ((step = sqlite3_step(info.get())) == SQLITE_ROW) {
+        const bool matches =
+            count < std::size(c_Columns) && info.ColumnText(1) == c_Columns[count].name &&
+            sqlite3_stricmp(std::string(info.ColumnText(2)).c_str(), c_Columns[count].type) == 0 &&
+            sqlite3_column_int(info.get(), 3) == c_Columns[count].notNull &&
+            sqlite3_column_int(info.get(), 5) == c_Columns[count].primaryKey;
+        if (!matches) {
+            reason = "the prefs table has other columns";
+            return Result::Invalid;
+        }
+        ++count;
+    }
+    if (step != SQLITE_DONE) return sqlFailure();
+    if (count != std::size(c_Columns)) {
+        reason = "the prefs table has other columns";
+        return Result::Invalid;
+    }
+    return Result::Ok;
+}
+
+namespace {
+
+// Reads one row's value by its kind; none when the row does not hold a value of that kind.
+std::optional<PrefValue> ReadValue(sqlite3_stmt* row, std::string_view kind, std::string& why) {
+    const int type = sqlite3_column_type(row, 2);
+    if (kind == "int") {
+        const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+        if (type != SQLITE_INTEGER || value < INT32_MIN || value > INT32_MAX) {
+            why = "not a 32-bit integer";
+            return std::nullopt;
+        }
+        return PrefValue(std::in_place_index<0>, static_cast<std::int32_t>(value));
+    }
+    if (kind == "float") {
+        // SQLite keeps a NaN as NULL, so a NULL float is the NaN that was saved.
+        if (type == SQLITE_NULL)
+            return PrefValue(std::in_place_index<1>, std::numeric_limits<float>::quiet_NaN());
+        const double value = sqlite3_column_double(row, 2);
+        if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) ||
+            (std::isfinite(value) && std::fabs(value) > FLT_MAX)) {
+            why = "not a 32-bit float";
+            return std::nullopt;
+        }
+        return PrefValue(std::in_place_index<1>, static_cast<float>(value));
+    }
+    if (kind == "string") {
+        if (type != SQLITE_TEXT) {
+            why = "not a string";
+            return std::nullopt;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+        return PrefValue(std::in_place_index<2>,
+                         std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
+    }
+    why = "unknown kind \"" + std::string(kind) + "\"";
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Loads every row. A row whose value does not fit its kind (an edit by hand) is skipped with a
+// warning; it stays in the file until its key is set or deleted.
+bool PrefsStore::LoadValues(std::string& reason) {
+    m_values.clear();
+    Statement rows(m_db, "SELECT key, kind, value FROM prefs");
+    if (!rows) {
+        reason = ErrorText(m_db);
+        return false;
+    }
+    int step;
+    while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        const std::string key(rows.ColumnText(0));
+        std::string why;
+        if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) {
+            Log::Warning("[Prefs] " + DescribePath(m_path) + ": skipped a row with no key");
+            continue;
+        }
+        if (auto value = ReadValue(rows.get(), rows.ColumnText(1), why)) {
+            m_values.emplace(key, std::move(*value));
+        } else {
+            Log::Warning("[Prefs] " + DescribePath(m_path) + ": skipped key \"" + key + "\" (" +
+                         why + ")");
+        }
+    }
+    if (step != SQLITE_DONE) {
+        reason = ErrorText(m_db);
+        return false;
+    }
+    return true;
+}
+
+// --- Values
+
+template <typename T>
+const T* PrefsStore::Find(std::string_view key) const {
+    const auto it = m_values.find(key);
+    return it == m_values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+int PrefsStore::GetInt(std::string_view key) const {
+    const auto* value = Find<std::int32_t>(key);
+    return value ? *value : 0;
+}
+
+float PrefsStore::GetFloat(std::string_view key) const {
+    const auto* value = Find<float>(key);
+    return value ? *value : 0.0f;
+}
+
+std::string PrefsStore::GetString(std::string_view key) const {
+    const auto* value = Find<std::string>(key);
+    return value ? *value : std::string();
+}
+
+void PrefsStore::Put(std::string_view key, PrefValue value) {
+    if (auto it = m_values.find(key); it != m_values.end()) {
+        it->second = std::move(value);
+    } else {
+        m_values.emplace(std::string(key), std::move(value));
+    }
+    m_dirty.emplace(key);
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+    Put(key, PrefValue(std::in_place_index<0>, value));
+}
+
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Put(key, PrefValue(std::in_place_index<1>, value));
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    Put(key, PrefValue(std::in_place_index<2>, std::string(value)));
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+    return m_values.find(key) != m_values.end();
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+    if (auto it = m_values.find(key); it != m_values.end()) m_values.erase(it);
+    // Marked even when missing here: the file may hold a row that was skipped at load.
+    m_dirty.emplace(key);
+}
+
+void PrefsStore::DeleteAll() {
+    m_values.clear();
+    m_dirty.clear();
+    m_clearedAll = true;
+}
+
+bool PrefsStore::HasUnsavedChanges() const {
+    return m_clearedAll || !m_dirty.empty();
+}
+
+std::vector<PrefEntry> PrefsStore::Entries() const {
+    std::vector<PrefEntry> entries;
+    entries.reserve(m_values.size());
+    for (const auto& [key, value] : m_values)
+        entries.push_back({key, static_cast<PrefKind>(value.index()), value});
+    return entries;
+}
+
+// --- Save
+
+bool PrefsStore::Save() {
+    if (!m_db) {
+        Log::Error("[Prefs] Save failed: no database is open for " + DescribePath(m_path));
+        return false;
+    }
+    if (!HasUnsavedChanges()) return true;
+
+    auto failed = [&](const std::string& what) {
+        const std::string why = what + ": " + ErrorText(m_db);
+        if (!sqlite3_get_autocommit(m_db)) Exec(m_db, "ROLLBACK");
+        Log::Error("[Prefs] Save to " + DescribePath(m_path) + " failed (" + why + ")");
+        return false;
+    };
+
+    if (!Exec(m_db, "BEGIN IMMEDIATE")) return failed("begin");
+    if (m_clearedAll && !Exec(m_db, "DELETE FROM prefs")) return failed("delete all");
+    {
+        Statement upsert(m_db,
+                         "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+        Statement remove(m_db, "DELETE FROM prefs WHERE key = ?1");
+        if (!upsert || !remove) return failed("prepare");
+        for (const std::string& key : m_dirty) {
+            const auto it = m_values.find(key);
+            Statement& statement = it == m_values.end() ? remove : upsert;
+            sqlite3_stmt* stmt = statement.get();
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            statement.BindText(1, key);
+            if (it != m_values.end()) {
+                const PrefValue& value = it->second;
+                statement.BindText(2, PrefKindName(static_cast<PrefKind>(value.index())));
+                if (const auto* i = std::get_if<std::int32_t>(&value)) {
+                    sqlite3_bind_int(stmt, 3, *i);
+                } else if (const auto* f = std::get_if<float>(&value)) {
+                    // Every float is exactly a double, so REAL reads back bit for bit.
+                    if (std::isnan(*f)) {
+                        sqlite3_bind_null(stmt, 3);
+                    } else {
+                        sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+                    }
+                } else {
+                    statement.BindText(3, std::get<std::string>(value));
+                }
+            }
+            if (sqlite3_step(stmt) != SQLITE_DONE) return failed("write \"" + key + "\"");
+        }
+    }
+    if (!Exec(m_db, "COMMIT")) return failed("commit");
+
+    m_dirty.clear();
+    m_clearedAll = false;
+    return true;
+}
+
+}  // namespace Engine
