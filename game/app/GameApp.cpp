@@ -74,6 +74,21 @@ int GameApp::Setup() {
     }
     Engine::Resources::SetAssetsRoot(assets);
 
+    const std::filesystem::path dataDir =
+        m_options.dataDir.empty() ? Engine::Prefs::DefaultDataDir() : std::filesystem::path(m_options.dataDir);
+    m_store = Engine::PrefsStore::Open(dataDir);
+    Engine::Prefs::SetCurrent(m_store.get());
+
+    Engine::Time::Reset();
+    RegisterAllComponents();
+    m_scene = std::make_unique<Engine::Scene>();
+    Engine::Scene::SetCurrent(m_scene.get());
+    AddEngineSystems(*m_scene);
+    const std::filesystem::path sceneFile =
+        m_options.scene.empty() ? assets / "scenes" / "Main.json" : std::filesystem::path(m_options.scene);
+    Engine::SceneLoader loader(*m_scene, assets / "templates");
+    loader.LoadScene(sceneFile);
+
     if (!m_options.script.empty() && m_options.script != "-") {
         std::ifstream in(m_options.script);
         if (!in) {
@@ -90,21 +105,6 @@ int GameApp::Setup() {
     } else if (m_options.script == "-") {
         InstallScriptCommands();
     }
-
-    const std::filesystem::path dataDir =
-        m_options.dataDir.empty() ? Engine::Prefs::DefaultDataDir() : std::filesystem::path(m_options.dataDir);
-    m_store = Engine::PrefsStore::Open(dataDir);
-    Engine::Prefs::SetCurrent(m_store.get());
-
-    Engine::Time::Reset();
-    RegisterAllComponents();
-    m_scene = std::make_unique<Engine::Scene>();
-    Engine::Scene::SetCurrent(m_scene.get());
-    AddEngineSystems(*m_scene);
-    const std::filesystem::path sceneFile =
-        m_options.scene.empty() ? assets / "scenes" / "Main.json" : std::filesystem::path(m_options.scene);
-    Engine::SceneLoader loader(*m_scene, assets / "templates");
-    loader.LoadScene(sceneFile);
 
     if (!m_options.headless && m_options.script != "-")
         Engine::Log::Info("This build plays headless; the window comes with the renderer.");
