@@ -91,6 +91,20 @@ int NextPoint(int agent, int& trip) {
     return (agent * 37 + 101 * ++trip) % kPoints;
 }
 
+// Warms up, runs the timed frames and reports how many trips were completed: the same count on
+// both sides means both simulated the same walk.
+template <class Frame>
+void RunWalk(benchmark::State& state, const Frame& frame, const std::vector<int>& trips) {
+    for (int i = 0; i < kWarmUp; ++i)
+        frame();
+    for (auto _ : state)
+        frame();
+    int arrivals = 0;
+    for (const int t : trips)
+        arrivals += t - 1;
+    state.counters["arrivals"] = arrivals;
+}
+
 void BM_NavCrowdUpdate(benchmark::State& state) {
     const auto& points = Points();
     NavCrowd crowd;
@@ -107,14 +121,7 @@ void BM_NavCrowdUpdate(benchmark::State& state) {
             if (crowd.IsStopped(ids[i]))
                 crowd.SetDestination(ids[i], points[NextPoint(i, trips[i])]);
     };
-    for (int i = 0; i < kWarmUp; ++i)
-        frame();
-    for (auto _ : state)
-        frame();
-    int arrivals = 0;
-    for (const int t : trips)
-        arrivals += t - 1;
-    state.counters["arrivals"] = arrivals;
+    RunWalk(state, frame, trips);
 }
 BENCHMARK(BM_NavCrowdUpdate)->Iterations(kFrames)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
@@ -154,14 +161,7 @@ void BM_BareDtCrowdUpdate(benchmark::State& state) {
         for (int i = 0; i < kAgents; ++i)
             if (arrived(*crowd->getAgent(idx[i]))) request(idx[i], points[NextPoint(i, trips[i])]);
     };
-    for (int i = 0; i < kWarmUp; ++i)
-        frame();
-    for (auto _ : state)
-        frame();
-    int arrivals = 0;
-    for (const int t : trips)
-        arrivals += t - 1;
-    state.counters["arrivals"] = arrivals;
+    RunWalk(state, frame, trips);
 }
 BENCHMARK(BM_BareDtCrowdUpdate)->Iterations(kFrames)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
