@@ -1,10 +1,18 @@
 #include "ComponentRegistration.h"
 
+#include "Engine/NavMeshAgent.h"
+#include "Engine/PhysicsSystem.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
 
-void RegisterAllComponents() {}
+void RegisterAllComponents() {
+    Engine::RegisterPhysicsComponents();
+    Engine::RegisterNavigationComponents();
+}
 
-void AddEngineSystems(Engine::Scene&) {}
+void AddEngineSystems(Engine::Scene& scene) {
+    scene.AddSystem<Engine::PhysicsSystem>();
+    scene.AddSystem<Engine::NavigationSystem>(scene);
+}
 
 void InstallGameScriptCommands(Engine::ScriptRunner&, Engine::Scene&) {}
