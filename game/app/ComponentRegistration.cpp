@@ -4,10 +4,12 @@
 #include "Engine/PhysicsSystem.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
+#include "WorldComponents.h"
 
 void RegisterAllComponents() {
     Engine::RegisterPhysicsComponents();
     Engine::RegisterNavigationComponents();
+    RegisterWorldComponents();
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
