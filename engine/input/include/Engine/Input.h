@@ -1,0 +1,76 @@
+#pragma once
+// The input facade: the process-wide input state of the running game. Game code reads it during
+// a frame; the window and the input-script runner feed it between frames (see InputState.h for
+// how fed events become frames). A scene's InputSystem advances it once per frame.
+
+#include "Engine/InputState.h"
+
+namespace Engine::Input {
+
+// The one input state of the running game.
+InputState& State();
+
+// Reading.
+inline int touchCount() {
+    return State().touchCount();
+}
+inline const Touch& GetTouch(int index) {
+    return State().GetTouch(index);
+}
+inline const std::vector<Touch>& touches() {
+    return State().touches();
+}
+inline bool GetMouseButton(int button) {
+    return State().GetMouseButton(button);
+}
+inline bool GetMouseButtonDown(int button) {
+    return State().GetMouseButtonDown(button);
+}
+inline bool GetMouseButtonUp(int button) {
+    return State().GetMouseButtonUp(button);
+}
+inline const glm::vec2& mousePosition() {
+    return State().mousePosition();
+}
+inline bool GetKey(std::string_view name) {
+    return State().GetKey(name);
+}
+inline bool GetKeyDown(std::string_view name) {
+    return State().GetKeyDown(name);
+}
+inline bool GetKeyUp(std::string_view name) {
+    return State().GetKeyUp(name);
+}
+inline bool anyKey() {
+    return State().anyKey();
+}
+inline bool anyKeyDown() {
+    return State().anyKeyDown();
+}
+
+// Feeding, between frames.
+inline void FeedTouch(int fingerId, TouchPhase phase, const glm::vec2& position) {
+    State().FeedTouch(fingerId, phase, position);
+}
+inline bool FeedTouch(int fingerId, std::string_view action, const glm::vec2& position) {
+    return State().FeedTouch(fingerId, action, position);
+}
+inline void FeedMouseButton(int button, bool down) {
+    State().FeedMouseButton(button, down);
+}
+inline void FeedMousePosition(const glm::vec2& position) {
+    State().FeedMousePosition(position);
+}
+inline void FeedKey(std::string_view name, bool down) {
+    State().FeedKey(name, down);
+}
+inline void FeedKeyPress(std::string_view name) {
+    State().FeedKeyPress(name);
+}
+
+// Forgets all input (a new run, tests).
+inline void Reset() {
+    State().Reset();
+}
+
+}  // namespace Engine::Input

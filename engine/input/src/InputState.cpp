@@ -1,0 +1,248 @@
+#include "Engine/InputState.h"
+
+#include "Engine/Log.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool Has(const std::vector<std::string>& keys, std::string_view lowered) {
+    return std::find(keys.begin(), keys.end(), lowered) != keys.end();
+}
+
+// Compares a stored (lower-cased) key name with a caller's name, ignoring ASCII case, so that
+// lookups need no copy.
+bool SameKey(const std::string& stored, std::string_view name) {
+    if (stored.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (stored[i] != c) return false;
+    }
+    return true;
+}
+
+bool HasKey(const std::vector<std::string>& keys, std::string_view name) {
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const std::string& k) { return SameKey(k, name); });
+}
+
+bool Ended(TouchPhase p) {
+    return p == TouchPhase::Ended || p == TouchPhase::Canceled;
+}
+
+bool ValidButton(int button) {
+    return button >= 0 && button < InputState::kMouseButtons;
+}
+
+}  // namespace
+
+void InputState::FeedTouch(int fingerId, TouchPhase phase, const glm::vec2& position) {
+    if (phase == TouchPhase::Stationary) return;
+    Enqueue({Kind::Touch, fingerId, static_cast<int>(phase), position, {}});
+}
+
+bool InputState::FeedTouch(int fingerId, std::string_view action, const glm::vec2& position) {
+    TouchPhase phase;
+    if (action == "down") {
+        phase = TouchPhase::Began;
+    } else if (action == "move") {
+        phase = TouchPhase::Moved;
+    } else if (action == "up") {
+        phase = TouchPhase::Ended;
+    } else if (action == "cancel") {
+        phase = TouchPhase::Canceled;
+    } else {
+        return false;
+    }
+    FeedTouch(fingerId, phase, position);
+    return true;
+}
+
+void InputState::FeedMouseButton(int button, bool down) {
+    if (!ValidButton(button)) return;
+    Enqueue({Kind::MouseButton, button, down ? 1 : 0, {}, {}});
+}
+
+void InputState::FeedMousePosition(const glm::vec2& position) {
+    Enqueue({Kind::MousePosition, 0, 0, position, {}});
+}
+
+void InputState::FeedKey(std::string_view name, bool down) {
+    if (name.empty()) return;
+    Enqueue({Kind::Key, 0, down ? 1 : 0, {}, LowerAscii(name)});
+}
+
+void InputState::FeedKeyPress(std::string_view name) {
+    FeedKey(name, true);
+    FeedKey(name, false);
+}
+
+void InputState::Enqueue(Pending e) {
+    if (m_queue.size() >= kMaxQueued) {
+        if (!m_overflowed) Log::Warning("Input: too many events waiting; dropping new ones");
+        m_overflowed = true;
+        return;
+    }
+    m_overflowed = false;
+    m_queue.push_back(std::move(e));
+}
+
+void InputState::AdvanceFrame() {
+    std::erase_if(m_touches, [](const Touch& t) { return Ended(t.phase); });
+    for (Touch& t : m_touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = glm::vec2(0.f);
+    }
+    m_buttonDown.fill(false);
+    m_buttonUp.fill(false);
+    m_keysDown.clear();
+    m_keysUp.clear();
+
+    // Applies events up to the first one that must wait; the rest keep their order.
+    std::size_t applied = 0;
+    while (applied < m_queue.size() && Apply(m_queue[applied]))
+        ++applied;
+    m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(applied));
+}
+
+void InputState::Reset() {
+    m_touches.clear();
+    m_buttonHeld.fill(false);
+    m_buttonDown.fill(false);
+    m_buttonUp.fill(false);
+    m_mousePosition = glm::vec2(0.f);
+    m_keysHeld.clear();
+    m_keysDown.clear();
+    m_keysUp.clear();
+    m_queue.clear();
+    m_overflowed = false;
+}
+
+bool InputState::Apply(const Pending& e) {
+    switch (e.kind) {
+        case Kind::Touch:
+            return ApplyTouch(e);
+        case Kind::MouseButton: {
+            const auto b = static_cast<std::size_t>(e.id);
+            if (e.value) {
+                if (m_buttonUp[b]) return false;  // released this frame: press next frame
+                if (m_buttonHeld[b]) return true;
+                m_buttonHeld[b] = m_buttonDown[b] = true;
+            } else {
+                if (m_buttonDown[b]) return false;  // pressed this frame: release next frame
+                if (!m_buttonHeld[b]) return true;
+                m_buttonHeld[b] = false;
+                m_buttonUp[b] = true;
+            }
+            return true;
+        }
+        case Kind::MousePosition:
+            m_mousePosition = e.position;
+            return true;
+        case Kind::Key:
+            return ApplyKey(e);
+    }
+    return true;
+}
+
+bool InputState::ApplyTouch(const Pending& e) {
+    const auto phase = static_cast<TouchPhase>(e.value);
+    Touch* t = FindTouch(e.id);
+    if (phase == TouchPhase::Began) {
+        if (!t) {
+            m_touches.push_back({e.id, e.position, glm::vec2(0.f), TouchPhase::Began});
+            return true;
+        }
+        if (Ended(t->phase)) return false;  // the finger must show its end for one frame
+        // A second press of a finger that is down: the window missed a release; treat it as
+        // a move.
+    } else if (!t || Ended(t->phase)) {
+        return true;  // no such finger: a stray event
+    }
+
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+        if (t->phase == TouchPhase::Began) return false;
+        t->deltaPosition += e.position - t->position;
+        t->position = e.position;
+        t->phase = phase;
+        return true;
+    }
+    const glm::vec2 delta = e.position - t->position;
+    t->position = e.position;
+    if (t->phase == TouchPhase::Began) return true;  // a new touch has no travel yet
+    t->deltaPosition += delta;
+    if (t->phase == TouchPhase::Stationary && delta != glm::vec2(0.f)) t->phase = TouchPhase::Moved;
+    return true;
+}
+
+bool InputState::ApplyKey(const Pending& e) {
+    if (e.value) {
+        if (Has(m_keysUp, e.key)) return false;
+        if (Has(m_keysHeld, e.key)) return true;  // auto-repeat
+        m_keysHeld.push_back(e.key);
+        m_keysDown.push_back(e.key);
+    } else {
+        if (Has(m_keysDown, e.key)) return false;
+        auto it = std::find(m_keysHeld.begin(), m_keysHeld.end(), e.key);
+        if (it == m_keysHeld.end()) return true;
+        m_keysHeld.erase(it);
+        m_keysUp.push_back(e.key);
+    }
+    return true;
+}
+
+Touch* InputState::FindTouch(int fingerId) {
+    for (Touch& t : m_touches)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+const Touch& InputState::GetTouch(int index) const {
+    static const Touch none;
+    if (index < 0 || index >= touchCount()) return none;
+    return m_touches[static_cast<std::size_t>(index)];
+}
+
+bool InputState::GetMouseButton(int button) const {
+    return ValidButton(button) && m_buttonHeld[static_cast<std::size_t>(button)];
+}
+
+bool InputState::GetMouseButtonDown(int button) const {
+    return ValidButton(button) && m_buttonDown[static_cast<std::size_t>(button)];
+}
+
+bool InputState::GetMouseButtonUp(int button) const {
+    return ValidButton(button) && m_buttonUp[static_cast<std::size_t>(button)];
+}
+
+bool InputState::GetKey(std::string_view name) const {
+    return HasKey(m_keysHeld, name);
+}
+bool InputState::GetKeyDown(std::string_view name) const {
+    return HasKey(m_keysDown, name);
+}
+bool InputState::GetKeyUp(std::string_view name) const {
+    return HasKey(m_keysUp, name);
+}
+
+bool InputState::anyKey() const {
+    return !m_keysHeld.empty() ||
+           std::any_of(m_buttonHeld.begin(), m_buttonHeld.end(), [](bool b) { return b; });
+}
+
+bool InputState::anyKeyDown() const {
+    return !m_keysDown.empty() ||
+           std::any_of(m_buttonDown.begin(), m_buttonDown.end(), [](bool b) { return b; });
+}
+
+}  // namespace Engine

@@ -1,0 +1,81 @@
+#pragma once
+// A text label with rich-text markup (see RichText.h). Sprite tags stay in the text; Runs()
+// cuts it for the drawing code, which takes sprites from the set named by spriteAsset.
+
+#include "Engine/Color.h"
+#include "Engine/Component.h"
+#include "Engine/RichText.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+enum class TextAlignment {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
+
+template <class E>
+struct EnumNames;
+template <>
+struct EnumNames<TextAlignment> {
+    static constexpr std::array names{"TopLeft", "Top",        "TopRight", "Left",       "Center",
+                                      "Right",   "BottomLeft", "Bottom",   "BottomRight"};
+};
+
+class Label : public Component {
+public:
+    const std::string& text() const { return m_text; }
+    void SetText(std::string text) { m_text = std::move(text); }
+    const Color& color() const { return m_color; }
+    void SetColor(const Color& color) { m_color = color; }
+    // Canvas units.
+    float fontSize() const { return m_fontSize; }
+    void SetFontSize(float size) { m_fontSize = size; }
+    TextAlignment alignment() const { return m_alignment; }
+    void SetAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    // When false, tags are shown as written.
+    bool richText() const { return m_richText; }
+    void SetRichText(bool rich) { m_richText = rich; }
+    const std::string& spriteAsset() const { return m_spriteAsset; }
+    void SetSpriteAsset(std::string name) { m_spriteAsset = std::move(name); }
+    // Pointers hit this label.
+    bool raycastTarget() const { return m_raycastTarget; }
+    void SetRaycastTarget(bool target) { m_raycastTarget = target; }
+
+    // The text cut into styled runs and inline sprites, in the label's colour.
+    std::vector<TextRun> Runs() const;
+    // The text the reader sees, without tags and sprites.
+    std::string GetParsedText() const;
+
+    template <class V>
+    void Visit(V& v) {
+        v("text", m_text);
+        v("color", m_color);
+        v("fontSize", m_fontSize);
+        v("alignment", m_alignment);
+        v("richText", m_richText);
+        v("spriteAsset", m_spriteAsset);
+        v("raycastTarget", m_raycastTarget);
+    }
+
+private:
+    std::string m_text;
+    Color m_color = Color::White();
+    float m_fontSize = 36.f;
+    TextAlignment m_alignment = TextAlignment::TopLeft;
+    bool m_richText = true;
+    std::string m_spriteAsset;
+    bool m_raycastTarget = true;
+};
+
+}  // namespace Engine

@@ -1,0 +1,9 @@
+#pragma once
+// Makes the UI component types loadable from scene files: "Canvas", "UIRect", "CanvasGroup",
+// "Image", "Label", "Button". Called once by the app (and tests) before loading.
+
+namespace Engine {
+
+void RegisterUIComponents();
+
+}  // namespace Engine
