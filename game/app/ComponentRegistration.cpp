@@ -2,18 +2,24 @@
 
 #include "Engine/NavMeshAgent.h"
 #include "Engine/PhysicsSystem.h"
+#include "Engine/InputSystem.h"
 #include "Engine/Scene.h"
+#include "Engine/UIComponents.h"
+#include "Engine/UIEventSystem.h"
 #include "Engine/ScriptRunner.h"
 #include "WorldComponents.h"
 
 void RegisterAllComponents() {
     Engine::RegisterPhysicsComponents();
     Engine::RegisterNavigationComponents();
+    Engine::RegisterUIComponents();
     RegisterWorldComponents();
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
     scene.AddSystem<Engine::PhysicsSystem>();
+    scene.AddSystem<Engine::InputSystem>();
+    scene.AddSystem<Engine::UIEventSystem>(scene);
     scene.AddSystem<Engine::NavigationSystem>(scene);
 }
 
