@@ -1,0 +1,40 @@
+#pragma once
+// The game binary's command line. Parsing is strict: an unknown option, a missing value or a
+// value that is not wholly a number of the right range is an error with a message.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<long long> frames;   // stop after this many frames
+    std::optional<double> seconds;     // stop after this much game time
+    double dt = 1.0 / 60.0;            // headless frame time, seconds
+    std::string scene;                 // scene file; empty for the default scene
+    std::string assets;                // assets folder; empty for the build's own
+    std::string dataDir;               // preferences folder; empty for the user's data dir
+    std::optional<std::uint64_t> seed;
+    std::string logFile;
+    std::string script;                // input script file, "-" for standard input
+    std::string dumpState;             // state dump file at the end, "-" for standard output
+    std::string screenshot;            // PNG written at the end (window only)
+    std::optional<long long> benchFrames;  // window benchmark: play this many frames
+    bool help = false;
+};
+
+struct ParseResult {
+    AppOptions options;
+    std::string error;  // empty when the command line is good
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+ParseResult ParseCommandLine(int argc, char** argv);
+std::string Usage(std::string_view program);
+
+}  // namespace Engine

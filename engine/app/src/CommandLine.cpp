@@ -1,0 +1,141 @@
+#include "Engine/CommandLine.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace Engine {
+namespace {
+
+bool ParseInteger(std::string_view text, long long& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseUnsigned(std::string_view text, std::uint64_t& out) {
+    if (text.empty() || text.front() == '-') return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseReal(std::string_view text, double& out) {
+    if (text.empty()) return false;
+    // Only the characters of a plain decimal number; the program never changes its locale
+    // from "C", so strtod reads '.' as the decimal point.
+    for (char c : text)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' ||
+              c == 'e' || c == 'E'))
+            return false;
+    std::string copy(text);
+    char* end = nullptr;
+    out = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return ParseCommandLine(args);
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    AppOptions& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                r.error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--frames" || arg == "--bench-frames") {
+            if (!value(v)) return r;
+            long long n;
+            if (!ParseInteger(v, n) || n < 0) {
+                r.error = arg + " takes a whole number of frames, 0 or more (got \"" + v + "\")";
+                return r;
+            }
+            (arg == "--frames" ? o.frames : o.benchFrames) = n;
+        } else if (arg == "--seconds") {
+            if (!value(v)) return r;
+            double s;
+            if (!ParseReal(v, s) || s < 0) {
+                r.error = "--seconds takes a number of seconds, 0 or more (got \"" + v + "\")";
+                return r;
+            }
+            o.seconds = s;
+        } else if (arg == "--dt") {
+            if (!value(v)) return r;
+            double d;
+            if (!ParseReal(v, d) || d <= 0 || d > 1) {
+                r.error = "--dt takes a frame time in seconds, above 0 and at most 1 (got \"" + v +
+                          "\")";
+                return r;
+            }
+            o.dt = d;
+        } else if (arg == "--seed") {
+            if (!value(v)) return r;
+            std::uint64_t s;
+            if (!ParseUnsigned(v, s)) {
+                r.error = "--seed takes a whole number, 0 or more (got \"" + v + "\")";
+                return r;
+            }
+            o.seed = s;
+        } else if (arg == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (arg == "--assets") {
+            if (!value(o.assets)) return r;
+        } else if (arg == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (arg == "--log") {
+            if (!value(o.logFile)) return r;
+        } else if (arg == "--script") {
+            if (!value(o.script)) return r;
+        } else if (arg == "--dump-state") {
+            if (!value(o.dumpState)) return r;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else {
+            r.error = "unknown option \"" + arg + "\"";
+            return r;
+        }
+    }
+    return r;
+}
+
+std::string Usage(std::string_view program) {
+    std::ostringstream s;
+    s << "usage: " << program << " [options]\n"
+      << "  (no options)        open the window and play the default scene\n"
+      << "  --headless          no window, no GPU; fixed frame time\n"
+      << "  --frames N          stop after N frames (headless)\n"
+      << "  --seconds S         stop after S seconds of game time (headless)\n"
+      << "  --dt D              headless frame time in seconds (default 1/60)\n"
+      << "  --scene PATH        another scene file\n"
+      << "  --assets DIR        the assets folder\n"
+      << "  --data-dir DIR      where the preferences store lives\n"
+      << "  --seed N            seed of the shared random generator\n"
+      << "  --log FILE          write every log line, LEVEL message, to FILE\n"
+      << "  --script FILE       play an input script (JSON Lines; - for standard input)\n"
+      << "  --dump-state FILE   write the state dump at the end, - for standard output\n"
+      << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
+      << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n";
+    return s.str();
+}
+
+}  // namespace Engine

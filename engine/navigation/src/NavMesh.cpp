@@ -1,0 +1,92 @@
+#include "Engine/NavMesh.h"
+
+#include "NavDetour.h"
+
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+// The surface height at pos inside polygon ref; pos.y when pos lies just outside it.
+float SurfaceHeight(const dtNavMeshQuery& query, dtPolyRef ref, glm::vec3 pos) {
+    float height = pos.y;
+    if (dtStatusSucceed(query.getPolyHeight(ref, Ptr(pos), &height))) return height;
+    // A point on the polygon's border can test as outside; its closest point has the height.
+    glm::vec3 closest = pos;
+    if (dtStatusSucceed(query.closestPointOnPoly(ref, Ptr(pos), &closest.x, nullptr)))
+        return closest.y;
+    return pos.y;
+}
+
+}  // namespace
+
+bool FindNearest(const dtNavMeshQuery& query, const dtQueryFilter* filter, glm::vec3 pos,
+                 glm::vec3 halfExtents, dtPolyRef& ref, glm::vec3& nearest) {
+    ref = 0;
+    if (!IsFinite(pos) || !IsFinite(halfExtents)) return false;
+    return dtStatusSucceed(
+               query.findNearestPoly(Ptr(pos), Ptr(halfExtents), filter, &ref, &nearest.x)) &&
+           ref != 0;
+}
+
+bool Slide(const dtNavMeshQuery& query, const dtQueryFilter* filter, dtPolyRef ref, glm::vec3 pos,
+           glm::vec3 to, glm::vec3& reached, dtPolyRef (&visited)[kMaxVisited], int& visitedCount) {
+    visitedCount = 0;
+    if (!IsFinite(to) ||
+        dtStatusFailed(query.moveAlongSurface(ref, Ptr(pos), Ptr(to), filter, &reached.x, visited,
+                                              &visitedCount, kMaxVisited)) ||
+        visitedCount == 0)
+        return false;
+    reached.y = SurfaceHeight(query, visited[visitedCount - 1], reached);
+    return true;
+}
+
+NavMesh::NavMesh() = default;
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+bool NavMesh::IsBuilt() const {
+    return m_impl != nullptr;
+}
+
+int NavMesh::PolygonCount() const {
+    return m_impl ? m_impl->polygonCount : 0;
+}
+
+std::optional<glm::vec3> NavMesh::NearestPoint(glm::vec3 pos, glm::vec3 halfExtents) const {
+    dtPolyRef ref = 0;
+    glm::vec3 nearest{};
+    if (!m_impl || !FindNearest(*m_impl->query, &m_impl->filter, pos, halfExtents, ref, nearest))
+        return std::nullopt;
+    return nearest;
+}
+
+bool NavMesh::IsOnMesh(glm::vec3 pos, float maxHeightDiff) const {
+    // A thin column: only polygons straight above or below pos are candidates. A point on a
+    // polygon's border (where a move against an edge stops) counts as on it.
+    constexpr float kBorder = 1e-3f;
+    dtPolyRef ref = 0;
+    glm::vec3 nearest{};
+    return m_impl && maxHeightDiff >= 0.0f &&
+           FindNearest(*m_impl->query, &m_impl->filter, pos, {kBorder, maxHeightDiff, kBorder}, ref,
+                       nearest) &&
+           std::abs(nearest.x - pos.x) <= kBorder && std::abs(nearest.z - pos.z) <= kBorder &&
+           std::abs(nearest.y - pos.y) <= maxHeightDiff;
+}
+
+std::optional<glm::vec3> NavMesh::MoveAlongSurface(glm::vec3 from, glm::vec3 to) const {
+    dtPolyRef ref = 0;
+    glm::vec3 start{};
+    dtPolyRef visited[kMaxVisited];
+    int visitedCount = 0;
+    glm::vec3 reached{};
+    if (!m_impl ||
+        !FindNearest(*m_impl->query, &m_impl->filter, from, kSearchHalfExtents, ref, start) ||
+        !Slide(*m_impl->query, &m_impl->filter, ref, start, to, reached, visited, visitedCount))
+        return std::nullopt;
+    return reached;
+}
+
+}  // namespace Engine

@@ -1,0 +1,134 @@
+#pragma once
+// Collider components: a box, sphere or capsule on a scene object, trigger or solid. A
+// collider is in the physics world while it is enabled on an active object; with a Rigidbody
+// on the same object it moves by physics (or kinematically), otherwise it is static and
+// follows its object's transform. Trigger contacts reach every component of both objects.
+
+#include "Engine/ColliderDef.h"
+#include "Engine/GameObject.h"
+
+namespace Engine {
+
+class PhysicsSystem;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    bool m_isTrigger = false;
+    glm::vec3 m_center{0.f};  // in the object's frame
+
+    bool isTrigger() const { return m_isTrigger; }
+    void SetTrigger(bool trigger);
+    // The world's handle while the collider is in the world.
+    ColliderId id() const { return m_id; }
+    Rigidbody* attachedRigidbody() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class V>
+    void Visit(V& v) {
+        v("isTrigger", m_isTrigger);
+        v("center", m_center);
+    }
+
+protected:
+    // The shape in world units (the object's scale applied).
+    virtual void FillShape(ColliderDef& def, const glm::vec3& scale) const = 0;
+    // Leaves the world and enters it again with the current shape.
+    void Recreate();
+
+private:
+    friend class PhysicsSystem;
+    friend class Rigidbody;
+    friend class SphereCollider;
+
+    ColliderId m_id;
+    PhysicsSystem* m_system = nullptr;
+    unsigned m_syncedVersion = ~0u;
+    glm::vec3 m_syncedScale{1.f};
+    int m_syncedLayer = -1;
+};
+
+class BoxCollider : public Collider {
+public:
+    glm::vec3 m_size{1.f};
+    template <class V>
+    void Visit(V& v) {
+        Collider::Visit(v);
+        v("size", m_size);
+    }
+
+protected:
+    void FillShape(ColliderDef& def, const glm::vec3& scale) const override;
+};
+
+class SphereCollider : public Collider {
+public:
+    float m_radius = 0.5f;
+    void SetRadius(float radius);
+    template <class V>
+    void Visit(V& v) {
+        Collider::Visit(v);
+        v("radius", m_radius);
+    }
+
+protected:
+    void FillShape(ColliderDef& def, const glm::vec3& scale) const override;
+};
+
+// Upright along the object's Y axis; height is end to end, caps included.
+class CapsuleCollider : public Collider {
+public:
+    float m_radius = 0.5f;
+    float m_height = 2.f;
+    template <class V>
+    void Visit(V& v) {
+        Collider::Visit(v);
+        v("radius", m_radius);
+        v("height", m_height);
+    }
+
+protected:
+    void FillShape(ColliderDef& def, const glm::vec3& scale) const override;
+};
+
+// Makes the colliders of its object dynamic (or kinematic) bodies.
+class Rigidbody : public Component {
+public:
+    float m_mass = 1.f;
+    bool m_isKinematic = false;
+    bool m_useGravity = true;
+    float m_drag = 0.f;
+    float m_angularDrag = 0.05f;
+    float m_friction = 0.5f;
+    float m_bounciness = 0.f;
+
+    bool isKinematic() const { return m_isKinematic; }
+    void SetKinematic(bool kinematic);
+    void SetUseGravity(bool useGravity);
+    // An instant change of velocity (metres per second), as a velocity-change force.
+    void AddVelocityChange(const glm::vec3& delta);
+    void AddAngularVelocityChange(const glm::vec3& delta);
+    glm::vec3 velocity() const;
+    void SetVelocity(const glm::vec3& v);
+    glm::vec3 angularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& v);
+    bool IsSleeping() const;
+
+    template <class V>
+    void Visit(V& v) {
+        v("mass", m_mass);
+        v("isKinematic", m_isKinematic);
+        v("useGravity", m_useGravity);
+        v("drag", m_drag);
+        v("angularDrag", m_angularDrag);
+        v("friction", m_friction);
+        v("bounciness", m_bounciness);
+    }
+
+private:
+    Collider* body() const;
+};
+
+}  // namespace Engine

@@ -1,0 +1,247 @@
+#include "Engine/PhysicsSystem.h"
+
+#include "Engine/Scene.h"
+#include "Engine/Serialization.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+std::uint64_t Pack(ObjectId id) {
+    return (static_cast<std::uint64_t>(id.generation) << 32) | id.index;
+}
+
+Collider* Unpack(std::uint64_t data) {
+    const ObjectId id{static_cast<std::uint32_t>(data & 0xFFFFFFFFu),
+                      static_cast<std::uint32_t>(data >> 32)};
+    return static_cast<Collider*>(Object::Find(id));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Colliders
+
+void Collider::SetTrigger(bool trigger) {
+    if (m_isTrigger == trigger) return;
+    m_isTrigger = trigger;
+    Recreate();
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponent<Rigidbody>(); }
+
+void Collider::OnEnable() {
+    if (PhysicsSystem* system = PhysicsSystem::Of(scene())) system->Add(*this);
+}
+
+void Collider::OnDisable() {
+    if (m_system) m_system->Remove(*this);
+}
+
+void Collider::Recreate() {
+    if (!m_system) return;
+    PhysicsSystem* system = m_system;
+    system->Remove(*this);
+    system->Add(*this);
+}
+
+void BoxCollider::FillShape(ColliderDef& def, const glm::vec3& scale) const {
+    def.shape = ColliderShape::Box;
+    def.boxSize = glm::abs(m_size * scale);
+}
+
+void SphereCollider::FillShape(ColliderDef& def, const glm::vec3& scale) const {
+    def.shape = ColliderShape::Sphere;
+    const glm::vec3 s = glm::abs(scale);
+    def.radius = m_radius * std::max({s.x, s.y, s.z});
+}
+
+void SphereCollider::SetRadius(float radius) {
+    m_radius = radius;
+    if (m_system && m_id.generation)
+        m_system->world().SetSphereRadius(m_id, radius * std::max({std::abs(m_syncedScale.x),
+                                                                   std::abs(m_syncedScale.y),
+                                                                   std::abs(m_syncedScale.z)}));
+}
+
+void CapsuleCollider::FillShape(ColliderDef& def, const glm::vec3& scale) const {
+    def.shape = ColliderShape::Capsule;
+    const glm::vec3 s = glm::abs(scale);
+    def.radius = m_radius * std::max(s.x, s.z);
+    def.height = m_height * s.y;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rigidbody
+
+Collider* Rigidbody::body() const {
+    Collider* c = gameObject().GetComponent<Collider>();
+    return c && c->m_system && c->m_id.generation ? c : nullptr;
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    m_isKinematic = kinematic;
+    if (Collider* c = body()) c->m_system->world().SetKinematic(c->m_id, kinematic);
+}
+void Rigidbody::SetUseGravity(bool useGravity) {
+    m_useGravity = useGravity;
+    if (Collider* c = body()) c->m_system->world().SetUseGravity(c->m_id, useGravity);
+}
+void Rigidbody::AddVelocityChange(const glm::vec3& delta) {
+    if (Collider* c = body()) c->m_system->world().AddVelocityChange(c->m_id, delta);
+}
+void Rigidbody::AddAngularVelocityChange(const glm::vec3& delta) {
+    if (Collider* c = body()) c->m_system->world().AddAngularVelocityChange(c->m_id, delta);
+}
+glm::vec3 Rigidbody::velocity() const {
+    Collider* c = body();
+    return c ? c->m_system->world().GetVelocity(c->m_id) : glm::vec3(0.f);
+}
+void Rigidbody::SetVelocity(const glm::vec3& v) {
+    if (Collider* c = body()) c->m_system->world().SetVelocity(c->m_id, v);
+}
+glm::vec3 Rigidbody::angularVelocity() const {
+    Collider* c = body();
+    return c ? c->m_system->world().GetAngularVelocity(c->m_id) : glm::vec3(0.f);
+}
+void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
+    if (Collider* c = body()) c->m_system->world().SetAngularVelocity(c->m_id, v);
+}
+bool Rigidbody::IsSleeping() const {
+    Collider* c = body();
+    return c ? c->m_system->world().IsSleeping(c->m_id) : true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The system
+
+PhysicsSystem::PhysicsSystem() = default;
+
+PhysicsSystem::~PhysicsSystem() {
+    for (Collider* c : m_colliders) c->m_system = nullptr;
+}
+
+PhysicsSystem* PhysicsSystem::Of(const Scene& scene) { return scene.GetSystem<PhysicsSystem>(); }
+
+void PhysicsSystem::Add(Collider& c) {
+    if (c.m_system) return;
+    const Transform& t = c.transform();
+    ColliderDef def;
+    const glm::vec3 scale = t.lossyScale();
+    c.FillShape(def, scale);
+    def.center = c.m_center * scale;
+    def.isTrigger = c.m_isTrigger;
+    def.layer = c.gameObject().layer();
+    def.userData = Pack(c.Id());
+    def.position = t.position();
+    def.rotation = t.rotation();
+    if (const Rigidbody* rb = c.attachedRigidbody()) {
+        def.body = rb->m_isKinematic ? BodyType::Kinematic : BodyType::Dynamic;
+        def.mass = rb->m_mass;
+        def.useGravity = rb->m_useGravity;
+        def.linearDamping = std::clamp(rb->m_drag, 0.f, 1.f);
+        def.angularDamping = std::clamp(rb->m_angularDrag, 0.f, 1.f);
+        def.friction = rb->m_friction;
+        def.restitution = rb->m_bounciness;
+        def.rollingFriction = 0.1f;
+    }
+    c.m_id = m_world.CreateCollider(def);
+    c.m_system = this;
+    c.m_syncedVersion = t.version();
+    c.m_syncedScale = scale;
+    c.m_syncedLayer = def.layer;
+    m_colliders.push_back(&c);
+}
+
+void PhysicsSystem::Remove(Collider& c) {
+    if (c.m_system != this) return;
+    m_world.DestroyCollider(c.m_id);
+    c.m_id = {};
+    c.m_system = nullptr;
+    auto it = std::find(m_colliders.begin(), m_colliders.end(), &c);
+    if (it != m_colliders.end()) {
+        *it = m_colliders.back();
+        m_colliders.pop_back();
+    }
+}
+
+void PhysicsSystem::Sync(Collider& c) {
+    const Transform& t = c.transform();
+    if (t.version() == c.m_syncedVersion && c.gameObject().layer() == c.m_syncedLayer) return;
+    const glm::vec3 scale = t.lossyScale();
+    if (scale != c.m_syncedScale) {
+        c.Recreate();  // sizes follow the scale
+        return;
+    }
+    if (c.gameObject().layer() != c.m_syncedLayer) {
+        m_world.SetLayer(c.m_id, c.gameObject().layer());
+        c.m_syncedLayer = c.gameObject().layer();
+    }
+    m_world.SetTransform(c.m_id, t.position(), t.rotation());
+    c.m_syncedVersion = t.version();
+}
+
+void PhysicsSystem::OnFixedStep(float stepSeconds) {
+    // Index loop: a scale change re-creates a collider, which moves it in the list.
+    for (std::size_t i = 0; i < m_colliders.size(); ++i) Sync(*m_colliders[i]);
+    m_world.Step(stepSeconds);
+    for (Collider* c : m_colliders) {
+        const Rigidbody* rb = c->attachedRigidbody();
+        if (!rb || rb->m_isKinematic || m_world.IsSleeping(c->m_id)) continue;
+        const PhysicsTransform pose = m_world.GetTransform(c->m_id);
+        Transform& t = c->transform();
+        t.SetPosition(pose.position);
+        t.SetRotation(pose.rotation);
+        c->m_syncedVersion = t.version();
+    }
+    Dispatch();
+}
+
+void PhysicsSystem::Dispatch() {
+    using Hook = void (Component::*)(Collider&);
+    auto deliver = [](Collider* self, Collider* other, Hook hook) {
+        if (!self || !other) return;
+        GameObject& go = self->gameObject();
+        if (!go.activeInHierarchy()) return;
+        // Index loop: a handler may add components.
+        for (std::size_t k = 0; k < go.components().size(); ++k) {
+            Component* comp = go.components()[k].get();
+            (comp->*hook)(*other);
+            if (!other->isActiveAndEnabled() || !self->isActiveAndEnabled()) break;
+        }
+    };
+    auto each = [&](std::span<const TriggerEvent> events, Hook hook) {
+        for (const TriggerEvent& e : events) {
+            // Look both up again for every event: an earlier handler may have destroyed one.
+            Collider* a = Unpack(e.triggerUserData);
+            Collider* b = Unpack(e.otherUserData);
+            deliver(a, b, hook);
+            deliver(b, a, hook);
+        }
+    };
+    // The lists live in the world until its next step; handlers here never step it.
+    each(m_world.TriggerExits(), &Component::OnTriggerExit);
+    each(m_world.TriggerEnters(), &Component::OnTriggerEnter);
+    each(m_world.TriggerStays(), &Component::OnTriggerStay);
+}
+
+std::optional<PhysicsSystem::Hit> PhysicsSystem::Raycast(const glm::vec3& origin,
+                                                         const glm::vec3& direction,
+                                                         float maxDistance, unsigned layerMask,
+                                                         bool includeTriggers) {
+    auto hit = m_world.RaycastClosest(origin, direction, maxDistance, layerMask, includeTriggers);
+    if (!hit) return std::nullopt;
+    Collider* c = Unpack(hit->userData);
+    if (!c) return std::nullopt;
+    return Hit{c, hit->point, hit->normal, hit->distance};
+}
+
+void RegisterPhysicsComponents() {
+    RegisterComponent<BoxCollider>("BoxCollider");
+    RegisterComponent<SphereCollider>("SphereCollider");
+    RegisterComponent<CapsuleCollider>("CapsuleCollider");
+    RegisterComponent<Rigidbody>("Rigidbody");
+}
+
+}  // namespace Engine

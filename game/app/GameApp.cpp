@@ -1,0 +1,196 @@
+#include "GameApp.h"
+
+#include "ComponentRegistration.h"
+#include "Engine/Log.h"
+#include "Engine/Prefs.h"
+#include "Engine/Random.h"
+#include "Engine/Resources.h"
+#include "Engine/SceneLoader.h"
+#include "Engine/Time.h"
+#include "StateDump.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#ifndef IDLE_ASSETS_DIR
+#define IDLE_ASSETS_DIR "assets"
+#endif
+
+namespace {
+constexpr double kDefaultPlaySeconds = 5.0;  // a run with no stop condition and no window
+}
+
+int GameApp::Run(int argc, char** argv) {
+    auto parsed = Engine::ParseCommandLine(argc, argv);
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "game";
+    if (!parsed.ok()) {
+        std::cerr << program << ": " << parsed.error << "\n" << Engine::Usage(program);
+        return 2;
+    }
+    m_options = parsed.options;
+    if (m_options.help) {
+        std::cout << Engine::Usage(program);
+        return 0;
+    }
+    try {
+        if (const int status = Setup(); status != 0) return status;
+        int status;
+        if (m_options.script == "-") {
+            status = PlayStream(std::cin);
+        } else {
+            status = PlayHeadless();
+        }
+        Shutdown();
+        if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState)) status = 1;
+        return status;
+    } catch (const Engine::LoadError& e) {
+        // Nothing was saved: the store is only written by an orderly end.
+        std::cerr << program << ": " << e.what() << "\n";
+        Engine::Log::Error(e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << program << ": " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int GameApp::Setup() {
+    Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Warning));
+    if (!m_options.logFile.empty()) {
+        auto sink = Engine::Log::MakeFileSink(m_options.logFile);
+        if (!sink) {
+            std::cerr << "cannot write the log file " << m_options.logFile << "\n";
+            return 2;
+        }
+        Engine::Log::AddSink(sink);
+    }
+    if (m_options.seed) Engine::Random::Seed(*m_options.seed);
+
+    const std::filesystem::path assets = m_options.assets.empty() ? IDLE_ASSETS_DIR : m_options.assets;
+    if (!std::filesystem::is_directory(assets)) {
+        std::cerr << "no assets folder at " << assets.string() << "\n";
+        return 2;
+    }
+    Engine::Resources::SetAssetsRoot(assets);
+
+    const std::filesystem::path dataDir =
+        m_options.dataDir.empty() ? Engine::Prefs::DefaultDataDir() : std::filesystem::path(m_options.dataDir);
+    m_store = Engine::PrefsStore::Open(dataDir);
+    Engine::Prefs::SetCurrent(m_store.get());
+
+    Engine::Time::Reset();
+    RegisterAllComponents();
+    m_scene = std::make_unique<Engine::Scene>();
+    Engine::Scene::SetCurrent(m_scene.get());
+    AddEngineSystems(*m_scene);
+    const std::filesystem::path sceneFile =
+        m_options.scene.empty() ? assets / "scenes" / "Main.json" : std::filesystem::path(m_options.scene);
+    Engine::SceneLoader loader(*m_scene, assets / "templates");
+    loader.LoadScene(sceneFile);
+
+    if (!m_options.script.empty() && m_options.script != "-") {
+        std::ifstream in(m_options.script);
+        if (!in) {
+            std::cerr << "cannot read the script " << m_options.script << "\n";
+            return 2;
+        }
+        InstallScriptCommands();
+        std::string error;
+        if (!m_script.Load(in, m_options.script, error)) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        m_hasScript = true;
+    } else if (m_options.script == "-") {
+        InstallScriptCommands();
+    }
+
+    if (!m_options.headless && m_options.script != "-")
+        Engine::Log::Info("This build plays headless; the window comes with the renderer.");
+    return 0;
+}
+
+bool GameApp::TimeIsUp() const {
+    const auto& clock = Engine::Time::State();
+    if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
+    if (m_options.seconds && clock.time + 1e-9 >= *m_options.seconds) return true;
+    if (!m_options.frames && !m_options.seconds) {
+        if (m_hasScript) return m_script.Finished() && clock.time > m_script.LastTime();
+        return clock.time + 1e-9 >= kDefaultPlaySeconds;
+    }
+    return false;
+}
+
+void GameApp::Frame() { m_scene->Frame(static_cast<float>(m_options.dt)); }
+
+int GameApp::PlayHeadless() {
+    while (!m_quit) {
+        if (m_hasScript) m_script.RunDue(Engine::Time::time());
+        if (m_quit || TimeIsUp()) break;
+        Frame();
+    }
+    return 0;
+}
+
+int GameApp::PlayStream(std::istream& in) {
+    std::string text;
+    while (!m_quit && std::getline(in, text)) {
+        std::string error;
+        auto line = Engine::ScriptRunner::ParseStreamLine(text, error);
+        if (!line) {
+            if (!error.empty()) Engine::Log::Warning("Script: " + error + ": " + text);
+            continue;
+        }
+        if (line->advance) {
+            const double until = Engine::Time::time() + *line->advance;
+            while (!m_quit && Engine::Time::time() + 1e-9 < until) Frame();
+            continue;
+        }
+        if (line->t)
+            while (!m_quit && Engine::Time::time() + 1e-9 < *line->t) Frame();
+        m_script.Run(line->json);
+        std::cout.flush();
+    }
+    return 0;
+}
+
+void GameApp::InstallScriptCommands() {
+    m_script.On("quit", [this](const nlohmann::json&) {
+        m_scene->SendApplicationQuit();
+        m_quit = true;
+    });
+    m_script.On("pause", [this](const nlohmann::json& line) {
+        m_scene->SendApplicationPause(line.at("pause").get<bool>());
+    });
+    m_script.On("dump", [this](const nlohmann::json& line) {
+        WriteDump(line.at("dump").get<std::string>());
+    });
+    InstallGameScriptCommands(m_script, *m_scene);
+}
+
+void GameApp::Shutdown() {
+    if (m_shutDown) return;
+    m_shutDown = true;
+    // An orderly end is a quit: components hear it, then the store is saved.
+    if (!m_quit) m_scene->SendApplicationQuit();
+    if (m_store) m_store->Save();
+}
+
+nlohmann::json GameApp::BuildStateDump() const { return ::BuildStateDump(*m_scene, *m_store); }
+
+bool GameApp::WriteDump(const std::string& target) const {
+    const nlohmann::json dump = BuildStateDump();
+    if (target == "-") {
+        std::cout << dump.dump() << "\n";
+        std::cout.flush();
+        return true;
+    }
+    std::ofstream out(target);
+    if (!out) {
+        Engine::Log::Error("cannot write the state dump " + target);
+        return false;
+    }
+    out << dump.dump(2) << "\n";
+    return static_cast<bool>(out);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The composition root of the game binary: reads the command line, sets up logging, the
+// random seed, the assets and the preferences store, loads the scene and plays it headless
+// (fixed frame time) or in a window, runs the input script and writes the state dump.
+
+#include "Engine/CommandLine.h"
+#include "Engine/PrefsStore.h"
+#include "Engine/Scene.h"
+#include "Engine/ScriptRunner.h"
+
+#include <nlohmann/json.hpp>
+
+#include <istream>
+#include <memory>
+#include <string>
+
+class GameApp {
+public:
+    // Exit status: 0 normal end, 2 bad arguments or data files, 1 anything else.
+    int Run(int argc, char** argv);
+
+    // The state dump of the running game (also used by tests and benchmarks).
+    nlohmann::json BuildStateDump() const;
+
+private:
+    int Setup();
+    int PlayHeadless();
+    int PlayStream(std::istream& in);
+    void Frame();
+    void InstallScriptCommands();
+    bool WriteDump(const std::string& target) const;
+    void Shutdown();
+    bool TimeIsUp() const;
+
+    Engine::AppOptions m_options;
+    std::unique_ptr<Engine::PrefsStore> m_store;
+    std::unique_ptr<Engine::Scene> m_scene;
+    Engine::ScriptRunner m_script;
+    bool m_hasScript = false;
+    bool m_quit = false;
+    bool m_shutDown = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The state dump: one JSON object describing the running game, for tests, tools and players
+// who drive the game from another program.
+
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+class Scene;
+class PrefsStore;
+}  // namespace Engine
+
+nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs);

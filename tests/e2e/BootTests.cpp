@@ -1,0 +1,54 @@
+// The binary's contract: arguments, exit statuses, the state dump and the store on disk.
+
+#include "GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using E2E::RunGame;
+using E2E::TempDir;
+
+TEST(BootTest, HeadlessRunDumpsStateAndLeavesTheStoreOnDisk) {
+    TempDir data;
+    auto r = RunGame({"--headless", "--frames", "10", "--data-dir", data.str(), "--dump-state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dump = E2E::LastJsonLine(r.out);
+    ASSERT_TRUE(dump.is_object()) << r.out;
+    EXPECT_EQ(dump["frame"], 10);
+    EXPECT_NEAR(dump["time"].get<double>(), 10.0 / 60, 1e-5);
+    EXPECT_TRUE(dump.contains("prefs"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "prefs.sqlite"));
+}
+
+TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {
+    TempDir dir;
+    const std::string bad = dir.Write("broken.json", "{ \"children\": [ { \"name\": 3 } ] }");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--frames", "ten"}, "--frames takes a whole number"},
+        {{"--bogus"}, "unknown option"},
+        {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", bad},
+         "broken.json: /children/0/name: expected a string"},
+        {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", dir.str() + "/none.json"},
+         "none.json: /: cannot be read"},
+    };
+    for (const auto& c : cases) {
+        auto r = RunGame(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(BootTest, StandardInputScriptAdvancesAndDumpsStepByStep) {
+    TempDir data;
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
+                     "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n{\"advance\": 0.25}\n{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = E2E::JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_NEAR(lines[0]["time"].get<double>(), 0.5, 1e-4);
+    EXPECT_NEAR(lines[1]["time"].get<double>(), 0.75, 1e-4);
+}

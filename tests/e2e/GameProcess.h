@@ -1,0 +1,42 @@
+#pragma once
+// Runs the game binary as a child process for end-to-end tests.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace E2E {
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when the process did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs the game with these arguments and standard input; waits for it to end.
+RunResult RunGame(const std::vector<std::string>& args, const std::string& input = "");
+
+// A fresh, empty folder under the temporary directory, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    std::string str() const { return m_path.string(); }
+    // Writes a file inside the folder and returns its path.
+    std::string Write(const std::string& name, const std::string& text) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The last line of text that parses as a JSON object (the dump printed with "-").
+nlohmann::json LastJsonLine(const std::string& text);
+// Every line that parses as a JSON object, in order.
+std::vector<nlohmann::json> JsonLines(const std::string& text);
+
+}  // namespace E2E

@@ -1,0 +1,50 @@
+#include "Engine/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using Engine::ParseCommandLine;
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    auto r = ParseCommandLine({"--headless", "--frames", "10", "--seconds", "2.5", "--dt", "0.02",
+                               "--scene", "s.json", "--assets", "a", "--data-dir", "d", "--seed",
+                               "42", "--log", "l.txt", "--script", "-", "--dump-state", "-",
+                               "--screenshot", "p.png", "--bench-frames", "300"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    const auto& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(*o.frames, 10);
+    EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+    EXPECT_DOUBLE_EQ(o.dt, 0.02);
+    EXPECT_EQ(o.scene, "s.json");
+    EXPECT_EQ(o.assets, "a");
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(*o.seed, 42u);
+    EXPECT_EQ(o.logFile, "l.txt");
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.dumpState, "-");
+    EXPECT_EQ(o.screenshot, "p.png");
+    EXPECT_EQ(*o.benchFrames, 300);
+}
+
+TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--frames", "x"}, "--frames takes a whole number"},
+        {{"--frames", "-3"}, "--frames takes a whole number"},
+        {{"--frames", "10x"}, "--frames takes a whole number"},
+        {{"--seconds", "nan"}, "--seconds takes a number"},
+        {{"--seconds", "-1"}, "--seconds takes a number"},
+        {{"--dt", "0"}, "--dt takes a frame time"},
+        {{"--dt", "2"}, "--dt takes a frame time"},
+        {{"--seed", "-1"}, "--seed takes a whole number"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
+}

@@ -1,0 +1,92 @@
+// Colliders on scene objects: contacts reach the components of both objects, in order, and
+// objects that leave the world send nothing.
+
+#include "Engine/PhysicsSystem.h"
+#include "Engine/Scene.h"
+#include "Engine/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+struct Recorder : Component {
+    std::vector<std::string> log;
+    void OnTriggerEnter(Collider& other) override { log.push_back("enter " + other.gameObject().name()); }
+    void OnTriggerExit(Collider& other) override { log.push_back("exit " + other.gameObject().name()); }
+};
+
+class PhysicsSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        scene.AddSystem<PhysicsSystem>();
+        zone = scene.CreateGameObject("Zone");
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->m_size = {4, 2, 4};
+        box->SetTrigger(true);
+        zoneLog = zone->AddComponent<Recorder>();
+        walker = scene.CreateGameObject("Walker");
+        walker->transform().SetPosition({-5, 1, 0});
+        walker->AddComponent<Rigidbody>()->m_isKinematic = true;
+        walker->AddComponent<CapsuleCollider>();
+        // The body type is read when the collider enters the world: re-enter as kinematic.
+        walker->SetActive(false);
+        walker->SetActive(true);
+        walkerLog = walker->AddComponent<Recorder>();
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) scene.Frame(0.02f);
+    }
+
+    Scene scene;
+    GameObject* zone = nullptr;
+    GameObject* walker = nullptr;
+    Recorder* zoneLog = nullptr;
+    Recorder* walkerLog = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PhysicsSystemTest, WalkingThroughAZoneReportsEnterThenExitToBothObjects) {
+    for (float x = -5; x <= 5; x += 0.5f) {
+        walker->transform().SetPosition({x, 1, 0});
+        Step();
+    }
+    EXPECT_EQ(zoneLog->log, (std::vector<std::string>{"enter Walker", "exit Walker"}));
+    EXPECT_EQ(walkerLog->log, (std::vector<std::string>{"enter Zone", "exit Zone"}));
+}
+
+TEST_F(PhysicsSystemTest, DeactivatedOrDestroyedSendNoExitAndReactivatedInsideEnters) {
+    walker->transform().SetPosition({0, 1, 0});
+    Step();
+    ASSERT_EQ(zoneLog->log.size(), 1u);
+    walker->SetActive(false);
+    Step(3);
+    EXPECT_EQ(zoneLog->log.size(), 1u);
+    walker->SetActive(true);
+    Step();
+    EXPECT_EQ(zoneLog->log, (std::vector<std::string>{"enter Walker", "enter Walker"}));
+    scene.Destroy(walker);
+    Step(3);
+    EXPECT_EQ(zoneLog->log.size(), 2u);
+}
+
+TEST_F(PhysicsSystemTest, DynamicBodiesMoveTheirObjectsAndRaysFindColliders) {
+    GameObject* ground = scene.CreateGameObject("Ground");
+    ground->transform().SetPosition({20, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->m_size = {10, 1, 10};
+    GameObject* crate = scene.CreateGameObject("Crate");
+    crate->transform().SetPosition({20, 3, 0});
+    crate->AddComponent<Rigidbody>();
+    crate->AddComponent<BoxCollider>();
+    Step(150);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+    auto hit = scene.GetSystem<PhysicsSystem>()->Raycast({20, 10, 0}, {0, -1, 0}, 50.f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), crate);
+}

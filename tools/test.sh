@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the release build, then the same suite under AddressSanitizer
+# and UndefinedBehaviorSanitizer. `tools/test.sh release` or `tools/test.sh asan` runs one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+
+presets=("$@")
+[ ${#presets[@]} -eq 0 ] && presets=(release asan)
+jobs=$(nproc)
+for preset in "${presets[@]}"; do
+  echo "== ${preset}: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== ${preset}: test"
+  ctest --preset "$preset" -j "$jobs" --label-exclude window
+done
