@@ -177,3 +177,30 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementAndFollowsActivity) {
     EXPECT_NEAR(b->transform().position().x, -9.f, 1e-5f);
     EXPECT_TRUE(b->activeInHierarchy());
 }
+
+// An Awake that clones activates objects while an activation is being walked (pools do this).
+class Cloner : public Component {
+public:
+    GameObject* original = nullptr;
+    void Awake() override {
+        if (!original) return;
+        for (int i = 0; i < 3; ++i)
+            scene().Instantiate(*original);
+    }
+};
+
+TEST_F(LifecycleTest, AwakeMayCloneWhileAnActivationRuns) {
+    GameObject* original = scene.CreateGameObject("Original");
+    original->SetActive(false);
+    AddProbe(original, "o");
+    original->SetActive(true);
+    GameObject* parent = scene.CreateGameObject("Parent");
+    parent->SetActive(false);
+    GameObject* child = scene.CreateGameObject("Child", parent);
+    child->AddComponent<Cloner>()->original = original;
+    AddProbe(scene.CreateGameObject("Sibling", parent), "s");
+    Calls().clear();
+    parent->SetActive(true);
+    EXPECT_EQ(Calls(), (Strings{"p.Awake", "p.OnEnable", "p.Awake", "p.OnEnable", "p.Awake",
+                                "p.OnEnable", "s.Awake", "s.OnEnable"}));
+}

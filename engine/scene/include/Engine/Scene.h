@@ -8,6 +8,7 @@
 #include "Engine/SceneSystem.h"
 #include "Engine/SequenceScheduler.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -133,7 +134,9 @@ private:
     std::vector<ObjectId> m_startScratch;
     std::vector<ObjectId> m_destroyQueue;
     std::vector<ObjectId> m_destroyScratch;
-    std::vector<std::vector<GameObject*>> m_scratch;
+    // A deque: a nested activation (an Awake that clones) adds a level without moving the
+    // lists of the levels still being walked.
+    std::deque<std::vector<GameObject*>> m_scratch;
     int m_scratchDepth = 0;
     float m_fixedAccumulator = 0.f;
     bool m_tearingDown = false;
