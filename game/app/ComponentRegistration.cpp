@@ -7,9 +7,11 @@
 #include "Engine/UIComponents.h"
 #include "Engine/UIEventSystem.h"
 #include "Engine/ScriptRunner.h"
+#include "Varo/Core/GameCoreComponents.h"
 #include "WorldComponents.h"
 
 void RegisterAllComponents() {
+    Varo::Core::RegisterGameCoreComponents();
     Engine::RegisterPhysicsComponents();
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();

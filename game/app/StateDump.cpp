@@ -3,9 +3,12 @@
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
+#include "Varo/Core/StateManager.h"
 
 nlohmann::json BuildStateDump(const Engine::Scene&, const Engine::PrefsStore& prefs) {
     nlohmann::json dump;
+    const auto* states = Varo::Core::StateManager::Instance();
+    dump["state"] = states ? states->CurrentState() : std::string();
     const auto& clock = Engine::Time::State();
     dump["time"] = clock.time;
     dump["frame"] = clock.frameCount;

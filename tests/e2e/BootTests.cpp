@@ -17,8 +17,12 @@ TEST(BootTest, HeadlessRunDumpsStateAndLeavesTheStoreOnDisk) {
     ASSERT_TRUE(dump.is_object()) << r.out;
     EXPECT_EQ(dump["frame"], 10);
     EXPECT_NEAR(dump["time"].get<double>(), 10.0 / 60, 1e-5);
-    EXPECT_TRUE(dump.contains("prefs"));
-    EXPECT_TRUE(std::filesystem::exists(data.path() / "prefs.sqlite"));
+    EXPECT_EQ(dump["state"], "menu");
+    EXPECT_EQ(dump["prefs"]["v"], "1.0");
+    // The store on disk holds the save version, in the documented table.
+    const std::string db = (data.path() / "prefs.sqlite").string();
+    auto q = E2E::RunCommand({"sqlite3", db, "select key, kind, value from prefs where key = 'v'"});
+    EXPECT_EQ(q.out, "v|string|1.0\n");
 }
 
 TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {

@@ -15,6 +15,12 @@
 namespace E2E {
 
 RunResult RunGame(const std::vector<std::string>& args, const std::string& input) {
+    std::vector<std::string> argv{IDLE_GAME_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv, input);
+}
+
+RunResult RunCommand(const std::vector<std::string>& command, const std::string& input) {
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
@@ -24,13 +30,11 @@ RunResult RunGame(const std::vector<std::string>& args, const std::string& input
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+        std::vector<std::string> copy = command;
         std::vector<char*> argv;
-        std::string binary = IDLE_GAME_BINARY;
-        argv.push_back(binary.data());
-        std::vector<std::string> copy = args;
         for (auto& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(inPipe[0]);

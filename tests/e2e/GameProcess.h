@@ -17,6 +17,8 @@ struct RunResult {
 
 // Runs the game with these arguments and standard input; waits for it to end.
 RunResult RunGame(const std::vector<std::string>& args, const std::string& input = "");
+// Runs another program (found on PATH) the same way.
+RunResult RunCommand(const std::vector<std::string>& argv, const std::string& input = "");
 
 // A fresh, empty folder under the temporary directory, removed by the destructor.
 class TempDir {
