@@ -24,10 +24,22 @@ std::string Animator::Describe() const {
 // Controller
 
 void Animator::Awake() {
-    if (!m_controller && !controller.empty()) SetController(controller);
+    EnsureLoaded();
+}
+
+// The controller loads in Awake or at the first call before it (a parent's Awake may already
+// play a state), and again after the `controller` field has been changed.
+void Animator::EnsureLoaded() const {
+    if (controller != m_loadedName) const_cast<Animator*>(this)->SetController(controller);
 }
 
 bool Animator::SetController(const std::string& name) {
+    controller = name;
+    m_loadedName = name;
+    if (name.empty()) {
+        UseController(nullptr);
+        return true;
+    }
     try {
         auto built = AnimatorController::Load(name);
         if (!built) {
@@ -36,7 +48,6 @@ bool Animator::SetController(const std::string& name) {
             UseController(nullptr);
             return false;
         }
-        controller = name;
         UseController(std::move(built));
         return true;
     } catch (const LoadError& e) {
@@ -47,6 +58,7 @@ bool Animator::SetController(const std::string& name) {
 }
 
 void Animator::UseController(std::shared_ptr<const AnimatorController> built) {
+    m_loadedName = controller;
     m_controller = std::move(built);
     m_layers.clear();
     m_floats.clear();
@@ -67,7 +79,18 @@ void Animator::UseController(std::shared_ptr<const AnimatorController> built) {
 // ---------------------------------------------------------------------------------------------
 // Layers and states
 
+int Animator::layerCount() const {
+    EnsureLoaded();
+    return static_cast<int>(m_layers.size());
+}
+
+const AnimatorController* Animator::GetController() const {
+    EnsureLoaded();
+    return m_controller.get();
+}
+
 int Animator::GetLayerIndex(std::string_view name) const {
+    EnsureLoaded();
     if (!m_controller) return -1;
     for (std::size_t i = 0; i < m_controller->layers.size(); ++i)
         if (m_controller->layers[i].name == name) return static_cast<int>(i);
@@ -75,11 +98,13 @@ int Animator::GetLayerIndex(std::string_view name) const {
 }
 
 float Animator::GetLayerWeight(int layer) const {
+    EnsureLoaded();
     if (layer < 0 || layer >= layerCount()) return 0.f;
     return m_layers[layer].weight;
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
+    EnsureLoaded();
     if (layer < 0 || layer >= layerCount()) {
         Log::Warning(Describe() + ": no layer " + std::to_string(layer));
         return;
@@ -135,6 +160,7 @@ void Animator::Play(std::string_view state, int layer, std::optional<float> norm
 
 void Animator::CrossFade(std::string_view state, float seconds, int layer,
                          std::optional<float> normalizedTime) {
+    EnsureLoaded();
     int stateIndex;
     layer = ResolveLayer(state, layer, stateIndex, seconds > 0.f ? "CrossFade" : "Play");
     if (layer < 0) return;
@@ -143,6 +169,7 @@ void Animator::CrossFade(std::string_view state, float seconds, int layer,
 }
 
 bool Animator::HasState(std::string_view state, int layer) const {
+    EnsureLoaded();
     if (!m_controller) return false;
     if (layer >= 0) return m_controller->FindState(layer, state) >= 0;
     for (int l = 0; l < layerCount(); ++l)
@@ -151,17 +178,20 @@ bool Animator::HasState(std::string_view state, int layer) const {
 }
 
 std::string_view Animator::CurrentStateName(int layer) const {
+    EnsureLoaded();
     const AnimatorState* s = StateOf(layer);
     return s ? std::string_view(s->name) : std::string_view();
 }
 
 float Animator::NormalizedTime(int layer) const {
+    EnsureLoaded();
     const AnimatorState* s = StateOf(layer);
     const AnimationClip* clip = s ? ClipOf(*s) : nullptr;
     return clip ? static_cast<float>(m_layers[layer].time / clip->length) : 0.f;
 }
 
 bool Animator::IsInTransition(int layer) const {
+    EnsureLoaded();
     return layer >= 0 && layer < layerCount() && m_layers[layer].previousState >= 0;
 }
 
@@ -172,6 +202,7 @@ float Animator::TransitionProgress(int layer) const {
 }
 
 std::string_view Animator::PreviousStateName(int layer) const {
+    EnsureLoaded();
     if (!IsInTransition(layer)) return {};
     return m_controller->layers[layer].states[m_layers[layer].previousState].name;
 }
@@ -180,6 +211,7 @@ std::string_view Animator::PreviousStateName(int layer) const {
 // Parameters
 
 void Animator::SetFloat(std::string_view name, float value) {
+    EnsureLoaded();
     const int i = m_controller ? m_controller->FindFloatParameter(name) : -1;
     if (i < 0) {
         Log::Warning(Describe() + ": no float parameter \"" + std::string(name) + "\"");
@@ -189,6 +221,7 @@ void Animator::SetFloat(std::string_view name, float value) {
 }
 
 float Animator::GetFloat(std::string_view name) const {
+    EnsureLoaded();
     const int i = m_controller ? m_controller->FindFloatParameter(name) : -1;
     if (i < 0) {
         Log::Warning(Describe() + ": no float parameter \"" + std::string(name) + "\"");
@@ -198,6 +231,7 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
+    EnsureLoaded();
     const int i = m_controller ? m_controller->FindBoolParameter(name) : -1;
     if (i < 0) {
         Log::Warning(Describe() + ": no bool parameter \"" + std::string(name) + "\"");
@@ -207,6 +241,7 @@ void Animator::SetBool(std::string_view name, bool value) {
 }
 
 bool Animator::GetBool(std::string_view name) const {
+    EnsureLoaded();
     const int i = m_controller ? m_controller->FindBoolParameter(name) : -1;
     if (i < 0) {
         Log::Warning(Describe() + ": no bool parameter \"" + std::string(name) + "\"");
@@ -216,6 +251,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 bool Animator::HasParameter(std::string_view name) const {
+    EnsureLoaded();
     return m_controller && (m_controller->FindFloatParameter(name) >= 0 ||
                             m_controller->FindBoolParameter(name) >= 0);
 }
@@ -224,6 +260,7 @@ bool Animator::HasParameter(std::string_view name) const {
 // Playing
 
 void Animator::Update() {
+    EnsureLoaded();
     // Held here: a receiver may switch controllers while its events are delivered.
     const auto keep = m_controller;
     if (!keep) return;

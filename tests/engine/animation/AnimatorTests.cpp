@@ -250,6 +250,26 @@ TEST_F(AnimatorTest, LoadsFromSceneFilesAndCopiesWithItsOwnState) {
     EXPECT_EQ(copied->GetFloat("MoveSpeed"), 0.5f);
 }
 
+// A parent's Awake runs before its children's: the controller loads at that first call.
+struct Boss : Component {
+    void Awake() override { gameObject().GetComponentInChildren<Animator>(true)->Play("Box"); }
+};
+
+TEST_F(AnimatorTest, TheControllerLoadsAtTheFirstCallEvenBeforeAwake) {
+    GameObject* parent = scene.CreateGameObject("Boss");
+    parent->SetActive(false);
+    GameObject* body = scene.CreateGameObject("Body", parent);
+    auto* late = body->AddComponent<Animator>();
+    late->controller = "Fighter";
+    parent->AddComponent<Boss>();
+    parent->SetActive(true);
+    EXPECT_EQ(late->CurrentStateName(), "Box");
+    // Changing the field switches controllers at the next call.
+    Write("Dancer", R"({ "layers": [ { "name": "Base", "states": [ { "name": "Spin" } ] } ] })");
+    late->controller = "Dancer";
+    EXPECT_EQ(late->CurrentStateName(), "Spin");
+}
+
 TEST_F(AnimatorTest, AMissingControllerLeavesAnEmptyAnimatorAndAnError) {
     ScopedLogCapture log;
     auto* empty = scene.CreateGameObject("Ghost")->AddComponent<Animator>();

@@ -37,15 +37,17 @@ public:
     void Update() override;
 
     // Controller.
-    // Loads and switches to another controller; layers restart in their default states and
-    // parameters take their defaults. Logs an error and returns false when it cannot be loaded.
+    // The controller named by the field loads in Awake, or at the first call before it.
+    // Loads and switches to another controller (and names it in the field); layers restart in
+    // their default states and parameters take their defaults. Logs an error and returns false
+    // when it cannot be loaded; an empty name leaves the Animator without controller.
     bool SetController(const std::string& name);
     // Switches to an already built controller (none: no layers).
     void UseController(std::shared_ptr<const AnimatorController> built);
-    const AnimatorController* GetController() const { return m_controller.get(); }
+    const AnimatorController* GetController() const;
 
     // Layers.
-    int layerCount() const { return static_cast<int>(m_layers.size()); }
+    int layerCount() const;
     // Index of the layer of that name, or -1.
     int GetLayerIndex(std::string_view name) const;
     float GetLayerWeight(int layer) const;
@@ -100,12 +102,14 @@ private:
     void Advance(int layer, float seconds);
     void FireBetween(int layer, const AnimationClip& clip, double from, double to, bool inclusive);
     void Deliver(const AnimationEvent& event);
+    void EnsureLoaded() const;
     std::string Describe() const;
 
     std::shared_ptr<const AnimatorController> m_controller;
     std::vector<LayerRuntime> m_layers;
     std::vector<float> m_floats;
     std::vector<bool> m_bools;
+    std::string m_loadedName;         // the `controller` value last loaded (or tried)
     unsigned m_controllerSerial = 0;  // bumped on every change of controller
 };
 
