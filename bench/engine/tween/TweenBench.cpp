@@ -1,0 +1,112 @@
+// Tween costs:
+//   - one frame of 10,000 running transform tweens, and of 10,000 custom float tweens;
+//   - steady churn: 1,000 short tweens started and finished every frame on a warm pool;
+//   - heap allocations per frame in both (global operator new is counted here).
+
+#include "Engine/Scene.h"
+#include "Engine/Time.h"
+#include "Engine/Tweens.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// Counting replacements of the global allocation functions (malloc-backed on both sides).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kCount = 10000;
+constexpr float kDt = 1.f / 60;
+
+struct Gauge : Engine::Component {
+    float fill = 0.f;
+};
+
+void Report(benchmark::State& state, long long allocations, long long perFrameItems) {
+    state.counters["ns_per_tween"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(perFrameItems),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_TransformTweens10k(benchmark::State& state) {
+    Engine::Time::Reset();
+    Engine::Scene scene;
+    for (int i = 0; i < kCount; ++i) {
+        auto& t = scene.CreateGameObject("Mover")->transform();
+        // Long enough never to finish inside the benchmark.
+        Engine::Tweens::MoveTo(t, {float(i), 1.f, 2.f}, 1e9f).SetEase(Engine::Ease::OutBack);
+    }
+    scene.Frame(kDt);
+    const long long before = g_allocations;
+    for (auto _ : state)
+        scene.Frame(kDt);
+    Report(state, g_allocations - before, kCount);
+}
+BENCHMARK(BM_TransformTweens10k);
+
+void BM_CustomFloatTweens10k(benchmark::State& state) {
+    Engine::Time::Reset();
+    Engine::Scene scene;
+    for (int i = 0; i < kCount; ++i) {
+        Gauge* g = scene.CreateGameObject("Gauge")->AddComponent<Gauge>();
+        Engine::Tweens::To(
+            *g, [g] { return g->fill; }, [g](float v) { g->fill = v; }, 1.f, 1e9f);
+    }
+    scene.Frame(kDt);
+    const long long before = g_allocations;
+    for (auto _ : state)
+        scene.Frame(kDt);
+    Report(state, g_allocations - before, kCount);
+}
+BENCHMARK(BM_CustomFloatTweens10k);
+
+// Every frame 1,000 tweens finish (with a completion call) and 1,000 new ones start.
+void BM_Churn1k(benchmark::State& state) {
+    Engine::Time::Reset();
+    Engine::Scene scene;
+    std::vector<Engine::Transform*> targets;
+    for (int i = 0; i < 1000; ++i)
+        targets.push_back(&scene.CreateGameObject("T")->transform());
+    long long completed = 0;
+    auto startAll = [&] {
+        for (auto* t : targets)
+            Engine::Tweens::ScaleTo(*t, 2.f, 0.f).OnComplete([&completed] { ++completed; });
+    };
+    for (int warm = 0; warm < 3; ++warm) {
+        startAll();
+        scene.Frame(kDt);
+    }
+    const long long before = g_allocations;
+    for (auto _ : state) {
+        startAll();
+        scene.Frame(kDt);
+    }
+    Report(state, g_allocations - before, 1000);
+    benchmark::DoNotOptimize(completed);
+}
+BENCHMARK(BM_Churn1k);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,12 @@
+#include "Engine/AnimationComponents.h"
+
+#include "Engine/Animator.h"
+#include "Engine/Serialization.h"
+
+namespace Engine {
+
+void RegisterAnimationComponents() {
+    RegisterComponent<Animator>("Animator");
+}
+
+}  // namespace Engine

@@ -1,0 +1,14 @@
+#include "Engine/ParticlesComponents.h"
+
+#include "Engine/ParticleSystem.h"
+#include "Engine/Serialization.h"
+#include "Engine/TrailRenderer.h"
+
+namespace Engine {
+
+void RegisterParticlesComponents() {
+    RegisterComponent<ParticleSystem>("ParticleSystem");
+    RegisterComponent<TrailRenderer>("TrailRenderer");
+}
+
+}  // namespace Engine

@@ -1,0 +1,107 @@
+#include "Engine/Tweens.h"
+
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Scene.h"
+
+namespace Engine::Tweens {
+
+namespace {
+
+Scene* SceneOf(const Object& target) {
+    if (auto* go = dynamic_cast<const GameObject*>(&target)) return &go->scene();
+    if (auto* c = dynamic_cast<const Component*>(&target)) return &c->scene();
+    return nullptr;
+}
+
+Tween TransformTween(Transform& transform, TweenProperty property, TweenValueKind kind,
+                     const glm::vec4& end, float duration) {
+    TweenSpec spec;
+    spec.target = transform.gameObject().Id();
+    spec.property = property;
+    spec.kind = kind;
+    spec.end = end;
+    spec.duration = duration;
+    return TweenSystem::Of(transform.gameObject().scene()).Start(std::move(spec));
+}
+
+}  // namespace
+
+Tween Start(const Object& target, TweenSpec spec) {
+    Scene* scene = SceneOf(target);
+    if (!scene) {
+        Log::Error("A tween needs a game object or a component as its target");
+        return {};
+    }
+    spec.target = target.Id();
+    return TweenSystem::Of(*scene).Start(std::move(spec));
+}
+
+Tween MoveTo(Transform& transform, const glm::vec3& position, float duration) {
+    return TransformTween(transform, TweenProperty::Position, TweenValueKind::Vec3,
+                          Value<glm::vec3>::Pack(position), duration);
+}
+
+Tween LocalMoveTo(Transform& transform, const glm::vec3& localPosition, float duration) {
+    return TransformTween(transform, TweenProperty::LocalPosition, TweenValueKind::Vec3,
+                          Value<glm::vec3>::Pack(localPosition), duration);
+}
+
+Tween ScaleTo(Transform& transform, const glm::vec3& localScale, float duration) {
+    return TransformTween(transform, TweenProperty::LocalScale, TweenValueKind::Vec3,
+                          Value<glm::vec3>::Pack(localScale), duration);
+}
+
+Tween ScaleTo(Transform& transform, float localScale, float duration) {
+    return ScaleTo(transform, glm::vec3(localScale), duration);
+}
+
+Tween RotateTo(Transform& transform, const glm::quat& rotation, float duration) {
+    return TransformTween(transform, TweenProperty::Rotation, TweenValueKind::Quat,
+                          Value<glm::quat>::Pack(glm::normalize(rotation)), duration);
+}
+
+Tween LocalRotateTo(Transform& transform, const glm::quat& localRotation, float duration) {
+    return TransformTween(transform, TweenProperty::LocalRotation, TweenValueKind::Quat,
+                          Value<glm::quat>::Pack(glm::normalize(localRotation)), duration);
+}
+
+Tween LocalRotateTo(Transform& transform, const glm::vec3& localEulerDegrees, float duration) {
+    return LocalRotateTo(transform, EulerDegrees(localEulerDegrees), duration);
+}
+
+Tween PunchScale(Transform& transform, const glm::vec3& punch, float duration, int vibrato,
+                 float elasticity) {
+    TweenSpec spec;
+    spec.target = transform.gameObject().Id();
+    spec.property = TweenProperty::LocalScale;
+    spec.kind = TweenValueKind::Vec3;
+    spec.mode = TweenMode::Punch;
+    spec.end = Value<glm::vec3>::Pack(punch);
+    spec.duration = duration;
+    spec.vibrato = vibrato;
+    spec.elasticity = elasticity;
+    return TweenSystem::Of(transform.gameObject().scene()).Start(std::move(spec));
+}
+
+int Kill(const Object& target, bool complete) {
+    Scene* scene = SceneOf(target);
+    TweenSystem* system = scene ? scene->GetSystem<TweenSystem>() : nullptr;
+    return system ? system->Kill(target.Id(), complete) : 0;
+}
+
+int Kill(const Transform& target, bool complete) {
+    return Kill(target.gameObject(), complete);
+}
+
+bool IsTweening(const Object& target) {
+    Scene* scene = SceneOf(target);
+    TweenSystem* system = scene ? scene->GetSystem<TweenSystem>() : nullptr;
+    return system && system->IsTweening(target.Id());
+}
+
+bool IsTweening(const Transform& target) {
+    return IsTweening(target.gameObject());
+}
+
+}  // namespace Engine::Tweens
