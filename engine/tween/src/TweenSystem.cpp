@@ -102,27 +102,27 @@ void TweenSystem::Release(std::uint32_t index) {
     m_free.push_back(index);
 }
 
-Tween TweenSystem::Start(TweenSpec spec) {
+Tween TweenSystem::Start(TweenDef def) {
     const std::uint32_t index = Acquire();
     Slot& slot = SlotAt(index);
     slot.state = SlotState::Live;
-    slot.property = spec.property;
-    slot.kind = spec.kind;
-    slot.mode = spec.mode;
-    slot.ease = spec.mode == TweenMode::Punch ? Ease::Linear : Ease::OutQuad;
+    slot.property = def.property;
+    slot.kind = def.kind;
+    slot.mode = def.mode;
+    slot.ease = def.mode == TweenMode::Punch ? Ease::Linear : Ease::OutQuad;
     slot.realTime = false;
     slot.started = false;
-    slot.target = spec.target;
+    slot.target = def.target;
     slot.bornFrame = Time::frameCount();
-    slot.duration = std::max(spec.duration, 0.f);
+    slot.duration = std::max(def.duration, 0.f);
     slot.delay = 0.f;
     slot.elapsed = 0.f;
-    slot.vibrato = std::max(spec.vibrato, 1);
-    slot.elasticity = std::clamp(spec.elasticity, 0.f, 1.f);
+    slot.vibrato = std::max(def.vibrato, 1);
+    slot.elasticity = std::clamp(def.elasticity, 0.f, 1.f);
     slot.start = glm::vec4(0.f);
-    slot.end = spec.end;
-    slot.get = std::move(spec.get);
-    slot.set = std::move(spec.set);
+    slot.end = def.end;
+    slot.get = std::move(def.get);
+    slot.set = std::move(def.set);
     m_active.push_back(index);
     ++m_liveCount;
     return Tween(m_serial, index, slot.generation);

@@ -16,25 +16,25 @@ Scene* SceneOf(const Object& target) {
 
 Tween TransformTween(Transform& transform, TweenProperty property, TweenValueKind kind,
                      const glm::vec4& end, float duration) {
-    TweenSpec spec;
-    spec.target = transform.gameObject().Id();
-    spec.property = property;
-    spec.kind = kind;
-    spec.end = end;
-    spec.duration = duration;
-    return TweenSystem::Of(transform.gameObject().scene()).Start(std::move(spec));
+    TweenDef def;
+    def.target = transform.gameObject().Id();
+    def.property = property;
+    def.kind = kind;
+    def.end = end;
+    def.duration = duration;
+    return TweenSystem::Of(transform.gameObject().scene()).Start(std::move(def));
 }
 
 }  // namespace
 
-Tween Start(const Object& target, TweenSpec spec) {
+Tween Start(const Object& target, TweenDef def) {
     Scene* scene = SceneOf(target);
     if (!scene) {
         Log::Error("A tween needs a game object or a component as its target");
         return {};
     }
-    spec.target = target.Id();
-    return TweenSystem::Of(*scene).Start(std::move(spec));
+    def.target = target.Id();
+    return TweenSystem::Of(*scene).Start(std::move(def));
 }
 
 Tween MoveTo(Transform& transform, const glm::vec3& position, float duration) {
@@ -72,16 +72,16 @@ Tween LocalRotateTo(Transform& transform, const glm::vec3& localEulerDegrees, fl
 
 Tween PunchScale(Transform& transform, const glm::vec3& punch, float duration, int vibrato,
                  float elasticity) {
-    TweenSpec spec;
-    spec.target = transform.gameObject().Id();
-    spec.property = TweenProperty::LocalScale;
-    spec.kind = TweenValueKind::Vec3;
-    spec.mode = TweenMode::Punch;
-    spec.end = Value<glm::vec3>::Pack(punch);
-    spec.duration = duration;
-    spec.vibrato = vibrato;
-    spec.elasticity = elasticity;
-    return TweenSystem::Of(transform.gameObject().scene()).Start(std::move(spec));
+    TweenDef def;
+    def.target = transform.gameObject().Id();
+    def.property = TweenProperty::LocalScale;
+    def.kind = TweenValueKind::Vec3;
+    def.mode = TweenMode::Punch;
+    def.end = Value<glm::vec3>::Pack(punch);
+    def.duration = duration;
+    def.vibrato = vibrato;
+    def.elasticity = elasticity;
+    return TweenSystem::Of(transform.gameObject().scene()).Start(std::move(def));
 }
 
 int Kill(const Object& target, bool complete) {

@@ -26,7 +26,7 @@ namespace Engine {
 class Scene;
 
 enum class TweenValueKind : std::uint8_t { Float, Vec2, Vec3, Quat, Color };
-// Transform properties are written directly; Custom goes through the spec's setter.
+// Transform properties are written directly; Custom goes through the definition's setter.
 enum class TweenProperty : std::uint8_t {
     Custom,
     Position,
@@ -38,7 +38,7 @@ enum class TweenProperty : std::uint8_t {
 enum class TweenMode : std::uint8_t { To, Punch };
 
 // What a tween animates. Values travel packed in a vec4 (quaternions as x, y, z, w).
-struct TweenSpec {
+struct TweenDef {
     ObjectId target;  // a GameObject for transform properties
     TweenProperty property = TweenProperty::Custom;
     TweenValueKind kind = TweenValueKind::Float;
@@ -62,7 +62,7 @@ public:
     static TweenSystem& Of(Scene& scene);
 
     // Starts a tween; its start value is read when it begins (after any delay).
-    Tween Start(TweenSpec spec);
+    Tween Start(TweenDef def);
     // Kills every tween of that target; with complete, each jumps to its end and completes.
     // Returns how many were killed.
     int Kill(ObjectId target, bool complete = false);

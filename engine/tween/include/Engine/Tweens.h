@@ -69,9 +69,9 @@ struct Value<Color> {
     static Color Unpack(const glm::vec4& v) { return {v.x, v.y, v.z, v.w}; }
 };
 
-// Starts a filled-in spec in the target's scene; an empty handle (and an error in the log)
+// Starts a filled-in definition in the target's scene; an empty handle (and an error in the log)
 // when the target is neither a game object nor a component.
-Tween Start(const Object& target, TweenSpec spec);
+Tween Start(const Object& target, TweenDef def);
 
 // --- Transforms ------------------------------------------------------------------------------
 // Moves to a world position.
@@ -95,14 +95,14 @@ Tween PunchScale(Transform& transform, const glm::vec3& punch, float duration, i
 // Tweens a float, vec2, vec3, quaternion or colour from get() to end through set().
 template <class T, class Get, class Set>
 Tween To(const Object& target, Get get, Set set, const T& end, float duration) {
-    TweenSpec spec;
-    spec.target = target.Id();
-    spec.kind = Value<T>::kind;
-    spec.end = Value<T>::Pack(end);
-    spec.duration = duration;
-    spec.get = [get = std::move(get)]() -> glm::vec4 { return Value<T>::Pack(get()); };
-    spec.set = [set = std::move(set)](const glm::vec4& v) { set(Value<T>::Unpack(v)); };
-    return Start(target, std::move(spec));
+    TweenDef def;
+    def.target = target.Id();
+    def.kind = Value<T>::kind;
+    def.end = Value<T>::Pack(end);
+    def.duration = duration;
+    def.get = [get = std::move(get)]() -> glm::vec4 { return Value<T>::Pack(get()); };
+    def.set = [set = std::move(set)](const glm::vec4& v) { set(Value<T>::Unpack(v)); };
+    return Start(target, std::move(def));
 }
 // Fades an opacity (a group's alpha, a colour's a).
 template <class Get, class Set>
@@ -118,17 +118,17 @@ Tween ColorTo(const Object& target, Get get, Set set, const Color& end, float du
 template <class Get, class Set>
 Tween Punch(const Object& target, Get get, Set set, const glm::vec3& punch, float duration,
             int vibrato = 10, float elasticity = 1.f) {
-    TweenSpec spec;
-    spec.target = target.Id();
-    spec.kind = TweenValueKind::Vec3;
-    spec.mode = TweenMode::Punch;
-    spec.end = Value<glm::vec3>::Pack(punch);
-    spec.duration = duration;
-    spec.vibrato = vibrato;
-    spec.elasticity = elasticity;
-    spec.get = [get = std::move(get)]() -> glm::vec4 { return Value<glm::vec3>::Pack(get()); };
-    spec.set = [set = std::move(set)](const glm::vec4& v) { set(Value<glm::vec3>::Unpack(v)); };
-    return Start(target, std::move(spec));
+    TweenDef def;
+    def.target = target.Id();
+    def.kind = TweenValueKind::Vec3;
+    def.mode = TweenMode::Punch;
+    def.end = Value<glm::vec3>::Pack(punch);
+    def.duration = duration;
+    def.vibrato = vibrato;
+    def.elasticity = elasticity;
+    def.get = [get = std::move(get)]() -> glm::vec4 { return Value<glm::vec3>::Pack(get()); };
+    def.set = [set = std::move(set)](const glm::vec4& v) { set(Value<glm::vec3>::Unpack(v)); };
+    return Start(target, std::move(def));
 }
 
 // --- By target -------------------------------------------------------------------------------
