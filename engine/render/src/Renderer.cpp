@@ -125,8 +125,9 @@ struct WorldLabel {
     std::uint32_t textOffset, textLength;
 };
 
+// The shaders' transfer curve: gamma 2 (see Shaders.h).
 glm::vec3 ToLinear(const Color& c) {
-    return glm::pow(glm::vec3(c.r, c.g, c.b), glm::vec3(2.2f));
+    return glm::vec3(c.r, c.g, c.b) * glm::vec3(c.r, c.g, c.b);
 }
 
 glm::vec3 Rgb(const Color& c) {
