@@ -8,6 +8,7 @@
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
+#include "Engine/RenderComponents.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
 #include "Engine/TweenSystem.h"
@@ -30,6 +31,7 @@ void RegisterAllComponents() {
     Engine::RegisterPhysicsComponents();
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
+    Engine::RegisterRenderComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
     Varo::Inventory::RegisterInventoryComponents();
