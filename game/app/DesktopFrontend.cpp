@@ -1,5 +1,6 @@
 #include "DesktopFrontend.h"
 
+#include "DebugPanels.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
 #include "Engine/Device.h"
@@ -38,6 +39,7 @@ bool DesktopFrontend::Open(std::string& reason) {
         return false;
     }
     m_overlay = std::make_unique<Engine::DebugOverlay>(m_window, &m_renderer);
+    AddGameDebugPanels(*m_overlay, m_scene);
     const glm::ivec2 size = m_window.drawableSize();
     Engine::Screen::SetResolution(size.x, size.y);
     m_window.SetEventCallback([this](const Engine::WindowEvent& e) { OnEvent(e); });
