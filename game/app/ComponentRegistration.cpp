@@ -9,6 +9,9 @@
 #include "Engine/ScriptRunner.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "WorldComponents.h"
+#include "Engine/Log.h"
+#include "FlowComponents.h"
+#include "Varo/Core/StateManager.h"
 
 void RegisterAllComponents() {
     Varo::Core::RegisterGameCoreComponents();
@@ -16,6 +19,7 @@ void RegisterAllComponents() {
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
     RegisterWorldComponents();
+    RegisterFlowComponents();
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
@@ -25,4 +29,12 @@ void AddEngineSystems(Engine::Scene& scene) {
     scene.AddSystem<Engine::NavigationSystem>(scene);
 }
 
-void InstallGameScriptCommands(Engine::ScriptRunner&, Engine::Scene&) {}
+void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene&) {
+    script.On("state", [](const nlohmann::json& line) {
+        const std::string stateId = line.at("state").get<std::string>();
+        if (auto* states = Varo::Core::StateManager::Instance())
+            states->ChangeState(stateId);
+        else
+            Engine::Log::Warning("Script: \"state\" needs a StateManager in the scene");
+    });
+}
