@@ -34,6 +34,7 @@ Strings g_calls;
 class RecordingWorld : public Component, public IGameWorld {
 public:
     void CreateWold() override { g_calls.push_back("CreateWold"); }
+    glm::vec3 GetPlayerSpawn() const override { return {}; }
     void SaveWorld() override {
         g_calls.push_back("SaveWorld");
         Prefs::Current().Save();
