@@ -12,6 +12,7 @@
 #include "Engine/ScriptRunner.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "WorldComponents.h"
+#include "ActionComponents.h"
 #include "Engine/Log.h"
 #include "FlowComponents.h"
 #include "Varo/Core/StateManager.h"
@@ -24,6 +25,7 @@ void RegisterAllComponents() {
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
     RegisterWorldComponents();
+    RegisterActionComponents();
     RegisterFlowComponents();
 }
 
