@@ -1,5 +1,7 @@
 #include "StateDump.h"
 
+#include "CharacterAction.h"
+#include "CharacterStack.h"
 #include "ConstantKeys.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
@@ -8,12 +10,51 @@
 #include "GroundElement.h"
 #include "GroundTile.h"
 #include "MachineElement.h"
-#include "Room.h"
+#include "Player.h"
 #include "StackItemElement.h"
 #include "World.h"
 #include "Varo/Core/StateManager.h"
+#include "Varo/Inventory/InventoryManager.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+nlohmann::json Point(const glm::vec3& p) {
+    return nlohmann::json::array({p.x, p.y, p.z});
+}
+
+// Every stored balance: the integer keys "Currency" + id.
+nlohmann::json Currencies(const Engine::PrefsStore& prefs) {
+    constexpr std::string_view prefix = Varo::Inventory::InventoryManager::c_currency;
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& entry : prefs.Entries()) {
+        if (entry.key.size() <= prefix.size() || entry.key.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (const auto* value = std::get_if<std::int32_t>(&entry.value))
+            out[entry.key.substr(prefix.size())] = *value;
+    }
+    return out;
+}
+
+nlohmann::json PlayerState(const Engine::Scene& scene) {
+    const Player* player = scene.FindObjectOfType<Player>();
+    if (!player) return nullptr;
+    nlohmann::json out;
+    out["position"] = Point(player->transform().position());
+    const CharacterStack* stack = player->Stack();
+    out["stack"] = stack ? stack->ItemIds() : std::vector<std::string>{};
+    std::vector<CharacterAction*> actions;
+    player->gameObject().GetComponents(actions);
+    nlohmann::json names = nlohmann::json::array();
+    for (const CharacterAction* action : actions)
+        names.push_back(ActionName(action->ActionType));
+    out["actions"] = names;
+    return out;
+}
+
 // The session bookkeeping, read without the write-back of defaults: a dump changes no store.
 nlohmann::json SessionDump(const Engine::PrefsStore& prefs) {
     nlohmann::json session;
@@ -27,8 +68,6 @@ nlohmann::json SessionDump(const Engine::PrefsStore& prefs) {
     return session;
 }
 
-nlohmann::json Vec3(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
-
 // The world's tiles in list order: cell, place, unlock state and what is left to pay.
 nlohmann::json TilesDump() {
     nlohmann::json tiles = nlohmann::json::array();
@@ -40,7 +79,7 @@ nlohmann::json TilesDump() {
         tiles.push_back({{"name", tile->gameObject().name()},
                          {"x", tile->GridX()},
                          {"y", tile->GridY()},
-                         {"position", Vec3(tile->transform().position())},
+                         {"position", Point(tile->transform().position())},
                          {"mode", std::string(Engine::EnumName(tile->UnlockMode()))},
                          {"unlocked", tile->Unlocked()},
                          {"buyable", tile->IsBuyable() && !tile->Unlocked()},
@@ -63,7 +102,7 @@ nlohmann::json ElementsDump() {
                             {"type", element->TypeName()},
                             {"room", element->GetRoomName()},
                             {"active", element->Active()},
-                            {"position", Vec3(element->transform().position())}};
+                            {"position", Point(element->transform().position())}};
         if (const auto* machine = dynamic_cast<const MachineElement*>(element))
             e["used"] = machine->IsUsed();
         if (const auto* stack = dynamic_cast<const StackItemElement*>(element)) {
@@ -76,7 +115,7 @@ nlohmann::json ElementsDump() {
 }
 }  // namespace
 
-nlohmann::json BuildStateDump(const Engine::Scene&, const Engine::PrefsStore& prefs) {
+nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
     nlohmann::json dump;
     const auto* states = Varo::Core::StateManager::Instance();
     dump["state"] = states ? states->CurrentState() : std::string();
@@ -86,6 +125,8 @@ nlohmann::json BuildStateDump(const Engine::Scene&, const Engine::PrefsStore& pr
     dump["session"] = SessionDump(prefs);
     dump["tiles"] = TilesDump();
     dump["elements"] = ElementsDump();
+    dump["currencies"] = Currencies(prefs);
+    dump["player"] = PlayerState(scene);
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);
