@@ -8,6 +8,7 @@
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
+#include "Engine/RenderComponents.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
 #include "Engine/TweenSystem.h"
@@ -36,6 +37,7 @@ void RegisterAllComponents() {
     Engine::RegisterUIComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
+    Engine::RegisterRenderComponents();
     Varo::Inventory::RegisterInventoryComponents();
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();

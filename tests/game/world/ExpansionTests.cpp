@@ -256,10 +256,14 @@ TEST_F(ExpansionTest, MachinePaysItsPriceInCoinsLeftToThePlayer) {
 }
 
 TEST_F(ExpansionTest, BoxingBagSwingsOnEveryEventAndTreadmillResumesItsBelt) {
-    LoadLoop({RoomJson("Room1", {TileJson("Start", 0, 0, "Free", 0)},
-                       {MachineJson("BoxingMachineElement", "Boxing", 2, 2),
-                        ElementJson("TreadmillMachineElement", "Treadmill", -2, 2,
-                                    {{"m_scrollingSpeed", {0, 2}}})})});
+    LoadLoop({RoomJson(
+        "Room1", {TileJson("Start", 0, 0, "Free", 0)},
+        {MachineJson("BoxingMachineElement", "Boxing", 2, 2),
+         ElementJson(
+             "TreadmillMachineElement", "Treadmill", -2, 2, {{"m_scrollingSpeed", {0, 2}}},
+             {{{"name", "Quad"},
+               {"components",
+                {{{"type", "MeshRenderer"}, {"mesh", "quad"}, {"texture", "stripes"}}}}}})})});
     auto* boxing = Get<BoxingMachineElement>("/World/Room1/Elements/Boxing");
     Engine::Transform& bag =
         boxing->gameObject().FindChild("BoxingBag_01/BoxingBag_01_Bag")->transform();
@@ -286,6 +290,8 @@ TEST_F(ExpansionTest, BoxingBagSwingsOnEveryEventAndTreadmillResumesItsBelt) {
     treadmill->StartActivity();
     Seconds(0.25f);
     EXPECT_NEAR(treadmill->Offset().y, offset.y + 0.5f, 0.05f);
+    ASSERT_NE(treadmill->Belt(), nullptr);
+    EXPECT_EQ(treadmill->Belt()->textureOffset(), treadmill->Offset()) << "the belt's texture";
 }
 
 TEST_F(ExpansionTest, AnimatedShowMakesASmokeBurstScaledThree) {
