@@ -26,8 +26,9 @@ void GroundElement::Init() {
 
 void GroundElement::Show(bool animate) {
     if (gameObject().activeSelf()) return;
-    gameObject().SetActive(true);
+    // Scaled first, so that its colliders enter the physics world at their size.
     transform().SetLocalScale(m_originalScale);
+    gameObject().SetActive(true);
     if (animate) StartSequence("DoShow", DoShow());
 }
 
