@@ -24,7 +24,6 @@
 #include "Varo/Inventory/InventoryManager.h"
 #include "WorldComponents.h"
 #include "ActionComponents.h"
-#include "Engine/Log.h"
 #include "FlowComponents.h"
 #include "Varo/Core/StateManager.h"
 
@@ -35,9 +34,9 @@ void RegisterAllComponents() {
     Engine::RegisterPhysicsComponents();
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
+    Engine::RegisterRenderComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
-    Engine::RegisterRenderComponents();
     Varo::Inventory::RegisterInventoryComponents();
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
