@@ -81,6 +81,7 @@ ELEMENTS = {
 }
 
 WALL_HEIGHT = 3.0
+FRONT_WALL_HEIGHT = 0.8         # the walls facing the camera stay low
 WALL_THICKNESS = 0.6
 ENTRANCE = (3.0, 9.0)           # the gap in the gym's front wall, along x
 PLAYER_SPAWN = (6.0, 0.0)        # the middle of the free tile (1, 0)
@@ -321,13 +322,13 @@ def trophy():
 
 # --- Rooms, walls and floors -----------------------------------------------------------------
 
-def wall(name, x0, z0, x1, z1):
+def wall(name, x0, z0, x1, z1, height=WALL_HEIGHT):
     """A wall along x (z0 == z1) or along z (x0 == x1) between two points."""
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     sx = abs(x1 - x0) + WALL_THICKNESS if z0 == z1 else WALL_THICKNESS
     sz = abs(z1 - z0) + WALL_THICKNESS if x0 == x1 else WALL_THICKNESS
-    size = v3(sx, WALL_HEIGHT, sz)
-    return {"name": name, "transform": {"position": v3(cx, WALL_HEIGHT / 2, cz)},
+    size = v3(sx, height, sz)
+    return {"name": name, "transform": {"position": v3(cx, height / 2, cz)},
             "components": [{"type": "NavMeshObstacle", "size": size},
                            {"type": "BoxCollider", "size": size},
                            {"type": "MeshRenderer", "mesh": "box", "color": COLORS["wall"]}],
@@ -365,19 +366,20 @@ def scenery(room):
     items = [floor("Floor", x0, x1, z0, z1, COLORS["floor"])]
     walls = [wall("WallBack", x0, z1, x1, z1)]
     if room == "Gym":
-        walls += [wall("WallFrontLeft", x0, z0, ENTRANCE[0], z0),
-                  wall("WallFrontRight", ENTRANCE[1], z0, x1, z0),
+        walls += [wall("WallFrontLeft", x0, z0, ENTRANCE[0], z0, FRONT_WALL_HEIGHT),
+                  wall("WallFrontRight", ENTRANCE[1], z0, x1, z0, FRONT_WALL_HEIGHT),
                   wall("WallLeft", x0, z0, x0, z1),
                   wall("WallRightLow", x1, z0, x1, hz0),
                   wall("WallRightHigh", x1, hz1, x1, z1)]
     else:
-        walls += [wall("WallFront", x0, z0, x1, z0),
+        walls += [wall("WallFront", x0, z0, x1, z0, FRONT_WALL_HEIGHT),
                   wall("WallLeftLow", x0, z0, x0, hz0),
                   wall("WallLeftHigh", x0, hz1, x0, z1),
                   wall("WallRight", x1, z0, x1, z1)]
         hx0, hx1 = x0 - CELL, x0
         items.append(floor("HallFloor", hx0, hx1, hz0, hz1, COLORS["floor"]))
-        walls += [wall("HallWallLow", hx0, hz0, hx1, hz0), wall("HallWallHigh", hx0, hz1, hx1, hz1)]
+        walls += [wall("HallWallLow", hx0, hz0, hx1, hz0, FRONT_WALL_HEIGHT),
+                  wall("HallWallHigh", hx0, hz1, hx1, hz1)]
         gx, gz = world_of(GATE)
         items.append({"name": "GateSign", "transform": {"position": v3(gx, 0, gz)},
                       "children": [mesh("Post", "box", COLORS["gate"], (0, 1.0, 0), (0.3, 2.0, 0.3)),
