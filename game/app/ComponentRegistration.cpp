@@ -23,6 +23,9 @@
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "WorldComponents.h"
+#include "ActionComponents.h"
+#include "FlowComponents.h"
+#include "Varo/Core/StateManager.h"
 
 #include <string>
 
@@ -39,6 +42,8 @@ void RegisterAllComponents() {
     Varo::FX::RegisterFXComponents();
     RegisterWorldComponents();
     RegisterCharacterComponents();
+    RegisterActionComponents();
+    RegisterFlowComponents();
     Engine::RegisterComponent<SandboxStart>("SandboxStart");
     Engine::RegisterComponent<TriggerZoneLog>("TriggerZoneLog");
 }
@@ -60,6 +65,14 @@ glm::vec2 ReadPoint(const nlohmann::json& j) {
 }  // namespace
 
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene) {
+    // {"state": "game"}: changes the game state.
+    script.On("state", [](const nlohmann::json& line) {
+        const std::string stateId = line.at("state").get<std::string>();
+        if (auto* states = Varo::Core::StateManager::Instance())
+            states->ChangeState(stateId);
+        else
+            Engine::Log::Warning("Script: \"state\" needs a StateManager in the scene");
+    });
     // {"touch": "down" | "move" | "up", "pos": [x, y]}: the first touch, screen pixels.
     script.On("touch", [](const nlohmann::json& line) {
         const std::string action = line.at("touch").get<std::string>();

@@ -2,10 +2,17 @@
 
 #include "CharacterAction.h"
 #include "CharacterStack.h"
+#include "ConstantKeys.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
+#include "GameManager.h"
+#include "GroundElement.h"
+#include "GroundTile.h"
+#include "MachineElement.h"
 #include "Player.h"
+#include "StackItemElement.h"
+#include "World.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 
@@ -48,6 +55,64 @@ nlohmann::json PlayerState(const Engine::Scene& scene) {
     return out;
 }
 
+// The session bookkeeping, read without the write-back of defaults: a dump changes no store.
+nlohmann::json SessionDump(const Engine::PrefsStore& prefs) {
+    nlohmann::json session;
+    session["count"] = prefs.GetInt(ConstantKeys::PP_SessionCount);
+    const GameManager* game = GameManager::Instance();
+    const float elapsed =
+        game ? static_cast<float>(Engine::Time::time()) - game->StartSessionTime() : 0.f;
+    session["play_time"] = prefs.GetFloat(ConstantKeys::PP_PlayTime) + elapsed;
+    const bool recorded = !prefs.GetString(ConstantKeys::PP_LastSession).empty();
+    session["idle_time"] = game && recorded ? game->GetIdleTime() : 0.f;
+    return session;
+}
+
+// The world's tiles in list order: cell, place, unlock state and what is left to pay.
+nlohmann::json TilesDump() {
+    nlohmann::json tiles = nlohmann::json::array();
+    const World* world = World::Instance();
+    if (!world) return tiles;
+    for (const auto& handle : world->Tiles()) {
+        const GroundTile* tile = handle.Get();
+        if (!tile) continue;
+        tiles.push_back({{"name", tile->gameObject().name()},
+                         {"x", tile->GridX()},
+                         {"y", tile->GridY()},
+                         {"position", Point(tile->transform().position())},
+                         {"mode", std::string(Engine::EnumName(tile->UnlockMode()))},
+                         {"unlocked", tile->Unlocked()},
+                         {"buyable", tile->IsBuyable() && !tile->Unlocked()},
+                         {"left", tile->CurrencyAmountLeft()},
+                         {"price", tile->CurrencyAmountTotal()}});
+    }
+    return tiles;
+}
+
+// The world's elements in list order; machines add whether they are taken, stacks what they
+// hand out and what it pays.
+nlohmann::json ElementsDump() {
+    nlohmann::json elements = nlohmann::json::array();
+    const World* world = World::Instance();
+    if (!world) return elements;
+    for (const auto& handle : world->Elements()) {
+        const GroundElement* element = handle.Get();
+        if (!element) continue;
+        nlohmann::json e = {{"name", element->gameObject().name()},
+                            {"type", element->TypeName()},
+                            {"room", element->GetRoomName()},
+                            {"active", element->Active()},
+                            {"position", Point(element->transform().position())}};
+        if (const auto* machine = dynamic_cast<const MachineElement*>(element))
+            e["used"] = machine->IsUsed();
+        if (const auto* stack = dynamic_cast<const StackItemElement*>(element)) {
+            e["content"] = stack->Content();
+            e["price"] = stack->Price();
+        }
+        elements.push_back(std::move(e));
+    }
+    return elements;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -57,6 +122,9 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     const auto& clock = Engine::Time::State();
     dump["time"] = clock.time;
     dump["frame"] = clock.frameCount;
+    dump["session"] = SessionDump(prefs);
+    dump["tiles"] = TilesDump();
+    dump["elements"] = ElementsDump();
     dump["currencies"] = Currencies(prefs);
     dump["player"] = PlayerState(scene);
     nlohmann::json stored = nlohmann::json::object();
