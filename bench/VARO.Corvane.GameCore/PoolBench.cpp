@@ -8,6 +8,8 @@
 #include "Engine/Time.h"
 #include "Varo/Tools/Pool/Pool.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,22 +17,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -72,7 +58,7 @@ void BM_PoolCycle100(benchmark::State& state) {
     for (Poolable* p : f.taken)
         f.pool->PoolObject(p);
     f.taken.clear();
-    const long long before = g_allocations;
+    const long long before = Bench::AllocationCount();
     for (auto _ : state) {
         for (int i = 0; i < kInUse; ++i)
             f.taken.push_back(f.pool->GetObject("drop_coin"));
@@ -81,7 +67,7 @@ void BM_PoolCycle100(benchmark::State& state) {
         f.taken.clear();
     }
     state.counters["allocs_per_cycle"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.counters["ns_per_object"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kInUse,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -93,7 +79,7 @@ void BM_CloneAndDestroy100(benchmark::State& state) {
     Fixture f;
     std::vector<Engine::GameObject*> copies;
     copies.reserve(kInUse);
-    const long long before = g_allocations;
+    const long long before = Bench::AllocationCount();
     for (auto _ : state) {
         for (int i = 0; i < kInUse; ++i) {
             Engine::GameObject* copy = f.scene.Instantiate(f.coin->gameObject());
@@ -105,7 +91,7 @@ void BM_CloneAndDestroy100(benchmark::State& state) {
         copies.clear();
     }
     state.counters["allocs_per_cycle"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.counters["ns_per_object"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kInUse,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -1,9 +1,12 @@
 #include "ComponentRegistration.h"
 
 #include "Engine/NavMeshAgent.h"
+#include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
+#include "Engine/AnimationComponents.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Scene.h"
+#include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "Engine/UIEventSystem.h"
 #include "Engine/ScriptRunner.h"
@@ -18,6 +21,8 @@ void RegisterAllComponents() {
     Engine::RegisterPhysicsComponents();
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
+    Engine::RegisterAnimationComponents();
+    Engine::RegisterParticlesComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
 }
@@ -27,6 +32,7 @@ void AddEngineSystems(Engine::Scene& scene) {
     scene.AddSystem<Engine::InputSystem>();
     scene.AddSystem<Engine::UIEventSystem>(scene);
     scene.AddSystem<Engine::NavigationSystem>(scene);
+    scene.AddSystem<Engine::TweenSystem>();
 }
 
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene&) {

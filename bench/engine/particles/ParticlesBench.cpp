@@ -7,6 +7,8 @@
 #include "Engine/Time.h"
 #include "Engine/TrailRenderer.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,23 +16,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc-backed on both sides).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -48,11 +33,11 @@ void BM_ParticleSystems20x1000(benchmark::State& state) {
     }
     for (int i = 0; i < 180; ++i)
         scene.Frame(kDt);  // fill up
-    const long long before = g_allocations;
+    const long long before = Bench::AllocationCount();
     for (auto _ : state)
         scene.Frame(kDt);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ParticleSystems20x1000);
 
@@ -72,11 +57,11 @@ void BM_Trails200(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i)
         step();
-    const long long before = g_allocations;
+    const long long before = Bench::AllocationCount();
     for (auto _ : state)
         step();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Trails200);
 

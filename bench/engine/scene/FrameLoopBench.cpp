@@ -6,6 +6,8 @@
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,19 +17,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc-backed on both sides).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -174,12 +163,12 @@ void BM_AllocationsPerFrameSteadyState(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i) frame();  // warm the pools and vectors
     long long frames = 0;
-    const long long before = g_allocations.load();
+    const long long before = Bench::AllocationCount();
     for (auto _ : state) {
         frame();
         ++frames;
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = Bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
 }

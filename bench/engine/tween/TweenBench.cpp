@@ -7,6 +7,8 @@
 #include "Engine/Time.h"
 #include "Engine/Tweens.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,23 +16,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc-backed on both sides).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -58,10 +43,10 @@ void BM_TransformTweens10k(benchmark::State& state) {
         Engine::Tweens::MoveTo(t, {float(i), 1.f, 2.f}, 1e9f).SetEase(Engine::Ease::OutBack);
     }
     scene.Frame(kDt);
-    const long long before = g_allocations;
+    const long long before = Bench::AllocationCount();
     for (auto _ : state)
         scene.Frame(kDt);
-    Report(state, g_allocations - before, kCount);
+    Report(state, Bench::AllocationCount() - before, kCount);
 }
 BENCHMARK(BM_TransformTweens10k);
 
@@ -74,10 +59,10 @@ void BM_CustomFloatTweens10k(benchmark::State& state) {
             *g, [g] { return g->fill; }, [g](float v) { g->fill = v; }, 1.f, 1e9f);
     }
     scene.Frame(kDt);
-    const long long before = g_allocations;
+    const long long before = Bench::AllocationCount();
     for (auto _ : state)
         scene.Frame(kDt);
-    Report(state, g_allocations - before, kCount);
+    Report(state, Bench::AllocationCount() - before, kCount);
 }
 BENCHMARK(BM_CustomFloatTweens10k);
 
@@ -97,12 +82,12 @@ void BM_Churn1k(benchmark::State& state) {
         startAll();
         scene.Frame(kDt);
     }
-    const long long before = g_allocations;
+    const long long before = Bench::AllocationCount();
     for (auto _ : state) {
         startAll();
         scene.Frame(kDt);
     }
-    Report(state, g_allocations - before, 1000);
+    Report(state, Bench::AllocationCount() - before, 1000);
     benchmark::DoNotOptimize(completed);
 }
 BENCHMARK(BM_Churn1k);

@@ -1,5 +1,7 @@
 #include "Engine/InputState.h"
 
+#include "Engine/Text.h"
+
 #include "Engine/Log.h"
 
 #include <algorithm>
@@ -8,12 +10,7 @@ namespace Engine {
 
 namespace {
 
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+using Text::LowerAscii;
 
 bool Has(const std::vector<std::string>& keys, std::string_view lowered) {
     return std::find(keys.begin(), keys.end(), lowered) != keys.end();

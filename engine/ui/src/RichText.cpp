@@ -1,17 +1,14 @@
 #include "Engine/RichText.h"
 
+#include "Engine/Text.h"
+
 #include <optional>
 
 namespace Engine {
 
 namespace {
 
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+using Text::LowerAscii;
 
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
