@@ -22,6 +22,7 @@
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "WorldComponents.h"
+#include "ActionComponents.h"
 #include "FlowComponents.h"
 #include "Varo/Core/StateManager.h"
 
@@ -41,6 +42,7 @@ void RegisterAllComponents() {
     RegisterCharacterComponents();
     Engine::RegisterComponent<SandboxStart>("SandboxStart");
     Engine::RegisterComponent<TriggerZoneLog>("TriggerZoneLog");
+    RegisterActionComponents();
     RegisterFlowComponents();
 }
 
