@@ -137,6 +137,25 @@ TEST(FlowTest, AQuitKeepsTheWorldAndThePlayerAndTheNextRunMeasuresTheTimeAway) {
     EXPECT_EQ(last[0], '-') << "the local binary form is negative";
 }
 
+TEST(FlowTest, GoingToTheBackgroundSavesTheWorldButNotTheSession) {
+    TempDir data;
+    auto r = RunGame(
+        {"--headless", "--data-dir", data.str(), "--scene", kSaveWorldScene, "--script", "-"},
+        "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 50}}\n"
+        "{\"walk_to\": [0, 10], \"timeout\": 5}\n{\"advance\": 4}\n"
+        "{\"pause\": true}\n{\"dump\": \"-\"}\n{\"pause\": false}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = E2E::LastJsonLine(r.out);
+    EXPECT_EQ(dump["prefs"]["w_tiles"], "0:0:0\n1:0:30\n0:1:150\n");
+    EXPECT_TRUE(dump["prefs"]["c_position_player"].is_string());
+    EXPECT_FALSE(dump["prefs"].contains("play_time"));
+    EXPECT_EQ(dump["prefs"]["last_session"], "") << "only the boot's read of it";
+    // The pause wrote the store to disk at once.
+    const std::string db = (data.path() / "prefs.sqlite").string();
+    auto q = E2E::RunCommand({"sqlite3", db, "select value from prefs where key = 'w_tiles'"});
+    EXPECT_EQ(q.out, "0:0:0\n1:0:30\n0:1:150\n\n");
+}
+
 TEST(FlowTest, WalkToGivesUpAtItsTimeout) {
     TempDir data;
     const std::string log = (data.path() / "game.log").string();
