@@ -8,6 +8,7 @@
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
+#include "Engine/RenderComponents.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
 #include "Engine/TweenSystem.h"
@@ -36,6 +37,7 @@ void RegisterAllComponents() {
     Engine::RegisterUIComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
+    Engine::RegisterRenderComponents();
     Varo::Inventory::RegisterInventoryComponents();
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
@@ -64,6 +66,14 @@ glm::vec2 ReadPoint(const nlohmann::json& j) {
 }  // namespace
 
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene) {
+    // {"state": "game"}: changes the game state.
+    script.On("state", [](const nlohmann::json& line) {
+        const std::string stateId = line.at("state").get<std::string>();
+        if (auto* states = Varo::Core::StateManager::Instance())
+            states->ChangeState(stateId);
+        else
+            Engine::Log::Warning("Script: \"state\" needs a StateManager in the scene");
+    });
     // {"touch": "down" | "move" | "up", "pos": [x, y]}: the first touch, screen pixels.
     script.On("touch", [](const nlohmann::json& line) {
         const std::string action = line.at("touch").get<std::string>();
@@ -114,13 +124,5 @@ void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scen
             }
             inventory->AddCurrency(it.key(), it->get<int>());
         }
-    });
-    // {"state": "game"}: changes the game state.
-    script.On("state", [](const nlohmann::json& line) {
-        const std::string stateId = line.at("state").get<std::string>();
-        if (auto* states = Varo::Core::StateManager::Instance())
-            states->ChangeState(stateId);
-        else
-            Engine::Log::Warning("Script: \"state\" needs a StateManager in the scene");
     });
 }

@@ -11,7 +11,6 @@
 #include "GroundTile.h"
 #include "MachineElement.h"
 #include "Player.h"
-#include "Room.h"
 #include "StackItemElement.h"
 #include "World.h"
 #include "Varo/Core/StateManager.h"
@@ -124,10 +123,10 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["time"] = clock.time;
     dump["frame"] = clock.frameCount;
     dump["session"] = SessionDump(prefs);
-    dump["currencies"] = Currencies(prefs);
-    dump["player"] = PlayerState(scene);
     dump["tiles"] = TilesDump();
     dump["elements"] = ElementsDump();
+    dump["currencies"] = Currencies(prefs);
+    dump["player"] = PlayerState(scene);
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

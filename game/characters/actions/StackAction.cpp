@@ -54,7 +54,7 @@ Engine::Sequence StackAction::Stacking() {
             t = 0.f;
             if (CharacterStack* stack = m_stack.Get(); stack && !content.empty())
                 stack->AddToStack(content);
-
+            HapticMedium();
             if (gauge) gauge->Hide();
             co_await Engine::WaitForSeconds{c_pauseAfterItem};
         }

@@ -32,7 +32,7 @@ Engine::Sequence TerraformAction::Buying() {
     if (!p) co_return;  // inert until completed
     co_await Engine::WaitForSeconds{p->StartTerraformDelay};
     int trades = 0;
-
+    HapticContinuous();
     while (true) {
         GroundTile* tile = GetTile();
         auto* inventory = Varo::Inventory::InventoryManager::Instance();
@@ -41,7 +41,7 @@ Engine::Sequence TerraformAction::Buying() {
         if (left <= 0 || have <= 0) {
             if (Character* character = GetCharacter())
                 character->StopCurrentAction(ActionList::Terraform, tile);
-
+            StopHaptics();
             co_return;
         }
         ++trades;

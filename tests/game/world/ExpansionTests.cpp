@@ -13,6 +13,7 @@
 #include "TerraformAction.h"
 #include "TerraformActionParameters.h"
 #include "TreadmillMachineElement.h"
+#include "Varo/FX/HapticManager.h"
 #include "Varo/Tools/Pool/Pool.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ protected:
         balance = coins;
         inventory->SetCurrency("coin", coins);
     }
+    Varo::FX::HapticManager& Haptics() { return *Varo::FX::HapticManager::Instance(); }
     std::vector<int> Paid() const {
         std::vector<int> out;
         for (const auto& p : payments)
@@ -94,7 +96,11 @@ TEST_P(BuyingTest, PaysInTradesCappedByWhatIsLeftAndWhatIsHeld) {
     LoadTileToBuy(c.price);
     Give(c.coins);
     tile->BuyZone()->OnTriggerEnter(BodyOf(*player));
+    Seconds(0.55f);
+    EXPECT_EQ(Haptics().IsSequenceRunning("HapticLightImpact"), c.coins > 0)
+        << "the continuous haptic runs while paying";
     Seconds(6.f);
+    EXPECT_FALSE(Haptics().IsSequenceRunning("HapticLightImpact"));
     EXPECT_EQ(Paid(), c.paid);
     EXPECT_EQ(Running<TerraformAction>(*player), 0) << "ends by itself";
     int total = 0;
@@ -150,6 +156,7 @@ TEST_F(ExpansionTest, StackingFillsTheGaugeThenStacksEveryInterval) {
     water->Zone()->OnTriggerEnter(BodyOf(*worker));
     EXPECT_EQ(Running<StackAction>(*worker), 0) << "only the player takes from stacks";
 
+    Engine::ScopedLogCapture log;
     const double enteredAt = Engine::Time::time();
     water->Zone()->OnTriggerEnter(BodyOf(*player));
     // An item arrives when the top of the stack changes (the eleventh replaces the bottom one).
@@ -169,6 +176,7 @@ TEST_F(ExpansionTest, StackingFillsTheGaugeThenStacksEveryInterval) {
     EXPECT_NEAR(arrivals[1] - arrivals[0], 1.3, 2.5 / 60);
     EXPECT_EQ(stack.StackHeight(), 10) << "the eleventh item took the bottom one's place";
     EXPECT_EQ(stack.ItemIds().back(), "water");
+    EXPECT_EQ(log->Count("[Haptic Manager] Haptic vibration : MediumImpact"), 11);
 
     // Leaving with the gauge almost full adds nothing and hides the gauge.
     water->Zone()->OnTriggerExit(BodyOf(*player));
@@ -248,10 +256,14 @@ TEST_F(ExpansionTest, MachinePaysItsPriceInCoinsLeftToThePlayer) {
 }
 
 TEST_F(ExpansionTest, BoxingBagSwingsOnEveryEventAndTreadmillResumesItsBelt) {
-    LoadLoop({RoomJson("Room1", {TileJson("Start", 0, 0, "Free", 0)},
-                       {MachineJson("BoxingMachineElement", "Boxing", 2, 2),
-                        ElementJson("TreadmillMachineElement", "Treadmill", -2, 2,
-                                    {{"m_scrollingSpeed", {0, 2}}})})});
+    LoadLoop({RoomJson(
+        "Room1", {TileJson("Start", 0, 0, "Free", 0)},
+        {MachineJson("BoxingMachineElement", "Boxing", 2, 2),
+         ElementJson(
+             "TreadmillMachineElement", "Treadmill", -2, 2, {{"m_scrollingSpeed", {0, 2}}},
+             {{{"name", "Quad"},
+               {"components",
+                {{{"type", "MeshRenderer"}, {"mesh", "quad"}, {"texture", "stripes"}}}}}})})});
     auto* boxing = Get<BoxingMachineElement>("/World/Room1/Elements/Boxing");
     Engine::Transform& bag =
         boxing->gameObject().FindChild("BoxingBag_01/BoxingBag_01_Bag")->transform();
@@ -278,6 +290,8 @@ TEST_F(ExpansionTest, BoxingBagSwingsOnEveryEventAndTreadmillResumesItsBelt) {
     treadmill->StartActivity();
     Seconds(0.25f);
     EXPECT_NEAR(treadmill->Offset().y, offset.y + 0.5f, 0.05f);
+    ASSERT_NE(treadmill->Belt(), nullptr);
+    EXPECT_EQ(treadmill->Belt()->textureOffset(), treadmill->Offset()) << "the belt's texture";
 }
 
 TEST_F(ExpansionTest, AnimatedShowMakesASmokeBurstScaledThree) {
