@@ -435,6 +435,8 @@ def managers(pooled):
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        {"name": "CharactersManager", "components": [
+            {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
         {"name": "ParticleManager", "components": [{"type": "ParticleManager", "m_particlesList": [
             {"Id": pid, "Template": "template:" + name} for pid, name in PARTICLES]}]},
         {"name": "Pool", "components": [{"type": "Pool", "m_pooledItems": [

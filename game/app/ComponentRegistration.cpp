@@ -16,6 +16,7 @@
 #include "Engine/UIEventSystem.h"
 #include "SandboxStart.h"
 #include "ScriptedStick.h"
+#include "ScriptedWalk.h"
 #include "TriggerZoneLog.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "Varo/FX/FXComponents.h"
@@ -42,10 +43,10 @@ void RegisterAllComponents() {
     Varo::FX::RegisterFXComponents();
     RegisterWorldComponents();
     RegisterCharacterComponents();
-    RegisterActionComponents();
-    RegisterFlowComponents();
     Engine::RegisterComponent<SandboxStart>("SandboxStart");
     Engine::RegisterComponent<TriggerZoneLog>("TriggerZoneLog");
+    RegisterActionComponents();
+    RegisterFlowComponents();
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
@@ -85,10 +86,20 @@ void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scen
     });
     // {"stick": [dx, dy], "for": S}: the virtual stick held at that deflection for S seconds.
     ScriptedStick& stick = scene.AddSystem<ScriptedStick>();
-    script.On("stick", [&stick](const nlohmann::json& line) {
+    // Steers after the stick's own end-of-frame step, so that its re-aim is the last word.
+    ScriptedWalk& walk = scene.AddSystem<ScriptedWalk>(scene, stick);
+    script.On("stick", [&stick, &walk](const nlohmann::json& line) {
         const glm::vec2 d =
             glm::clamp(ReadPoint(line.at("stick")), glm::vec2(-1.f), glm::vec2(1.f));
+        walk.Cancel();
         stick.Hold(d, line.at("for").get<double>());
+    });
+    // {"walk_to": [x, z], "timeout": S}: steers the stick towards that ground point until the
+    // player is within half a unit of it (at most S game seconds, 60 when not given).
+    script.On("walk_to", [&walk](const nlohmann::json& line) {
+        const double timeout = line.contains("timeout") ? line.at("timeout").get<double>()
+                                                        : ScriptedWalk::c_defaultTimeout;
+        walk.WalkTo(ReadPoint(line.at("walk_to")), timeout);
     });
     // {"key": "S"}: a key pressed for one frame.
     script.On("key", [](const nlohmann::json& line) {

@@ -6,6 +6,7 @@
 #include "AutoRotate.h"
 #include "CharacterAnimator.h"
 #include "CharacterStack.h"
+#include "CharactersManager.h"
 #include "Collectible.h"
 #include "Engine/Serialization.h"
 #include "GaugeTake.h"
@@ -28,4 +29,5 @@ void RegisterCharacterComponents() {
     Engine::RegisterComponent<AttractionZone>("AttractionZone");
     Engine::RegisterComponent<Dropable>("Dropable");
     Engine::RegisterComponent<Collectible>("Collectible");
+    Engine::RegisterComponent<CharactersManager>("CharactersManager");
 }

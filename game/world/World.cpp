@@ -1,5 +1,6 @@
 #include "World.h"
 
+#include "CharactersManager.h"
 #include "ConstantKeys.h"
 #include "CustomerExit.h"
 #include "CustomerSpawn.h"
@@ -202,6 +203,8 @@ void World::SaveWorld() {
     }
     save->SetString(ConstantKeys::PP_WorldTiles, BuildTilesSave());
     save->SetString(ConstantKeys::PP_ElementState, BuildElementsSave());
+    if (CharactersManager* characters = CharactersManager::Instance())
+        characters->SaveCharactersPosition();
     save->ForceSave();
 }
 
