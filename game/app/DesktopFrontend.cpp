@@ -4,9 +4,11 @@
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
 #include "Engine/Device.h"
+#include "Engine/EffectsDrawing.h"
 #include "Engine/Input.h"
 #include "Engine/Log.h"
 #include "Engine/Screen.h"
+#include "Engine/UIDrawing.h"
 #include "Platform/Haptics.h"
 #include "Player.h"
 #include "ScriptedStick.h"
@@ -135,6 +137,8 @@ bool DesktopFrontend::PumpEvents() {
 
 void DesktopFrontend::Draw() {
     const glm::ivec2 size = m_window.drawableSize();
+    Engine::DrawEffects(m_scene, m_renderer);
+    Engine::DrawUI(m_scene, m_renderer);
     m_renderer.Render(m_scene, size);
     if (m_overlay) m_overlay->Draw();
 }
