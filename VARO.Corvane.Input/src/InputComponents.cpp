@@ -1,0 +1,12 @@
+#include "Varo/Inputs/InputComponents.h"
+
+#include "Engine/Serialization.h"
+#include "Varo/Inputs/InputManager.h"
+
+namespace Varo::Inputs {
+
+void RegisterInputComponents() {
+    Engine::RegisterComponent<InputManager>("InputManager");
+}
+
+}  // namespace Varo::Inputs

@@ -1,0 +1,12 @@
+#include "Varo/Inventory/InventoryComponents.h"
+
+#include "Engine/Serialization.h"
+#include "Varo/Inventory/InventoryManager.h"
+
+namespace Varo::Inventory {
+
+void RegisterInventoryComponents() {
+    Engine::RegisterComponent<InventoryManager>("InventoryManager");
+}
+
+}  // namespace Varo::Inventory

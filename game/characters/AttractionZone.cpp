@@ -1,0 +1,27 @@
+#include "AttractionZone.h"
+
+#include "Character.h"
+#include "Collectible.h"
+#include "Engine/Collider.h"
+#include "Engine/GameObject.h"
+
+void AttractionZone::Init() {
+    m_collider = gameObject().GetComponent<Engine::SphereCollider>();
+    m_character = gameObject().GetComponentInParent<Character>();
+}
+
+void AttractionZone::SetRadius(float radius) {
+    if (Engine::SphereCollider* sphere = m_collider.Get()) sphere->SetRadius(radius);
+}
+
+float AttractionZone::Radius() const {
+    const Engine::SphereCollider* sphere = m_collider.Get();
+    return sphere ? sphere->m_radius : 0.f;
+}
+
+void AttractionZone::OnTriggerStay(Engine::Collider& other) {
+    Character* character = m_character.Get();
+    if (!character) return;
+    if (Collectible* collectible = other.gameObject().GetComponent<Collectible>())
+        collectible->MoveToCharacter(*character);
+}

@@ -1,0 +1,142 @@
+#include "CharacterStack.h"
+
+#include "Character.h"
+#include "CharacterAnimator.h"
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Scene.h"
+#include "StackableItem.h"
+#include "Varo/Tools/Pool/Pool.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+
+using Varo::Tools::Pool::Pool;
+
+void CharacterStack::Init() {
+    Character* character = gameObject().GetComponent<Character>();
+    m_character = character;
+    m_prevPosition = character ? character->transform().position() : transform().position();
+    m_prevDirection = glm::vec3(0.f);
+    m_directions.clear();
+    m_directions.reserve(c_directionFrames + 1);
+    m_currentStack.clear();
+    EmptyStack();
+}
+
+void CharacterStack::Release(StackableItem* item) {
+    if (!item) return;
+    if (Pool* pool = Pool::Instance())
+        pool->PoolObject(item);
+    else
+        scene().Destroy(&item->gameObject());
+}
+
+void CharacterStack::EmptyStack() {
+    for (const auto& item : m_currentStack)
+        Release(item.Get());
+    m_currentStack.clear();
+    if (Engine::GameObject* pivot = m_stackPivot.Get())
+        for (const auto& child : pivot->children())
+            scene().Destroy(child.get());
+    UpdateAnimator();
+}
+
+void CharacterStack::AddToStack(const std::string& itemId) {
+    Pool* pool = Pool::Instance();
+    if (!pool || !pool->IsRegistered(itemId)) {
+        Engine::Log::Warning("CharacterStack: no pooled item " + itemId);
+        return;
+    }
+    if (StackHeight() >= m_maxStackSize && !m_currentStack.empty()) {
+        Release(m_currentStack.front().Get());
+        m_currentStack.erase(m_currentStack.begin());
+    }
+    StackableItem* item = pool->GetObject<StackableItem>(itemId);
+    if (!item) {
+        Engine::Log::Warning("CharacterStack: pooled " + itemId + " is not a stackable item");
+        return;
+    }
+    Engine::Transform& t = item->transform();
+    t.SetParent(m_stackPivot ? &m_stackPivot->transform() : &transform(), false);
+    t.SetLocal(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f), glm::vec3(1.f));
+    m_currentStack.push_back(item);
+    ReStack();
+    UpdateAnimator();
+}
+
+bool CharacterStack::UseItem(std::string_view itemId) {
+    for (std::size_t i = m_currentStack.size(); i-- > 0;) {
+        StackableItem* item = m_currentStack[i].Get();
+        if (!item || item->GetPoolId() != itemId) continue;
+        Release(item);
+        m_currentStack.erase(m_currentStack.begin() + static_cast<std::ptrdiff_t>(i));
+        ReStack();
+        UpdateAnimator();
+        return true;
+    }
+    return false;
+}
+
+std::vector<StackableItem*> CharacterStack::Items() const {
+    std::vector<StackableItem*> items;
+    items.reserve(m_currentStack.size());
+    for (const auto& item : m_currentStack)
+        items.push_back(item.Get());
+    return items;
+}
+
+std::vector<std::string> CharacterStack::ItemIds() const {
+    std::vector<std::string> ids;
+    ids.reserve(m_currentStack.size());
+    for (const auto& item : m_currentStack)
+        if (const StackableItem* i = item.Get()) ids.push_back(i->GetPoolId());
+    return ids;
+}
+
+void CharacterStack::ReStack() {
+    float h = 0.f;
+    for (const auto& handle : m_currentStack) {
+        StackableItem* item = handle.Get();
+        if (!item) continue;
+        Engine::Transform& t = item->transform();
+        const glm::vec3 p = t.localPosition();
+        t.SetLocalPosition({p.x, h, p.z});
+        h += item->StackingHeight();
+    }
+}
+
+void CharacterStack::UpdateAnimator() {
+    Character* character = m_character.Get();
+    CharacterAnimator* animator = character ? character->Animator() : nullptr;
+    if (!animator) return;
+    if (m_currentStack.empty())
+        animator->ClearTopAnimation();
+    else
+        animator->StartAction(ActionList::CarryStuff, "");
+}
+
+void CharacterStack::Update() {
+    const Character* character = m_character.Get();
+    if (!character) return;
+    const glm::vec3 position = character->transform().position();
+    m_directions.push_back(position - m_prevPosition);
+    if (m_directions.size() > c_directionFrames) m_directions.erase(m_directions.begin());
+    const std::size_t count = m_directions.size();
+    const glm::vec3 d = m_directions[count >= c_swayDelayFrames ? count - c_swayDelayFrames : 0];
+    m_prevPosition = position;
+    m_prevDirection += (glm::vec3(d.x, 0.f, d.z) - m_prevDirection) * 0.1f;
+
+    const Engine::GameObject* pivot = m_stackPivot.Get();
+    const glm::vec3 base = pivot ? pivot->transform().position() : transform().position();
+    const float lean = glm::length(m_prevDirection) * 8.f;  // degrees per item
+    for (std::size_t i = 0; i < m_currentStack.size(); ++i) {
+        StackableItem* item = m_currentStack[i].Get();
+        if (!item) continue;
+        Engine::Transform& t = item->transform();
+        const float k = static_cast<float>(i);
+        t.SetPosition(glm::vec3(base.x, t.position().y, base.z) + m_prevDirection * 1.5f * k);
+        t.SetLocalRotation(glm::angleAxis(glm::radians(lean * k), glm::vec3(1.f, 0.f, 0.f)));
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The column of items carried on a character's back. Items are pooled copies hung under the
+// stack pivot, index 0 at the bottom; a full stack drops its bottom item to take a new one on
+// top. While the character walks, the column leans along the recent walking displacement.
+
+#include "Engine/Component.h"
+#include "Engine/GameObject.h"
+#include "Engine/Object.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Character;
+class StackableItem;
+
+class CharacterStack : public Engine::Component {
+public:
+    static constexpr std::size_t c_directionFrames = 30;  // displacements kept for the sway
+    static constexpr std::size_t c_swayDelayFrames = 5;   // the lean follows 4 frames behind
+
+    // Finds the owner, records its position, resets the sway and empties the stack.
+    void Init();
+    // Hands every item back to the pool (bottom first), destroys anything else still under the
+    // pivot, and updates the carrying pose.
+    void EmptyStack();
+    // Puts a pooled copy of itemId on top; a full stack first hands its bottom item back. An id
+    // the pool does not know changes nothing.
+    void AddToStack(const std::string& itemId);
+    // Takes the uppermost item of that id out of the stack; false when there is none.
+    bool UseItem(std::string_view itemId);
+
+    int StackHeight() const { return static_cast<int>(m_currentStack.size()); }
+    int MaxStackSize() const { return m_maxStackSize; }
+    // The items, bottom first (none for a copy that was destroyed elsewhere).
+    std::vector<StackableItem*> Items() const;
+    // Pool ids of the items, bottom first.
+    std::vector<std::string> ItemIds() const;
+    Engine::GameObject* StackPivot() const { return m_stackPivot.Get(); }
+
+    void Update() override;
+
+    template <class V>
+    void Visit(V& v) {
+        v("m_maxStackSize", m_maxStackSize);
+        v("m_stackPivot", m_stackPivot);
+    }
+
+private:
+    void ReStack();
+    void UpdateAnimator();
+    void Release(StackableItem* item);
+
+    int m_maxStackSize = 10;
+    Engine::Handle<Engine::GameObject> m_stackPivot;
+    Engine::Handle<Character> m_character;
+    std::vector<Engine::Handle<StackableItem>> m_currentStack;
+    glm::vec3 m_prevPosition{0.f};
+    glm::vec3 m_prevDirection{0.f};
+    std::vector<glm::vec3> m_directions;  // oldest first
+};

@@ -1,0 +1,7 @@
+#include "LockRotation.h"
+
+#include "Engine/Transform.h"
+
+void LockRotation::LateUpdate() {
+    transform().SetRotation(Engine::EulerDegrees(Rotation));
+}
