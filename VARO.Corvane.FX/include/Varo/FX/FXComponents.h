@@ -1,6 +1,6 @@
 #pragma once
 // Makes the effects framework's components loadable from scene files, under the names the
-// files use: "HapticManager". Call once at start-up, before loading a scene.
+// files use: "HapticManager", "ParticleManager". Call once at start-up, before loading a scene.
 
 namespace Varo::FX {
 
