@@ -12,6 +12,9 @@
 #include "Engine/ScriptRunner.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "WorldComponents.h"
+#include "Engine/Log.h"
+#include "FlowComponents.h"
+#include "Varo/Core/StateManager.h"
 
 void RegisterAllComponents() {
     Varo::Core::RegisterGameCoreComponents();
@@ -21,6 +24,7 @@ void RegisterAllComponents() {
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
     RegisterWorldComponents();
+    RegisterFlowComponents();
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
@@ -31,4 +35,12 @@ void AddEngineSystems(Engine::Scene& scene) {
     scene.AddSystem<Engine::TweenSystem>();
 }
 
-void InstallGameScriptCommands(Engine::ScriptRunner&, Engine::Scene&) {}
+void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene&) {
+    script.On("state", [](const nlohmann::json& line) {
+        const std::string stateId = line.at("state").get<std::string>();
+        if (auto* states = Varo::Core::StateManager::Instance())
+            states->ChangeState(stateId);
+        else
+            Engine::Log::Warning("Script: \"state\" needs a StateManager in the scene");
+    });
+}

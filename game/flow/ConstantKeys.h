@@ -1,0 +1,27 @@
+#pragma once
+// The game's preference keys (PP_) and remote-configuration keys (RC_), in one table so that
+// every module names a stored value the same way. Prefixes are followed by an id with no
+// separator ("w_level" + worker id).
+
+#include <string_view>
+
+class ConstantKeys {
+public:
+    // Preferences.
+    static constexpr std::string_view PP_WorldTiles = "w_tiles";             // world save, tiles
+    static constexpr std::string_view PP_ElementState = "w_elements";        // world save, elements
+    static constexpr std::string_view PP_WorkerLevel = "w_level";            // prefix + worker id
+    static constexpr std::string_view PP_SessionCount = "session_count";     // int
+    static constexpr std::string_view PP_TutoStep = "tuto_step";             // int
+    static constexpr std::string_view PP_CharacterPosition = "c_position_";  // prefix + id
+    // Spelled "rewiew" in every shipped save: keep it.
+    static constexpr std::string_view PP_ReviewAsked = "rewiew_asked";  // bool as int
+    static constexpr std::string_view PP_PlayTime = "play_time";        // float, seconds
+    static constexpr std::string_view PP_LastSession = "last_session";  // binary date-time text
+
+    // Remote configuration.
+    static constexpr std::string_view RC_AdCapping = "ad_inter_capping";       // float, seconds
+    static constexpr std::string_view RC_ReviewMinTiles = "review_min_tiles";  // int
+    static constexpr std::string_view RC_IdleSecondsForResource =
+        "idle_seconds_for_resource";  // float, seconds
+};

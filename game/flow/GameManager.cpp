@@ -1,0 +1,161 @@
+#include "GameManager.h"
+
+#include "ConstantKeys.h"
+#include "DateTime.h"
+#include "Engine/Input.h"
+#include "Engine/Log.h"
+#include "Engine/Scene.h"
+#include "Engine/Time.h"
+#include "FloatText.h"
+#include "IGameCharacters.h"
+#include "IGameWorld.h"
+#include "InitWorld.h"
+#include "RemoteConfigDefaults.h"
+#include "Varo/Core/SaveManager.h"
+#include "Varo/Core/StateManager.h"
+#include "WaitSeconds.h"
+
+using Varo::Core::SaveManager;
+using Varo::Core::StateManager;
+
+namespace {
+constexpr int kTargetFrameRate = 60;
+constexpr float kBootEndWait = 0.15f;  // game seconds between the last boot step and "menu"
+
+float GameTime() {
+    return static_cast<float>(Engine::Time::time());
+}
+
+template <class T>
+T* FindInScene() {
+    Engine::Scene* scene = Engine::Scene::Current();
+    return scene ? scene->FindObjectOfType<T>() : nullptr;
+}
+}  // namespace
+
+GameManager* GameManager::Instance() {
+    return dynamic_cast<GameManager*>(BaseGameManager::Instance());
+}
+
+void GameManager::Awake() {
+    // The localizer selects m_lang here, before the singleton registers, once it exists.
+    BaseGameManager::Awake();
+}
+
+void GameManager::Start() {
+    Engine::Time::SetTargetFrameRate(kTargetFrameRate);
+    m_startSessionTime = GameTime();
+    if (StateManager* states = ListenToStateChanges()) states->ChangeState("loading");
+    // Currency changes (the review prompt and "tile_unlocked") are followed here once the
+    // inventory exists.
+}
+
+void GameManager::Update() {
+    if (Engine::Input::GetKeyDown("S")) EndSession();
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    // Only going to the background saves; play time and the session end wait for the quit.
+    if (paused) SaveWorld();
+}
+
+void GameManager::OnApplicationQuit() {
+    EndSession();
+}
+
+void GameManager::CompleteLevel(bool hasWon) {
+    BaseGameManager::CompleteLevel(hasWon);
+    if (StateManager* states = StateManager::Instance()) states->ChangeState("menu");
+}
+
+void GameManager::OnStateChanged(const std::string& stateId) {
+    if (stateId == "loading") {
+        InitStack();
+    } else if (stateId == "menu") {
+        UpdateInitialCoins();
+    } else if (stateId == "game") {
+        // Level-start analytics and the tutorial join here with their systems.
+        if (IGameCharacters* characters = FindInScene<IGameCharacters>()) characters->StartGame();
+    }
+    // "success" and "failed" carry level-end analytics only, which join with the analytics.
+}
+
+void GameManager::InitStack() {
+    // A run still on the call stack (a state change from inside a step) must outlive this call.
+    m_retiredStack = std::move(m_operationStack);
+    m_operationStack = std::make_unique<OperationStack>();
+    OperationStack& stack = *m_operationStack;
+    stack.AddOperation(std::make_unique<RemoteConfigDefaults>());
+    // InitAds, ResolveConsentState, InitSingular, InitAnalytics, InitATE and InitRemoteConfig
+    // join here, in that order, with the services they bring up.
+    stack.AddOperation(std::make_unique<InitWorld>());
+    // LoadFirstAds joins here with the ads.
+    stack.AddOperation(std::make_unique<WaitSeconds>(kBootEndWait, this));
+    stack.OnComplete.Subscribe(this, &GameManager::OnOperationStackComplete);
+    stack.Launch();
+}
+
+void GameManager::OnOperationStackComplete() {
+    if (StateManager* states = StateManager::Instance()) states->ChangeState("menu");
+}
+
+void GameManager::UpdateInitialCoins() {
+    SaveManager* save = SaveManager::Instance();
+    if (!save) return;
+    save->SetInt(ConstantKeys::PP_SessionCount, save->GetInt(ConstantKeys::PP_SessionCount, 0) + 1);
+    save->ForceSave();
+}
+
+void GameManager::EndSession() {
+    if (SaveManager* save = SaveManager::Instance()) {
+        const float now = GameTime();
+        const float playTime = save->GetFloat(ConstantKeys::PP_PlayTime, 0.f);
+        save->SetFloat(ConstantKeys::PP_PlayTime, playTime + (now - m_startSessionTime));
+        // A second session end adds only the time since the first.
+        m_startSessionTime = now;
+        save->SetString(ConstantKeys::PP_LastSession, DateTime::UtcNow().ToBinaryText());
+    }
+    SaveWorld();
+}
+
+void GameManager::SaveWorld() {
+    if (IGameWorld* world = FindInScene<IGameWorld>()) world->SaveWorld();
+}
+
+float GameManager::GetPlayTime() const {
+    SaveManager* save = SaveManager::Instance();
+    const float stored = save ? save->GetFloat(ConstantKeys::PP_PlayTime, 0.f) : 0.f;
+    return stored + (GameTime() - m_startSessionTime);
+}
+
+float GameManager::GetIdleTime() const {
+    SaveManager* save = SaveManager::Instance();
+    if (!save) return 0.f;
+    const std::string text = save->GetString(ConstantKeys::PP_LastSession, "");
+    if (text.empty()) return 0.f;
+    const auto moment = DateTime::FromBinaryText(text);
+    if (!moment) {
+        Engine::Log::Warning("GameManager: \"last_session\" is not a date-time: " + text);
+        return 0.f;
+    }
+    return static_cast<float>(DateTime::UtcNow().SecondsSince(*moment));
+}
+
+void GameManager::TrackElementUnlocked(const std::string& elementName) {
+    const float playTime = GetPlayTime();
+    Engine::Log::Debug("Track " + elementName + " unlocked " + FloatToText(playTime));
+    // The analytics event elementName + "_unlocked" {"playtime"} is sent here with the facade.
+}
+
+void GameManager::TrackWorkerLevelUp(const std::string& workerResource, int level) {
+    const float playTime = GetPlayTime();
+    Engine::Log::Debug("Track " + workerResource + " worker level " + std::to_string(level) +
+                       " pt " + FloatToText(playTime));
+    // The analytics event "worker_update" {"resource", "level", "playtime"} is sent here.
+}
+
+void GameManager::TrackMonumentFinished(const std::string& monumentName) {
+    const float playTime = GetPlayTime();
+    Engine::Log::Debug("Track " + monumentName + " finished " + FloatToText(playTime));
+    // The analytics event monumentName + "_finished" {"playtime"} is sent here.
+}

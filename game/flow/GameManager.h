@@ -1,0 +1,79 @@
+#pragma once
+// The game's own manager. It starts the game on its first frame (60 frames per second, state
+// "loading"), runs the boot list on "loading" and enters "menu" when it completes, counts
+// sessions on "menu", starts the player on "game", keeps the play time and the moment the last
+// session ended (from which the world grants what was produced while the game was closed), and
+// saves the world when the application is paused or quits.
+//
+// Session end: on the quit notice and on the S key (a development shortcut), the play time
+// since the last session end is added to "play_time" and the current moment is stored under
+// "last_session" (see DateTime.h for the form); then the world is saved. A pause saves only
+// the world.
+//
+// Joining later, each with its own system: the locale choice at creation (localizer), level
+// analytics on "game" / "success" / "failed" and the tracking events (analytics), the tutorial
+// on "game", the review prompt on "bloc" changes (inventory, views), and the views of
+// AskReview / GiveRewardSeal / SetGameViewVisible.
+
+#include "OperationStack.h"
+#include "Varo/Core/BaseGameManager.h"
+
+#include <memory>
+#include <string>
+
+class GameManager : public Varo::Core::BaseGameManager {
+public:
+    // The registered game manager when it is a GameManager; none otherwise.
+    static GameManager* Instance();
+
+    void Awake() override;
+    // Replaces the base's first frame: 60 fps, session start, state "loading".
+    void Start() override;
+    // The S key ends a session.
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    // The base behaviour (level + 1 when won), then back to "menu".
+    void CompleteLevel(bool hasWon) override;
+    void OnStateChanged(const std::string& stateId) override;
+
+    // Locale selected at creation.
+    const std::string& Lang() const { return m_lang; }
+    // Seconds of play over all recorded sessions plus the current one.
+    float GetPlayTime() const;
+    // Seconds since the last recorded session end; 0 when none is recorded (or the record is
+    // unreadable, which is logged). Negative when the clock was set back.
+    float GetIdleTime() const;
+    // Game time at which the play time not yet added to "play_time" began.
+    float StartSessionTime() const { return m_startSessionTime; }
+
+    // Reports the first showing of a named element, a worker level-up, a finished monument.
+    void TrackElementUnlocked(const std::string& elementName);
+    void TrackWorkerLevelUp(const std::string& workerResource, int level);
+    void TrackMonumentFinished(const std::string& monumentName);
+
+    // The boot run in progress or last run (none before "loading").
+    const OperationStack* BootStack() const { return m_operationStack.get(); }
+
+    template <class V>
+    void Visit(V& v) {
+        BaseGameManager::Visit(v);
+        v("m_lang", m_lang);
+    }
+
+private:
+    // Builds the boot list and starts it.
+    void InitStack();
+    void OnOperationStackComplete();
+    // Counts a session and writes the store to disk (it touches no currency).
+    void UpdateInitialCoins();
+    void EndSession();
+    void SaveWorld();
+
+    std::string m_lang = "en";
+    float m_startSessionTime = 0.f;  // game seconds
+    std::unique_ptr<OperationStack> m_operationStack;
+    // A run replaced while it may still be on the call stack; dropped at the next replacement.
+    std::unique_ptr<OperationStack> m_retiredStack;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Boot step: builds the world from the scene and the save, then places the characters, at once.
+// A scene without a world or characters boots on without them (and says so in the log).
+
+#include "Operation.h"
+
+class InitWorld : public Operation {
+public:
+    void Execute() override;
+};
