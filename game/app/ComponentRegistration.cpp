@@ -1,20 +1,31 @@
 #include "ComponentRegistration.h"
 
+#include "CharacterComponents.h"
+#include "Engine/AnimationComponents.h"
+#include "Engine/Input.h"
+#include "Engine/InputSystem.h"
+#include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
-#include "Engine/AnimationComponents.h"
-#include "Engine/InputSystem.h"
 #include "Engine/Scene.h"
+#include "Engine/ScriptRunner.h"
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "Engine/UIEventSystem.h"
-#include "Engine/ScriptRunner.h"
+#include "SandboxStart.h"
+#include "ScriptedStick.h"
+#include "TriggerZoneLog.h"
 #include "Varo/Core/GameCoreComponents.h"
+#include "Varo/FX/FXComponents.h"
+#include "Varo/Inputs/InputComponents.h"
+#include "Varo/Inventory/InventoryComponents.h"
+#include "Varo/Inventory/InventoryManager.h"
 #include "WorldComponents.h"
-#include "Engine/Log.h"
 #include "FlowComponents.h"
 #include "Varo/Core/StateManager.h"
+
+#include <string>
 
 void RegisterAllComponents() {
     Varo::Core::RegisterGameCoreComponents();
@@ -23,8 +34,14 @@ void RegisterAllComponents() {
     Engine::RegisterUIComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
+    Varo::Inventory::RegisterInventoryComponents();
+    Varo::Inputs::RegisterInputComponents();
+    Varo::FX::RegisterFXComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
+    RegisterCharacterComponents();
+    Engine::RegisterComponent<SandboxStart>("SandboxStart");
+    Engine::RegisterComponent<TriggerZoneLog>("TriggerZoneLog");
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
@@ -35,12 +52,61 @@ void AddEngineSystems(Engine::Scene& scene) {
     scene.AddSystem<Engine::TweenSystem>();
 }
 
-void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene&) {
+namespace {
+
+glm::vec2 ReadPoint(const nlohmann::json& j) {
+    return {j.at(0).get<float>(), j.at(1).get<float>()};
+}
+
+}  // namespace
+
+void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene) {
     script.On("state", [](const nlohmann::json& line) {
         const std::string stateId = line.at("state").get<std::string>();
         if (auto* states = Varo::Core::StateManager::Instance())
             states->ChangeState(stateId);
         else
             Engine::Log::Warning("Script: \"state\" needs a StateManager in the scene");
+    });
+    // {"touch": "down" | "move" | "up", "pos": [x, y]}: the first touch, screen pixels.
+    script.On("touch", [](const nlohmann::json& line) {
+        const std::string action = line.at("touch").get<std::string>();
+        if (action != "down" && action != "move" && action != "up") {
+            Engine::Log::Warning("Script: touch is \"down\", \"move\" or \"up\", not \"" + action +
+                                 "\"");
+            return;
+        }
+        Engine::Input::FeedTouch(0, action, ReadPoint(line.at("pos")));
+    });
+    // {"stick": [dx, dy], "for": S}: the virtual stick held at that deflection for S seconds.
+    ScriptedStick& stick = scene.AddSystem<ScriptedStick>();
+    script.On("stick", [&stick](const nlohmann::json& line) {
+        const glm::vec2 d =
+            glm::clamp(ReadPoint(line.at("stick")), glm::vec2(-1.f), glm::vec2(1.f));
+        stick.Hold(d, line.at("for").get<double>());
+    });
+    // {"key": "S"}: a key pressed for one frame.
+    script.On("key", [](const nlohmann::json& line) {
+        Engine::Input::FeedKeyPress(line.at("key").get<std::string>());
+    });
+    // {"give": {"coin": 100}}: adds to currency balances.
+    script.On("give", [](const nlohmann::json& line) {
+        const nlohmann::json& gifts = line.at("give");
+        if (!gifts.is_object()) {
+            Engine::Log::Warning("Script: give takes an object of currency amounts");
+            return;
+        }
+        auto* inventory = Varo::Inventory::InventoryManager::Instance();
+        if (!inventory) {
+            Engine::Log::Warning("Script: give needs an InventoryManager in the scene");
+            return;
+        }
+        for (auto it = gifts.begin(); it != gifts.end(); ++it) {
+            if (!it->is_number_integer()) {
+                Engine::Log::Warning("Script: give " + it.key() + " takes a whole number");
+                continue;
+            }
+            inventory->AddCurrency(it.key(), it->get<int>());
+        }
     });
 }

@@ -18,13 +18,15 @@ class Character;
 
 class CharacterAction : public Engine::Component {
 public:
+    static constexpr float c_continuousHapticInterval = 0.15f;  // seconds between light impacts
+
     ActionList ActionType = ActionList::None;  // set by StartAction before Init
 
     // Finds the Character on this object.
     virtual void Init();
     // Stores what the action works on, then applies the speed influence.
     virtual void Execute(Engine::Object* param);
-    // Restores the walking speed and removes the component.
+    // Restores the walking speed, stops the continuous haptic and removes the component.
     virtual void Complete();
     // Removes this component from its object.
     virtual void SelfDestroy();
@@ -44,6 +46,14 @@ public:
 protected:
     // Loads "ActionParameters/<file>" into m_parameters; a missing asset leaves it empty.
     void LoadParameters(std::string_view file);
+
+    // Feedback through the haptic manager. Impacts and the continuous haptic only for the
+    // player (the continuous one not on "oneplus" devices); stopping for any character, since
+    // the continuous haptic is one shared effect.
+    void HapticLight();
+    void HapticMedium();
+    void HapticContinuous();
+    void StopHaptics();
 
     Engine::Handle<Character> m_character;
     std::shared_ptr<const ActionParameters> m_parameters;

@@ -11,9 +11,11 @@
 #include "GaugeTake.h"
 #include "LockOnTransform.h"
 #include "LockRotation.h"
+#include "Player.h"
 #include "StackableItem.h"
 
 void RegisterCharacterComponents() {
+    Engine::RegisterComponent<Player>("Player");
     Engine::RegisterComponent<CharacterAnimator>("CharacterAnimator");
     Engine::RegisterComponent<AnimationEventCatcher>("AnimationEventCatcher");
     Engine::RegisterComponent<ArrowIndicator>("ArrowIndicator");
@@ -24,5 +26,6 @@ void RegisterCharacterComponents() {
     Engine::RegisterComponent<CharacterStack>("CharacterStack");
     Engine::RegisterComponent<StackableItem>("StackableItem");
     Engine::RegisterComponent<AttractionZone>("AttractionZone");
+    Engine::RegisterComponent<Dropable>("Dropable");
     Engine::RegisterComponent<Collectible>("Collectible");
 }

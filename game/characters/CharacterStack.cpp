@@ -6,6 +6,7 @@
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "StackableItem.h"
+#include "Varo/FX/HapticManager.h"
 #include "Varo/Tools/Pool/Pool.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -64,6 +65,7 @@ void CharacterStack::AddToStack(const std::string& itemId) {
     m_currentStack.push_back(item);
     ReStack();
     UpdateAnimator();
+    if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticLightImpact();
 }
 
 bool CharacterStack::UseItem(std::string_view itemId) {

@@ -6,6 +6,9 @@
 #include "Engine/Random.h"
 #include "Engine/Time.h"
 #include "Engine/TrailRenderer.h"
+#include "Varo/FX/HapticManager.h"
+#include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/Inventory/InventoryManager.h"
 #include "Varo/Tools/Pool/Pool.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -138,6 +141,15 @@ void Collectible::Update() {
 void Collectible::Collect() {
     if (m_taken) return;
     m_taken = true;
+    const Character* target = m_targetCharacter.Get();
+    if (target && target->IsPlayer()) {
+        if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticLightImpact();
+        if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
+            inventory->AddCurrency(m_resource, m_amount);
+    }
+    if (!m_particleId.empty())
+        if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())
+            particles->CreateParticle(m_particleId, transform().position(), true);
     m_targetCharacter.Reset();
     if (auto* pool = Varo::Tools::Pool::Pool::Instance())
         pool->PoolObject(this);

@@ -40,7 +40,9 @@ protected:
 };
 
 TEST_F(CharacterStackTest, ItemsHangUnderThePivotOneAboveTheOther) {
+    Haptics();
     stack->AddToStack("wood");
+    EXPECT_EQ(Haptics(), (std::vector<std::string>{"LightImpact"}));
     EXPECT_EQ(Anim()->GetLayerWeight(1), 1.f);  // the first item shows the carrying pose
     EXPECT_EQ(Anim()->CurrentStateName(1), "Carry");
     stack->AddToStack("stone");

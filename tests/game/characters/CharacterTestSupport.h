@@ -6,6 +6,7 @@
 #include "Character.h"
 #include "CharacterComponents.h"
 #include "Engine/AnimationComponents.h"
+#include "Engine/Device.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
@@ -13,18 +14,28 @@
 #include "Engine/Serialization.h"
 #include "Engine/UIComponents.h"
 #include "GameCoreTestSupport.h"
+#include "Platform/Haptics.h"
 #include "Varo/Core/GameCoreComponents.h"
+#include "Varo/FX/FXComponents.h"
+#include "Varo/Inputs/InputComponents.h"
+#include "Varo/Inventory/InventoryComponents.h"
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace CharacterTest {
 
-// A character whose role the test chooses.
+// A character whose role the test chooses; as a worker it may grab one resource.
 class TestCharacter : public Character {
 public:
+    std::string grabs;
     void SetPlayer(bool player) { m_isPlayer = player; }
     void SetBaseSpeed(float speed) { m_moveSpeed = speed; }
+    bool GrabsResource(std::string_view resource) const override {
+        return !grabs.empty() && resource == grabs;
+    }
 };
 
 inline constexpr const char* kController = R"({
@@ -38,15 +49,24 @@ inline constexpr const char* kController = R"({
     { "name": "Top", "weight": 1, "defaultState": "Empty",
       "states": [ { "name": "Empty" }, { "name": "Carry", "clip": "Carry" } ] } ] })";
 
-// "Walker": a character at the origin; "Pool" with "wood" items (height 0.5), "stone" items
-// (height 1) and "coin" collectibles.
+// "Managers" (settings, inventory, haptics, input with the virtual stick, particles with a
+// "sparkle"); "Walker": a character at the origin; "Pool" with "wood" items (height 0.5),
+// "stone" items (height 1) and "coin" collectibles worth 3 coins.
 inline constexpr const char* kScene = R"({ "children": [
+  { "name": "Managers", "components": [
+      { "type": "SaveManager", "m_saveVersion": "1.0" }, { "type": "InventoryManager" },
+      { "type": "HapticManager" },
+      { "type": "InputManager", "m_holdEnabled": true, "m_holdType": "VirtualStick" },
+      { "type": "ParticleManager", "m_particlesList": [ { "Id": "sparkle", "Template": "/Templates/Sparkle" } ] } ] },
   { "name": "Templates", "active": false, "children": [
     { "name": "Wood", "components": [ { "type": "StackableItem", "m_poolId": "wood" } ] },
     { "name": "Stone", "components": [ { "type": "StackableItem", "m_poolId": "stone",
                                          "m_stackingHeight": 1 } ] },
+    { "name": "Sparkle", "components": [ { "type": "ParticleSystem", "duration": 0.2, "looping": false } ] },
     { "name": "Coin", "components": [
-      { "type": "Collectible", "m_poolId": "coin", "m_resource": "coin", "m_amount": 3 },
+      { "type": "Collectible", "m_poolId": "coin", "m_resource": "coin", "m_amount": 3,
+        "m_particleId": "sparkle" },
+      { "type": "TrailRenderer" },
       { "type": "SphereCollider", "radius": 0.3 }, { "type": "Rigidbody", "useGravity": false } ] } ] },
   { "name": "Pool", "components": [ { "type": "Pool", "m_pooledItems": [
       { "m_template": "/Templates/Wood", "m_amount": 2 },
@@ -84,20 +104,46 @@ protected:
         Engine::RegisterUIComponents();
         Engine::RegisterAnimationComponents();
         Engine::RegisterParticlesComponents();
+        Varo::Inventory::RegisterInventoryComponents();
+        Varo::Inputs::RegisterInputComponents();
+        Varo::FX::RegisterFXComponents();
         RegisterCharacterComponents();
         Engine::RegisterComponent<TestCharacter>("TestCharacter");
         physics = &scene.AddSystem<Engine::PhysicsSystem>();
         std::filesystem::create_directories(resources.root() / "Resources" / "Animations");
         resources.Write("Animations/TestCharacter", kController);
         resources.Write("PoolIds", R"({"Ids": ["wood", "stone", "coin"]})");
+        resources.Write("ParticleIds", R"({"Ids": ["sparkle"]})");
+        store->SetString("v", "1.0");
+        Platform::Haptics::Reset();
+        Engine::Device::Reset();
+        Engine::Device::SetSupportsVibration(true);
+    }
+    ~CharacterFixture() override {
+        Platform::Haptics::Reset();
+        Engine::Device::Reset();
+    }
+
+    // Typed haptics played since the last call.
+    std::vector<std::string> Haptics() {
+        std::vector<std::string> out;
+        for (const auto& e : Platform::Haptics::Played())
+            if (e.kind == Platform::HapticEntryKind::Preset)
+                out.emplace_back(Platform::HapticTypeName(e.preset));
+        Platform::Haptics::ClearRecord();
+        return out;
     }
 
     // Loads kScene (or another scene text) and initialises the walker, as the player or not.
-    void Load(bool player = false, const char* text = kScene) {
-        Engine::SceneLoader(scene, resources.root() / "templates").LoadSceneText(text, "test.json");
+    void Load(bool player = false, const std::string& text = kScene) {
+        LoadText(text);
         walker = scene.Find("/Walker")->GetComponent<TestCharacter>();
         walker->SetPlayer(player);
         walker->Init();
+    }
+
+    void LoadText(const std::string& text) {
+        Engine::SceneLoader(scene, resources.root() / "templates").LoadSceneText(text, "test.json");
     }
 
     Engine::PhysicsSystem* physics = nullptr;

@@ -1,0 +1,70 @@
+#include "Player.h"
+
+#include "AttractionZone.h"
+#include "CharacterAnimator.h"
+#include "Engine/Log.h"
+#include "Engine/Time.h"
+#include "Varo/Inputs/InputManager.h"
+
+using Varo::Inputs::InputManager;
+
+void Player::Awake() {
+    m_isPlayer = true;
+}
+
+void Player::StartGame() {
+    SetControlsEnabled(true);
+    if (AttractionZone* zone = Zone()) zone->SetRadius(c_attractionRadius);
+    CanMove = true;
+}
+
+void Player::SetControlsEnabled(bool enabled) {
+    if (InputManager* subscribed = m_input.Get()) {
+        if (enabled) return;
+        subscribed->OnInputHoldStartEvent.Unsubscribe(this, &Player::OnInputHoldStart);
+        subscribed->OnInputHoldMoveEvent.Unsubscribe(this, &Player::OnInputHoldMove);
+        subscribed->OnInputHoldStopEvent.Unsubscribe(this, &Player::OnInputHoldStop);
+        m_input.Reset();
+        return;
+    }
+    if (!enabled) return;
+    InputManager* input = InputManager::Instance();
+    if (!input) {
+        Engine::Log::Warning("Player: no InputManager in the scene; no controls");
+        return;
+    }
+    input->OnInputHoldStartEvent.Subscribe(this, &Player::OnInputHoldStart);
+    input->OnInputHoldMoveEvent.Subscribe(this, &Player::OnInputHoldMove);
+    input->OnInputHoldStopEvent.Subscribe(this, &Player::OnInputHoldStop);
+    m_input = input;
+}
+
+bool Player::ControlsEnabled() const {
+    return m_input.Get() != nullptr;
+}
+
+void Player::OnInputHoldStart(glm::vec2) {}
+
+void Player::OnInputHoldMove(glm::vec2 value) {
+    CharacterAnimator* animator = Animator();
+    if (!CanMove) {
+        if (animator) animator->SetMoveSpeed(0.f);
+        return;
+    }
+    const float s = MoveSpeed();
+    if (animator) animator->SetMoveSpeed(glm::length(value) * s);
+    const float dt = Engine::Time::deltaTime();
+    Move({value.x * s * dt, 0.f, value.y * s * dt}, true);
+}
+
+void Player::OnInputHoldStop(glm::vec2) {
+    if (CharacterAnimator* animator = Animator()) {
+        animator->Idle();
+        animator->SetMoveSpeed(0.f);
+    }
+}
+
+void Player::OnDestroy() {
+    // The input manager may outlive the player: leave its events.
+    SetControlsEnabled(false);
+}
