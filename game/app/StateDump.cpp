@@ -8,6 +8,13 @@
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "Player.h"
+#include "GameManager.h"
+#include "GroundElement.h"
+#include "GroundTile.h"
+#include "MachineElement.h"
+#include "Room.h"
+#include "StackItemElement.h"
+#include "World.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 
@@ -63,6 +70,53 @@ nlohmann::json PlayerState(const Engine::Scene& scene) {
     return out;
 }
 
+nlohmann::json Vec3(const glm::vec3& v) { return Point(v); }
+
+// The world's tiles in list order: cell, place, unlock state and what is left to pay.
+nlohmann::json TilesDump() {
+    nlohmann::json tiles = nlohmann::json::array();
+    const World* world = World::Instance();
+    if (!world) return tiles;
+    for (const auto& handle : world->Tiles()) {
+        const GroundTile* tile = handle.Get();
+        if (!tile) continue;
+        tiles.push_back({{"name", tile->gameObject().name()},
+                         {"x", tile->GridX()},
+                         {"y", tile->GridY()},
+                         {"position", Vec3(tile->transform().position())},
+                         {"mode", std::string(Engine::EnumName(tile->UnlockMode()))},
+                         {"unlocked", tile->Unlocked()},
+                         {"buyable", tile->IsBuyable() && !tile->Unlocked()},
+                         {"left", tile->CurrencyAmountLeft()},
+                         {"price", tile->CurrencyAmountTotal()}});
+    }
+    return tiles;
+}
+
+// The world's elements in list order; machines add whether they are taken, stacks what they
+// hand out and what it pays.
+nlohmann::json ElementsDump() {
+    nlohmann::json elements = nlohmann::json::array();
+    const World* world = World::Instance();
+    if (!world) return elements;
+    for (const auto& handle : world->Elements()) {
+        const GroundElement* element = handle.Get();
+        if (!element) continue;
+        nlohmann::json e = {{"name", element->gameObject().name()},
+                            {"type", element->TypeName()},
+                            {"room", element->GetRoomName()},
+                            {"active", element->Active()},
+                            {"position", Vec3(element->transform().position())}};
+        if (const auto* machine = dynamic_cast<const MachineElement*>(element))
+            e["used"] = machine->IsUsed();
+        if (const auto* stack = dynamic_cast<const StackItemElement*>(element)) {
+            e["content"] = stack->Content();
+            e["price"] = stack->Price();
+        }
+        elements.push_back(std::move(e));
+    }
+    return elements;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -75,6 +129,8 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["session"] = SessionDump(prefs);
     dump["currencies"] = Currencies(prefs);
     dump["player"] = PlayerState(scene);
+    dump["tiles"] = TilesDump();
+    dump["elements"] = ElementsDump();
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

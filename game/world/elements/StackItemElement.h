@@ -1,0 +1,41 @@
+#pragma once
+// A resource stack: while the player stands in its zone the stack action hands out items of
+// its content. Customers read its content, icon and price when they pick what to ask for.
+
+#include "ActionZoneElement.h"
+#include "Engine/Object.h"
+
+#include <string>
+
+#include "SubTrigger.h"
+
+class StackItemElement : public ActionZoneElement {
+public:
+    void Init() override;
+    // The player starts, or stops, its stack action on this stack; others are ignored.
+    void EnterActionZone(Character& character) override;
+    void ExitActionZone(Character& character) override;
+
+    // Pool id of the stackable item handed out.
+    const std::string& Content() const { return m_boxContentId; }
+    // Sprite of the item, for customers' request bubbles.
+    const std::string& Picto() const { return m_contentIcon; }
+    // Coins a customer pays for one item.
+    int Price() const { return m_contentPrice; }
+    SubTrigger* Zone() const { return m_collider.Get(); }
+    const char* TypeName() const override { return "StackItemElement"; }
+
+    template <class V>
+    void Visit(V& v) {
+        ActionZoneElement::Visit(v);
+        v("m_boxContentId", m_boxContentId);
+        v("m_contentIcon", m_contentIcon);
+        v("m_contentPrice", m_contentPrice);
+    }
+
+private:
+    std::string m_boxContentId;
+    std::string m_contentIcon;
+    int m_contentPrice = 10;
+    Engine::Handle<SubTrigger> m_collider;
+};

@@ -1,0 +1,126 @@
+#include "GroundTile.h"
+
+#include "Character.h"
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Tweens.h"
+#include "GroundElement.h"
+#include "SubTrigger.h"
+#include "WorldSave.h"
+
+namespace {
+constexpr float kModelPopSeconds = 0.5f;
+constexpr float kElementSpacingSeconds = 0.07f;
+
+// The character on the collider's object or its nearest ancestor that carries one.
+Character* CharacterOf(Engine::Collider& collider) {
+    return collider.gameObject().GetComponentInParent<Character>();
+}
+}  // namespace
+
+void GroundTile::Init() {
+    m_price = gameObject().GetComponentInChildren<GroundPrice>(true);
+    m_model = gameObject().FindChild("Model");
+    // Only a direct child counts as the model.
+    if (m_model && m_model->parent() != &gameObject()) m_model.Reset();
+    if (Engine::GameObject* model = m_model.Get())
+        m_originalScale = model->transform().localScale();
+    if (GroundPrice* price = m_price.Get()) price->Init();
+    m_elements.clear();
+    m_buyCollider = gameObject().GetComponentInChildren<SubTrigger>(true);
+    if (SubTrigger* zone = m_buyCollider.Get()) {
+        zone->OnSubTriggerEnter.Subscribe(this, &GroundTile::OnBuyZoneEnter);
+        zone->OnSubTriggerExit.Subscribe(this, &GroundTile::OnBuyZoneExit);
+    }
+    UpdateUnlockState(-1, false);
+}
+
+void GroundTile::SetGridPosition(int x, int y) {
+    m_gridX = x;
+    m_gridY = y;
+    gameObject().SetName("Tile [" + std::to_string(x) + "," + std::to_string(y) + "]");
+}
+
+void GroundTile::UpdateUnlockState(int currencyAmount, bool animate) {
+    if (currencyAmount < 0) currencyAmount = m_currencyAmount;
+    m_currencyAmountLeft = currencyAmount;
+    m_unlocked = (m_unlockMode == GroundUnlockMode::Free || currencyAmount <= 0) &&
+                 m_unlockMode != GroundUnlockMode::GateKeeper;
+    if (Engine::GameObject* model = m_model.Get()) model->SetActive(m_unlocked);
+    if (m_unlocked && animate) Show();
+    if (GroundPrice* price = m_price.Get()) price->SetPrice(m_currencyAmountLeft, false);
+    UpdateBuyable();
+}
+
+void GroundTile::ForceUnlock(bool animate) {
+    m_unlocked = true;
+    m_currencyAmountLeft = 0;
+    if (animate) {
+        Show();
+    } else if (Engine::GameObject* model = m_model.Get()) {
+        model->SetActive(true);
+        model->transform().SetLocalScale(m_originalScale);
+    }
+}
+
+void GroundTile::UpdateBuyable() {
+    bool ready = true;
+    for (const auto& requirement : m_unlockRequirements) {
+        const GroundTile* tile = requirement.Get();
+        // A requirement that is gone can never be unlocked.
+        if (!tile || !tile->Unlocked()) {
+            Engine::Log::Info("neighbours not ready");
+            ready = false;
+        }
+    }
+    m_buyable = ready && m_unlockMode != GroundUnlockMode::GateKeeper;
+    const bool show = m_buyable && !m_unlocked;
+    if (GroundPrice* price = m_price.Get()) price->SetEnabled(show);
+    if (SubTrigger* zone = m_buyCollider.Get()) zone->gameObject().SetActive(show);
+}
+
+void GroundTile::RegisterElement(GroundElement* element) {
+    m_elements.emplace_back(element);
+}
+
+std::string GroundTile::GetSerializedState() const {
+    return WorldSave::TileRecordText(m_gridX, m_gridY, m_currencyAmountLeft);
+}
+
+void GroundTile::Show() {
+    // A reveal that is asked for again starts over rather than running twice.
+    StopSequence("Show");
+    StartSequence("Show", Reveal());
+}
+
+void GroundTile::NotifyUnlocked() {
+    OnTileUnlocked.Raise(*this);
+}
+
+Engine::Sequence GroundTile::Reveal() {
+    if (Engine::GameObject* model = m_model.Get()) {
+        model->SetActive(true);
+        model->transform().SetLocalScale(glm::vec3(0.f));
+        Engine::Tweens::Kill(model->transform());
+        Engine::Tweens::ScaleTo(model->transform(), m_originalScale, kModelPopSeconds)
+            .SetEase(Engine::Ease::OutBack);
+    }
+    co_await Engine::WaitForSeconds{kModelPopSeconds};
+    // Index by index: an element's reveal may not add to the list, but stays safe if it does.
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        if (GroundElement* element = m_elements[i].Get()) element->Show(true);
+        co_await Engine::WaitForSeconds{kElementSpacingSeconds};
+    }
+    NotifyUnlocked();
+}
+
+void GroundTile::OnBuyZoneEnter(Engine::Collider& other) {
+    Character* character = CharacterOf(other);
+    if (character && character->IsPlayer()) character->StartAction(ActionList::Terraform, this);
+}
+
+void GroundTile::OnBuyZoneExit(Engine::Collider& other) {
+    Character* character = CharacterOf(other);
+    if (character && character->IsPlayer())
+        character->StopCurrentAction(ActionList::Terraform, this);
+}

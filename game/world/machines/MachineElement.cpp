@@ -1,0 +1,53 @@
+#include "MachineElement.h"
+
+#include "Character.h"
+#include "Collectible.h"
+#include "Engine/GameObject.h"
+#include "SubTrigger.h"
+#include "Varo/FX/HapticManager.h"
+#include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/Tools/Pool/Pool.h"
+
+namespace {
+constexpr float kDropHeight = 2.f;
+constexpr float kDropMultiplier = 2.f;
+}  // namespace
+
+void MachineElement::Init() {
+    ActionZoneElement::Init();
+    m_collider = gameObject().GetComponentInChildren<SubTrigger>(true);
+    if (SubTrigger* zone = m_collider.Get()) {
+        zone->OnSubTriggerEnter.Subscribe(
+            [this](Engine::Collider& other) { OnActionZoneEnter(other); });
+        zone->OnSubTriggerExit.Subscribe(
+            [this](Engine::Collider& other) { OnActionZoneExit(other); });
+    }
+    m_isUsed = false;
+}
+
+void MachineElement::EnterActionZone(Character& character) {
+    if (character.IsPlayer()) OnPlayerEnterZone.Raise();
+}
+
+void MachineElement::ExitActionZone(Character&) {}
+
+void MachineElement::InteractionEvent(const std::string&) {}
+
+void MachineElement::StartActivity() {}
+
+void MachineElement::StopActivity() {}
+
+void MachineElement::DropMoney(int value) {
+    const glm::vec3 at = transform().position() + glm::vec3(0.f, kDropHeight, 0.f);
+    if (auto* pool = Varo::Tools::Pool::Pool::Instance()) {
+        for (int i = 0; i < value; ++i) {
+            Collectible* coin = pool->GetObject<Collectible>("drop_coin");
+            if (!coin) break;
+            coin->NoIAGrab();
+            coin->Drop(at, kDropMultiplier);
+        }
+    }
+    if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())
+        particles->CreateParticle("confetti_burst", at, true);
+    if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticMediumImpact();
+}

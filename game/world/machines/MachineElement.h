@@ -1,0 +1,58 @@
+#pragma once
+// A machine customers come for. It marks where the customer stands (PositionDummy) and leaves
+// (ExitDummy) and which animation it plays, routes characters walking into its zone (a
+// customer with an open request starts using it; the player's arrival is announced), and pays
+// out coins with confetti when a request is filled. Subclasses add their own activity.
+
+#include "ActionZoneElement.h"
+#include "Engine/Event.h"
+#include "Engine/Object.h"
+
+#include <string>
+
+#include "SubTrigger.h"
+
+class MachineElement : public ActionZoneElement {
+public:
+    // Raised when the player walks into the machine's zone.
+    Engine::Event<> OnPlayerEnterZone;
+
+    void Init() override;
+    void EnterActionZone(Character& character) override;
+    void ExitActionZone(Character& character) override;
+
+    // An animation event of the customer working on the machine.
+    virtual void InteractionEvent(const std::string& evt);
+    // The machine's own visible activity while a customer works on it.
+    virtual void StartActivity();
+    virtual void StopActivity();
+
+    // Throws out `value` coins (left to the player) 2 units above the machine, with confetti
+    // and a medium haptic impact; a value of zero or less still plays both.
+    void DropMoney(int value);
+    void SetUsed(bool used) { m_isUsed = used; }
+
+    bool IsUsed() const { return m_isUsed; }
+    Engine::GameObject* PositionDummy() const { return m_positionDummy.Get(); }
+    Engine::GameObject* ExitDummy() const { return m_exitDummy.Get(); }
+    const std::string& Animation() const { return m_characterAnimation; }
+    SubTrigger* Zone() const { return m_collider.Get(); }
+    const char* TypeName() const override { return "MachineElement"; }
+
+    template <class V>
+    void Visit(V& v) {
+        ActionZoneElement::Visit(v);
+        v("m_positionDummy", m_positionDummy);
+        v("m_exitDummy", m_exitDummy);
+        v("m_characterAnimation", m_characterAnimation);
+        v("m_moneyDrop", m_moneyDrop);
+    }
+
+protected:
+    Engine::Handle<Engine::GameObject> m_positionDummy;
+    Engine::Handle<Engine::GameObject> m_exitDummy;
+    std::string m_characterAnimation;
+    int m_moneyDrop = 10;  // not read: the payout is the requested resource's price
+    Engine::Handle<SubTrigger> m_collider;
+    bool m_isUsed = false;
+};
