@@ -24,6 +24,9 @@
 #include "WorldComponents.h"
 #include "FlowComponents.h"
 #include "Varo/Core/StateManager.h"
+#include "AIComponents.h"
+#include "AIManager.h"
+#include "Varo/Inventory/InventoryManager.h"
 
 #include <string>
 
@@ -42,6 +45,7 @@ void RegisterAllComponents() {
     RegisterCharacterComponents();
     Engine::RegisterComponent<SandboxStart>("SandboxStart");
     Engine::RegisterComponent<TriggerZoneLog>("TriggerZoneLog");
+    RegisterAIComponents();
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
@@ -58,9 +62,30 @@ glm::vec2 ReadPoint(const nlohmann::json& j) {
     return {j.at(0).get<float>(), j.at(1).get<float>()};
 }
 
+// "upgrade_worker": a purchase in the hire view. The price of the kind's next level is charged
+// in coins when the balance suffices, then the level is bought.
+void InstallWorkerScriptCommands(Engine::ScriptRunner& script) {
+    script.On("upgrade_worker", [](const nlohmann::json& line) {
+        const std::string workerId = line.at("upgrade_worker").get<std::string>();
+        AIManager* ai = AIManager::Instance();
+        auto* inventory = Varo::Inventory::InventoryManager::Instance();
+        if (!ai || !inventory) {
+            Engine::Log::Warning("Script: \"upgrade_worker\" needs an AIManager and an InventoryManager");
+            return;
+        }
+        const int price = ai->GetPriceForLevel(workerId, ai->GetWorkerLevel(workerId));
+        if (inventory->GetCurrency("coin") < price) {
+            Engine::Log::Info("Script: not enough coins to upgrade worker " + workerId);
+            return;
+        }
+        inventory->AddCurrency("coin", -price);
+        ai->UpgradeWorkerLevel(workerId);
+    });
+}
 }  // namespace
 
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene) {
+    InstallWorkerScriptCommands(script);
     script.On("state", [](const nlohmann::json& line) {
         const std::string stateId = line.at("state").get<std::string>();
         if (auto* states = Varo::Core::StateManager::Instance())

@@ -16,6 +16,11 @@
 #include "StackItemElement.h"
 #include "World.h"
 #include "Varo/Core/StateManager.h"
+#include "AICustomer.h"
+#include "AIManager.h"
+#include "AIWorker.h"
+#include "CharactersManager.h"
+#include "WaitingLine.h"
 #include "Varo/Inventory/InventoryManager.h"
 
 #include <string>
@@ -117,6 +122,49 @@ nlohmann::json ElementsDump() {
     }
     return elements;
 }
+
+// The hired units in hiring order.
+nlohmann::json WorkersDump() {
+    nlohmann::json workers = nlohmann::json::array();
+    const CharactersManager* characters = CharactersManager::Instance();
+    if (!characters) return workers;
+    for (const auto& handle : characters->Characters()) {
+        const AIWorker* unit = handle.Get();
+        if (!unit) continue;
+        workers.push_back({{"id", unit->WorkerId()},
+                           {"level", unit->Level()},
+                           {"resource", unit->CollectedResource()},
+                           {"room", unit->Room()},
+                           {"capacity", unit->MaxCapacity()},
+                           {"position", Point(unit->transform().position())}});
+    }
+    return workers;
+}
+
+// The customers alive, in creation order, with their place in line (-1 once out of it).
+nlohmann::json CustomersDump() {
+    nlohmann::json customers = nlohmann::json::array();
+    const AIManager* ai = AIManager::Instance();
+    if (!ai) return customers;
+    const WaitingLine* line = ai->Line();
+    for (const AICustomer* customer : ai->gameObject().GetComponentsInChildren<AICustomer>()) {
+        int place = -1;
+        for (int i = 0; line && i < line->Count(); ++i)
+            if (line->CustomerAt(i) == customer) place = i;
+        const MachineElement* machine = customer->Machine();
+        const StackItemElement* request = customer->RequestedResource();
+        customers.push_back(
+            {{"name", customer->gameObject().name()},
+             {"position", Point(customer->transform().position())},
+             {"line", place},
+             {"machine", machine ? nlohmann::json(machine->gameObject().name()) : nlohmann::json()},
+             {"request", request ? nlohmann::json(request->Content()) : nlohmann::json()},
+             {"request_shown",
+              customer->RequestPicto() && customer->RequestPicto()->activeSelf()},
+             {"filled", customer->ResourceFilled()}});
+    }
+    return customers;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -131,6 +179,8 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["player"] = PlayerState(scene);
     dump["tiles"] = TilesDump();
     dump["elements"] = ElementsDump();
+    dump["workers"] = WorkersDump();
+    dump["customers"] = CustomersDump();
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

@@ -1,7 +1,19 @@
 #include "AIManager.h"
 
+#include "AICustomer.h"
+#include "CharactersManager.h"
+#include "ConstantKeys.h"
+#include "Engine/GameObject.h"
 #include "Engine/Log.h"
+#include "Engine/Scene.h"
+#include "GameManager.h"
+#include "ListUtils.h"
+#include "MachineElement.h"
 #include "Varo/Core/SaveManager.h"
+#include "WaitingLine.h"
+#include "World.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
 #include <limits>
@@ -10,7 +22,7 @@ namespace {
 
 // The float nearest to 2 / pi.
 constexpr float c_twoOverPi = 0.63661975f;
-constexpr std::string_view c_levelKey = "w_level";  // + worker id
+constexpr std::string_view c_levelKey = ConstantKeys::PP_WorkerLevel;  // + worker id
 
 std::string LevelKey(std::string_view workerId) {
     std::string key(c_levelKey);
@@ -78,4 +90,93 @@ const WorkerData* AIManager::GetDataFromId(std::string_view workerId) const {
     for (const WorkerData& data : m_workersConfig.Workers)
         if (data.WorkerId == workerId) return &data;
     return nullptr;
+}
+
+void AIManager::UpgradeWorkerLevel(const std::string& workerId) {
+    Varo::Core::SaveManager* save = Varo::Core::SaveManager::Instance();
+    if (!save) {
+        Engine::Log::Warning("AIManager: no save manager, the worker level is not raised");
+        return;
+    }
+    const std::string key = LevelKey(workerId);
+    const int old = save->GetInt(key, 0);
+    save->SetInt(key, old + 1);
+    const WorkerData* data = GetDataFromId(workerId);
+    if (!data) return;
+    CharactersManager* characters = CharactersManager::Instance();
+    if (characters) {
+        if (old == 0 || data->OneUnitPerLevel) {
+            characters->AddWorker(*data, 1, true);
+        } else if (AIWorker* unit = characters->GetWorkerFromId(workerId)) {
+            unit->LevelUp();
+        }
+    }
+    if (GameManager* game = GameManager::Instance()) game->TrackWorkerLevelUp(workerId, old + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Customers
+
+WaitingLine* AIManager::Line() const { return m_line.Get(); }
+
+void AIManager::Init() {
+    World* world = World::Instance();
+    if (!world) {
+        Engine::Log::Warning("AIManager: no world, no customers will come");
+        return;
+    }
+    m_customerSpawn = world->GetCustomerSpawn();
+    WaitingLine* line = world->gameObject().GetComponentInChildren<WaitingLine>();
+    m_line = line;
+    if (line)
+        line->Init();
+    else
+        Engine::Log::Warning("AIManager: the world has no waiting line");
+    m_freeMachines.reserve(world->Elements().size());
+    m_customerKinds.reserve(m_workersConfig.Workers.size());
+    StartSequence("SpawnLoop", SpawnLoop());
+}
+
+Engine::Sequence AIManager::SpawnLoop() {
+    for (;;) {
+        WaitingLine* line = m_line.Get();
+        if (m_useWaitingLine && line && !line->IsFull()) SpawnCustomer();
+        if (MachineElement* machine = GetFreeMachine()) {
+            if (!m_useWaitingLine) SpawnCustomer();
+            if (WaitingLine* l = m_line.Get()) l->NextClient(machine);
+        }
+        co_await Engine::WaitForSeconds{c_spawnInterval};
+    }
+}
+
+MachineElement* AIManager::GetFreeMachine() {
+    World* world = World::Instance();
+    if (!world) return nullptr;
+    m_freeMachines.clear();
+    for (const auto& handle : world->Elements()) {
+        GroundElement* element = handle.Get();
+        if (!element || !element->Active()) continue;
+        auto* machine = dynamic_cast<MachineElement*>(element);
+        if (machine && !machine->IsUsed()) m_freeMachines.push_back(machine);
+    }
+    MachineElement* chosen = ListUtils::Random(m_freeMachines);
+    m_freeMachines.clear();
+    return chosen;
+}
+
+void AIManager::SpawnCustomer() {
+    m_customerKinds.clear();
+    for (const WorkerData& entry : m_workersConfig.Workers)
+        if (dynamic_cast<AICustomer*>(entry.Worker.Get())) m_customerKinds.push_back(&entry);
+    ListUtils::Shuffle(m_customerKinds);
+    if (m_customerKinds.empty()) return;
+    const WorkerData& kind = *m_customerKinds.front();
+    m_customerKinds.clear();
+    Engine::GameObject* copy = scene().Instantiate(kind.Worker->gameObject(), m_customerSpawn,
+                                                   glm::quat(1.f, 0.f, 0.f, 0.f), &gameObject());
+    AICustomer* customer = copy ? copy->GetComponent<AICustomer>() : nullptr;
+    if (!customer) return;
+    customer->Init();
+    customer->WarpTo(m_customerSpawn);
+    if (WaitingLine* line = m_line.Get()) line->AddCustomer(customer);
 }

@@ -13,11 +13,31 @@
 #include "Varo/Types/MinMaxInt.h"
 #include "WorkersData.h"
 
+#include "Engine/Object.h"
+#include "Engine/Sequence.h"
+#include "IGameCustomers.h"
+
+#include <glm/vec3.hpp>
+
 #include <string>
 #include <string_view>
+#include <vector>
 
-class AIManager : public Varo::Core::SingletonMB<AIManager> {
+class MachineElement;
+class WaitingLine;
+
+class AIManager : public Varo::Core::SingletonMB<AIManager>, public IGameCustomers {
 public:
+    static constexpr float c_spawnInterval = 1.5f;  // seconds between two spawning passes
+
+    // Customer side. Takes the spawn point and the waiting line from the world, then starts
+    // the spawning loop: each pass lines one customer up (line not full) and hands one free
+    // machine to the first in line.
+    void Init() override;
+    WaitingLine* Line() const;
+    glm::vec3 CustomerSpawn() const { return m_customerSpawn; }
+    bool UseWaitingLine() const { return m_useWaitingLine; }
+
     // Worker side.
     const WorkersData& WorkersConfig() const { return m_workersConfig; }
     WorkersData& WorkersConfig() { return m_workersConfig; }
@@ -31,6 +51,9 @@ public:
     int GetCapactityFromLevel(std::string_view workerId, int level) const;
     // Price of going from level to level + 1; workerId is unused.
     int GetPriceForLevel(std::string_view workerId, int level) const;
+    // Stores the next level of the kind, then hires a unit (first level, or one unit per
+    // level) or levels up its unit, and reports the level-up.
+    void UpgradeWorkerLevel(const std::string& workerId);
     // The first entry of the configuration with that id; none when there is none.
     const WorkerData* GetDataFromId(std::string_view workerId) const;
 
@@ -41,11 +64,22 @@ public:
         v("m_workersConfig", m_workersConfig);
     }
 
+    // One machine chosen at random among the active machines that are not used; none.
+    MachineElement* GetFreeMachine();
+    // A copy of a random customer kind at the spawn point, added to the line.
+    void SpawnCustomer();
+
 private:
+    Engine::Sequence SpawnLoop();
     float GetRangeFloatValue(const Varo::Types::MinMaxFloat& range, int level) const;
     int GetRangeIntValue(const Varo::Types::MinMaxInt& range, int level) const;
     float CurveFactor(int level) const;
 
     bool m_useWaitingLine = true;  // customers queue before a machine is free
     WorkersData m_workersConfig;
+    Engine::Handle<WaitingLine> m_line;
+    glm::vec3 m_customerSpawn{0.f};
+    // Reused by every pass, so that a pass allocates nothing once warm.
+    std::vector<MachineElement*> m_freeMachines;
+    std::vector<const WorkerData*> m_customerKinds;
 };

@@ -34,7 +34,8 @@ public:
 
     bool IsFull() const { return m_capactity >= m_maxCapacity; }
     const std::string& CollectedResource() const { return m_data.Resource; }
-    const std::string& Id() const { return m_data.WorkerId; }
+    // The kind's id (Id in the hire view's terms; Object::Id is the scene id).
+    const std::string& WorkerId() const { return m_data.WorkerId; }
     const std::string& Room() const { return m_data.RoomName; }
     int Level() const { return m_level; }
     int MaxCapacity() const { return m_maxCapacity; }
