@@ -9,9 +9,11 @@
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Scene.h"
+#include "Engine/Time.h"
 #include "ListUtils.h"
 #include "MachineElement.h"
 #include "StackItemElement.h"
+#include "UseMachineAction.h"
 #include "World.h"
 
 #include <glm/glm.hpp>
@@ -24,6 +26,7 @@ namespace {
 constexpr const char* c_requestSequence = "Request";
 constexpr const char* c_leaveSequence = "LeaveMachine";
 constexpr const char* c_exitSequence = "WaitForExit";
+constexpr const char* c_watchSequence = "WatchMachine";
 
 // Reused by every request choice, so that choosing allocates nothing once warm.
 std::vector<StackItemElement*>& RequestCandidates() {
@@ -54,9 +57,49 @@ void AICustomer::SetMachine(MachineElement* machine) {
     if (!machine) return;
     machine->SetUsed(true);
     MoveTo(machine->transform().position());
+    StartSequence(c_watchSequence, WatchMachine());
 }
 
-void AICustomer::StartWork() { StartSequence(c_requestSequence, RequestSequence()); }
+void AICustomer::StartWork() {
+    m_settled = true;
+    StartSequence(c_requestSequence, RequestSequence());
+}
+
+Engine::Sequence AICustomer::WatchMachine() {
+    // Until the customer settles, its machine may go away (hidden, destroyed) or be out of
+    // reach; either way the machine must not stay taken.
+    float stoppedFor = 0.f;
+    while (!m_settled) {
+        co_await Engine::NextFrame{};
+        if (m_settled) break;
+        MachineElement* machine = Machine();
+        if (!machine || !machine->Active()) {
+            GiveUpMachine("is gone");
+            co_return;
+        }
+        const auto* action = gameObject().GetComponent<UseMachineAction>();
+        if (action && action->Machine() == machine) {
+            stoppedFor = 0.f;  // settling: the request delay runs
+            continue;
+        }
+        Engine::NavMeshAgent* agent = Agent();
+        const bool walking = agent && agent->isActiveAndEnabled() &&
+                             glm::length(agent->velocity()) > 0.05f;
+        stoppedFor = walking ? 0.f : stoppedFor + Engine::Time::deltaTime();
+        if (stoppedFor >= c_giveUpSeconds) {
+            GiveUpMachine("cannot be reached");
+            co_return;
+        }
+    }
+}
+
+void AICustomer::GiveUpMachine(const char* why) {
+    MachineElement* machine = Machine();
+    Engine::Log::Warning("AICustomer: machine " +
+                         (machine ? machine->gameObject().name() : std::string("(destroyed)")) +
+                         " " + why + ", the customer leaves");
+    LeaveMachine();
+}
 
 Engine::Sequence AICustomer::RequestSequence() {
     co_await Engine::NextFrame{};
@@ -130,6 +173,7 @@ Engine::Sequence AICustomer::LeaveLater() {
 void AICustomer::LeaveMachine() {
     if (Engine::GameObject* pivot = ModelPivot())
         pivot->transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+    StopSequence(c_watchSequence);
     StopCurrentAction(ActionList::UseMachine, nullptr);
     if (CharacterAnimator* animator = Animator()) {
         animator->ClearTopAnimation();

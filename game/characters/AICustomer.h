@@ -21,6 +21,9 @@ public:
     // Within this squared distance of the exit the customer is destroyed (about 5.48 units).
     static constexpr float c_exitDistanceSquared = 30.f;
     static constexpr float c_exitWalkDelay = 0.1f;  // seconds before the walk out starts
+    // A customer that has stopped walking for this long without settling on its machine (no
+    // zone, or out of reach) gives the machine up.
+    static constexpr float c_giveUpSeconds = 4.f;
 
     // Marks the character a customer with an open request, hides the request and the
     // headband and armband.
@@ -56,6 +59,8 @@ private:
     Engine::Sequence RequestSequence();
     Engine::Sequence LeaveLater();
     Engine::Sequence WaitForExit();
+    Engine::Sequence WatchMachine();
+    void GiveUpMachine(const char* why);
 
     float m_leaveMachineTime = 2.f;  // seconds from a filled request to leaving the machine
     Engine::Handle<Engine::GameObject> m_headband;
@@ -63,4 +68,5 @@ private:
     Engine::Handle<MachineElement> m_machine;
     Engine::Handle<StackItemElement> m_requestedResource;
     bool m_resourceFilled = false;
+    bool m_settled = false;  // on the machine: the use-machine action started its work
 };

@@ -241,6 +241,32 @@ TEST_F(CustomerTest, AnimationEventsReachTheMachine) {
     EXPECT_GE(events, 1);
 }
 
+TEST_F(CustomerTest, AMachineThatGoesAwayOrCannotBeReachedIsGivenUp) {
+    Boot();
+    MachineElement* hidden = Machine("Room1", "M1");
+    ai->SpawnCustomer();
+    AICustomer* first = Customers().back();
+    Frame();
+    first->SetMachine(hidden);
+    Frame();
+    hidden->gameObject().SetActive(false);
+    Frame();
+    EXPECT_FALSE(hidden->IsUsed());
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                              "AICustomer: machine M1 is gone, the customer leaves"));
+
+    // A machine without a zone: the customer stands at it and never settles.
+    MachineElement* noZone = Machine("Room1", "M2");
+    scene.DestroyImmediate(scene.Find("/World/Room1/Elements/M2/Zone"));
+    ai->SpawnCustomer();
+    AICustomer* second = Customers().back();
+    Frame();
+    second->SetMachine(noZone);
+    EXPECT_TRUE(RunUntil([&] { return !noZone->IsUsed(); }, 20.f));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                              "AICustomer: machine M2 cannot be reached, the customer leaves"));
+}
+
 // -- Workers and character persistence --------------------------------------------------------
 
 class WorkerHiringTest : public DemandFixture {
