@@ -11,3 +11,10 @@ if(IDLE_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Window, rendering and the debug overlay. Dear ImGui's SDL2 and OpenGL3 backends come compiled
+# in Debian's libimgui.a; stb's implementations come compiled in libstb.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+find_program(XVFB_RUN xvfb-run)

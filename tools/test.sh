@@ -13,5 +13,11 @@ for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== ${preset}: test"
-  ctest --preset "$preset" -j "$jobs" --label-exclude window
+  # Window tests run under xvfb-run in the release build; Mesa's software driver is not
+  # instrumented, so the sanitizer build leaves them out.
+  if [ "$preset" = asan ]; then
+    ctest --preset "$preset" -j "$jobs" --label-exclude window
+  else
+    ctest --preset "$preset" -j "$jobs"
+  fi
 done

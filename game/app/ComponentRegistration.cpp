@@ -8,6 +8,7 @@
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
+#include "Engine/RenderComponents.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
 #include "Engine/TweenSystem.h"
@@ -22,6 +23,7 @@
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "WorldComponents.h"
+#include "ActionComponents.h"
 #include "FlowComponents.h"
 #include "Varo/Core/StateManager.h"
 #include "AIComponents.h"
@@ -37,12 +39,14 @@ void RegisterAllComponents() {
     Engine::RegisterUIComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
+    Engine::RegisterRenderComponents();
     Varo::Inventory::RegisterInventoryComponents();
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
     RegisterCharacterComponents();
+    RegisterActionComponents();
     Engine::RegisterComponent<SandboxStart>("SandboxStart");
     Engine::RegisterComponent<TriggerZoneLog>("TriggerZoneLog");
     RegisterAIComponents();
@@ -86,6 +90,7 @@ void InstallWorkerScriptCommands(Engine::ScriptRunner& script) {
 
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene) {
     InstallWorkerScriptCommands(script);
+    // {"state": "game"}: changes the game state.
     script.On("state", [](const nlohmann::json& line) {
         const std::string stateId = line.at("state").get<std::string>();
         if (auto* states = Varo::Core::StateManager::Instance())

@@ -75,7 +75,6 @@ nlohmann::json PlayerState(const Engine::Scene& scene) {
     return out;
 }
 
-nlohmann::json Vec3(const glm::vec3& v) { return Point(v); }
 
 // The world's tiles in list order: cell, place, unlock state and what is left to pay.
 nlohmann::json TilesDump() {
@@ -88,7 +87,7 @@ nlohmann::json TilesDump() {
         tiles.push_back({{"name", tile->gameObject().name()},
                          {"x", tile->GridX()},
                          {"y", tile->GridY()},
-                         {"position", Vec3(tile->transform().position())},
+                         {"position", Point(tile->transform().position())},
                          {"mode", std::string(Engine::EnumName(tile->UnlockMode()))},
                          {"unlocked", tile->Unlocked()},
                          {"buyable", tile->IsBuyable() && !tile->Unlocked()},
@@ -111,7 +110,7 @@ nlohmann::json ElementsDump() {
                             {"type", element->TypeName()},
                             {"room", element->GetRoomName()},
                             {"active", element->Active()},
-                            {"position", Vec3(element->transform().position())}};
+                            {"position", Point(element->transform().position())}};
         if (const auto* machine = dynamic_cast<const MachineElement*>(element))
             e["used"] = machine->IsUsed();
         if (const auto* stack = dynamic_cast<const StackItemElement*>(element)) {

@@ -13,6 +13,7 @@
 #include "MachineElement.h"
 #include "PlayerSpawn.h"
 #include "Room.h"
+#include "ScrollMaterialOffset.h"
 #include "StackItemElement.h"
 #include "SubTrigger.h"
 #include "TreadmillMachineElement.h"
@@ -38,4 +39,5 @@ void RegisterWorldComponents() {
     Engine::RegisterComponent<BoxingMachineElement>("BoxingMachineElement");
     Engine::RegisterComponent<TreadmillMachineElement>("TreadmillMachineElement");
     Engine::RegisterComponent<Doors>("Doors");
+    Engine::RegisterComponent<ScrollMaterialOffset>("ScrollMaterialOffset");
 }

@@ -23,13 +23,16 @@ protected:
         group = zone->AddComponent<CompoundTriggerGroup>();
         pieceA = scene.CreateGameObject("A", zone)->AddComponent<CompoundTrigger>();
         pieceB = scene.CreateGameObject("B", zone)->AddComponent<CompoundTrigger>();
-        group->OnGroupTriggerEnter.Subscribe([this](Collider& c) { log.push_back("enter " + c.gameObject().name()); });
-        group->OnGroupTriggerExit.Subscribe([this](Collider& c) { log.push_back("exit " + c.gameObject().name()); });
+        group->OnGroupTriggerEnter.Subscribe(
+            [this](Collider& c) { log.push_back("enter " + c.gameObject().name()); });
+        group->OnGroupTriggerExit.Subscribe(
+            [this](Collider& c) { log.push_back("exit " + c.gameObject().name()); });
         hero = scene.CreateGameObject("Hero")->AddComponent<SphereCollider>();
         other = scene.CreateGameObject("Other")->AddComponent<SphereCollider>();
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) scene.Frame(1.f / 60);
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i)
+            scene.Frame(1.f / 60);
     }
     Scene scene;
     GameObject* zone = nullptr;

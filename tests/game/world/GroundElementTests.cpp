@@ -2,6 +2,8 @@
 
 #include "Doors.h"
 #include "Engine/Layers.h"
+#include "Engine/MeshRenderer.h"
+#include "ScrollMaterialOffset.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,19 @@ TEST_F(GroundElementTest, DoorsStayOpenUntilTheLastCharacterLeaves) {
     EXPECT_FALSE(doors->IsOpen());
     EXPECT_NEAR(left.localPosition().x, -1.f, 1e-4);
     EXPECT_NEAR(right.localPosition().x, 1.f, 1e-4);
+}
+
+TEST_F(GroundElementTest, ScrollingTextureOffsetGrowsWithTime) {
+    Load(SceneJson(
+        {RoomJson("Room1", json::array(),
+                  {{{"name", "Belt"},
+                    {"components",
+                     {{{"type", "MeshRenderer"}, {"texture", "stripes"}},
+                      {{"type", "ScrollMaterialOffset"}, {"m_scrollSpeed", {0.5, -1}}}}}}})}));
+    Seconds(1.f);
+    auto* belt = Get<Engine::MeshRenderer>("/World/Room1/Elements/Belt");
+    EXPECT_NEAR(belt->textureOffset().x, 0.5f, 0.02f);
+    EXPECT_NEAR(belt->textureOffset().y, -1.f, 0.03f);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/PhysicsSystem.h"
+#include "Engine/RenderComponents.h"
 #include "Engine/SceneLoader.h"
 #include "Engine/Serialization.h"
 #include "Engine/TweenSystem.h"
@@ -109,6 +110,7 @@ protected:
         Engine::RegisterPhysicsComponents();
         Engine::RegisterNavigationComponents();
         Engine::RegisterUIComponents();
+        Engine::RegisterRenderComponents();
         RegisterWorldComponents();
         scene.AddSystem<Engine::PhysicsSystem>();
         Engine::NavMeshSettings settings;

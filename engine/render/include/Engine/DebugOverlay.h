@@ -1,0 +1,54 @@
+#pragma once
+// The debug overlay: a Dear ImGui panel over the frame, shown and hidden with F1. It plots the
+// frame times, shows the renderer's counts, and draws the panels the game adds. While it has
+// the mouse or the keyboard, those events do not reach the game.
+
+#include "Engine/FrameStats.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Window;
+class Renderer;
+
+class DebugOverlay {
+public:
+    // Sets up ImGui on the window's GL context; `renderer` (optional) supplies the counts.
+    explicit DebugOverlay(Window& window, const Renderer* renderer = nullptr);
+    ~DebugOverlay();
+    DebugOverlay(const DebugOverlay&) = delete;
+    DebugOverlay& operator=(const DebugOverlay&) = delete;
+
+    bool visible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    void Toggle() { m_visible = !m_visible; }
+
+    // Adds a collapsible section drawn with ImGui calls every frame the overlay shows.
+    void AddPanel(std::string title, std::function<void()> draw);
+    // Records the time the last frame took.
+    void RecordFrame(float seconds) { m_frames.Add(seconds); }
+    const FrameStats& frames() const { return m_frames; }
+
+    // Draws the overlay into the current frame when visible (after Renderer::Render, before
+    // the swap).
+    void Draw();
+
+private:
+    struct Panel {
+        std::string title;
+        std::function<void()> draw;
+    };
+    Window& m_window;
+    const Renderer* m_renderer;
+    FrameStats m_frames{240};
+    std::vector<Panel> m_panels;
+    std::vector<float> m_plot;
+    int m_hook = 0;
+    bool m_visible = false;
+    bool m_ready = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,100 @@
+#pragma once
+// Screen-space drawing for the UI: filled rectangles, images (whole or partly filled) and
+// text, gathered in call order into one vertex list and drawn over the world by the renderer
+// at the end of the frame. Coordinates are drawable pixels, origin at the bottom-left, y up.
+// Building the list needs no GPU; an idle frame reuses its buffers and allocates nothing.
+
+#include "Engine/Color.h"
+#include "Engine/TextureId.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class FontAtlas;
+
+// How much of an image shows: `amount` (0 to 1) of it, cut from `origin`:
+//   Horizontal: 0 left, 1 right;   Vertical: 0 bottom, 1 top;
+//   Radial90: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right (the pivot corner);
+//   Radial180 and Radial360: 0 bottom, 1 left, 2 top, 3 right.
+struct ImageFill {
+    enum class Method { Whole, Horizontal, Vertical, Radial90, Radial180, Radial360 };
+    Method method = Method::Whole;
+    float amount = 1.f;
+    int origin = 0;
+    bool clockwise = true;
+};
+
+enum class FontWeight { Regular, Bold };
+
+struct TextStyle {
+    FontWeight weight = FontWeight::Regular;
+    bool italic = false;
+    // The point of the text's box placed at the given position: (0, 0) bottom-left, (0.5,
+    // 0.5) centre, (1, 1) top-right. The box runs from the last line's descent to the first
+    // line's ascent.
+    glm::vec2 pivot{0.f};
+    Color outlineColor = Color::Clear();
+    float outlineWidth = 0.f;  // pixels; up to about a tenth of the size
+};
+
+class ScreenBatch {
+public:
+    struct Vertex {
+        glm::vec2 position;
+        glm::vec2 uv;
+        glm::vec2 local;  // 0 to 1 across the quad, for fills
+        std::uint8_t color[4];
+        std::uint8_t outline[4];
+        glm::vec4 params;  // x: 1 for distance-field text; y: fill kind; z: outline edge; w: fill
+                           // direction
+        glm::vec4 fill;    // linear fill: origin, axis; radial: pivot, start angle, sweep
+    };
+    struct Command {
+        TextureId texture;
+        std::uint32_t firstVertex = 0;
+        std::uint32_t vertexCount = 0;  // six a quad
+    };
+
+    // Fills a rectangle with a colour.
+    void FillRect(const glm::vec2& min, const glm::vec2& size, const Color& color);
+    // Draws a texture (or the part uvRect = u0, v0, u1, v1 of it, v0 at the image's bottom)
+    // tinted by a colour.
+    void DrawImage(const glm::vec2& min, const glm::vec2& size, TextureId texture,
+                   const Color& tint = Color::White(), const ImageFill& fill = {},
+                   const glm::vec4& uvRect = {0.f, 0.f, 1.f, 1.f});
+    // Draws text with its pivot at `position`; `size` is the pixel height. Returns the text's
+    // box size. Nothing is drawn without the font (a warning is logged once).
+    glm::vec2 DrawText(const glm::vec2& position, std::string_view text, float size,
+                       const Color& color, const TextStyle& style = {});
+    // The box DrawText would fill.
+    glm::vec2 MeasureText(std::string_view text, float size,
+                          FontWeight weight = FontWeight::Regular) const;
+
+    // The fonts and their atlas textures (the renderer sets them).
+    void SetFont(FontWeight weight, const FontAtlas* font, TextureId atlas);
+    const FontAtlas* font(FontWeight weight) const;
+
+    const std::vector<Vertex>& vertices() const { return m_vertices; }
+    const std::vector<Command>& commands() const { return m_commands; }
+    bool empty() const { return m_vertices.empty(); }
+    // Forgets what was gathered; the renderer calls it after drawing.
+    void Clear();
+
+private:
+    void Quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], const glm::vec2 locals[4],
+              TextureId texture, const Color& color, const glm::vec4& params, const glm::vec4& fill,
+              const Color& outline = Color::Clear());
+
+    std::vector<Vertex> m_vertices;
+    std::vector<Command> m_commands;
+    const FontAtlas* m_fonts[2] = {nullptr, nullptr};
+    TextureId m_fontTextures[2];
+    bool m_warnedNoFont = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,89 @@
+#include "Engine/Camera.h"
+
+#include "Engine/GameObject.h"
+#include "Engine/Scene.h"
+#include "Engine/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+
+Camera* FindEnabledCamera(const GameObject& go) {
+    if (!go.activeInHierarchy()) return nullptr;
+    for (const auto& c : go.components())
+        if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) return cam;
+    for (const auto& child : go.children())
+        if (auto* cam = FindEnabledCamera(*child)) return cam;
+    return nullptr;
+}
+
+}  // namespace
+
+Camera* Camera::main() {
+    Scene* scene = Scene::Current();
+    return scene ? FindMain(*scene) : nullptr;
+}
+
+Camera* Camera::FindMain(const Scene& scene) {
+    for (const auto& root : scene.roots())
+        if (auto* cam = FindEnabledCamera(*root)) return cam;
+    return nullptr;
+}
+
+void Camera::SetPixelSize(glm::ivec2 size) {
+    m_pixelSize = glm::max(size, glm::ivec2(1));
+}
+
+float Camera::aspect() const {
+    return static_cast<float>(m_pixelSize.x) / static_cast<float>(std::max(1, m_pixelSize.y));
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    const Transform& t = transform();
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+    // The scene's convention is forward +z with +x to the right, OpenGL's view space looks
+    // down -z: mirror z. The mirror turns screen winding around; the renderer's front faces
+    // are clockwise for that reason.
+    return glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * glm::inverse(world);
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    return ProjectionMatrix(aspect());
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+    const float fov = glm::radians(std::clamp(m_fov, 1.f, 179.f));
+    const float nearPlane = std::max(1e-4f, m_near);
+    const float farPlane = std::max(nearPlane * 1.001f, m_far);
+    return glm::perspective(fov, std::max(1e-4f, aspect), nearPlane, farPlane);
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    const glm::vec4 view = ViewMatrix() * glm::vec4(world, 1.f);
+    const glm::vec4 clip = ProjectionMatrix() * view;
+    const float depth = -view.z;
+    if (std::abs(clip.w) < 1e-8f) return {0.f, 0.f, depth};
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    const glm::vec2 size(m_pixelSize);
+    return {(ndc.x * 0.5f + 0.5f) * size.x, (ndc.y * 0.5f + 0.5f) * size.y, depth};
+}
+
+Camera::Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
+    const glm::mat4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());
+    const glm::vec2 ndc = screen / glm::vec2(m_pixelSize) * 2.f - 1.f;
+    glm::vec4 nearPoint = inv * glm::vec4(ndc, -1.f, 1.f);
+    glm::vec4 farPoint = inv * glm::vec4(ndc, 1.f, 1.f);
+    nearPoint /= nearPoint.w;
+    farPoint /= farPoint.w;
+    Ray ray;
+    ray.origin = glm::vec3(nearPoint);
+    ray.direction = glm::normalize(glm::vec3(farPoint - nearPoint));
+    return ray;
+}
+
+}  // namespace Engine

@@ -1,0 +1,18 @@
+#include "Engine/RenderComponents.h"
+
+#include "Engine/BlobShadow.h"
+#include "Engine/Camera.h"
+#include "Engine/CameraFollow.h"
+#include "Engine/MeshRenderer.h"
+#include "Engine/Serialization.h"
+
+namespace Engine {
+
+void RegisterRenderComponents() {
+    RegisterComponent<MeshRenderer>("MeshRenderer");
+    RegisterComponent<Camera>("Camera");
+    RegisterComponent<CameraFollow>("CameraFollow");
+    RegisterComponent<BlobShadow>("BlobShadow");
+}
+
+}  // namespace Engine

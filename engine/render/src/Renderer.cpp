@@ -1,0 +1,949 @@
+// Renderer: the frame, in order.
+//   [Collect]     walk the active objects into the frame lists (kept between frames)
+//   [Opaque]      sort by mesh and texture, one instanced draw per run
+//   [Shadows]     blob discs, blended over the ground
+//   [Transparent] far to near, runs of the same mesh and texture instanced
+//   [Billboards]  particles and trails, built facing the camera
+//   [Screen]      world labels, then the screen batch (UI and text)
+// Rules kept here: an idle frame allocates nothing once the lists have grown to the scene;
+// names that resolve to nothing are warned about once and drawn as a neutral result (no mesh:
+// nothing; no texture: untextured).
+
+#include "Engine/Renderer.h"
+
+#include "Engine/BlobShadow.h"
+#include "Engine/Camera.h"
+#include "Engine/FontAtlas.h"
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/MeshRenderer.h"
+#include "Engine/Primitives.h"
+#include "Engine/ProceduralTextures.h"
+#include "Engine/Scene.h"
+#include "GlProgram.h"
+#include "Shaders.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <set>
+
+namespace Engine {
+
+namespace {
+
+// Every library change anywhere takes a fresh number, so a MeshRenderer's cached lookup is
+// never mistaken for another renderer's.
+std::atomic<std::uint32_t> g_libraryGeneration{1};
+
+constexpr std::uint32_t kTextureBits = 20;
+constexpr float kShadowLift = 0.02f;  // above the ground, against z-fighting
+
+struct InstanceData {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 uvOffset;
+};
+static_assert(sizeof(InstanceData) == 96);
+
+struct ParticleVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    std::uint8_t color[4];
+};
+
+struct GpuMesh {
+    std::string name;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+    std::string name;
+    GLuint id = 0;
+};
+
+struct SortItem {
+    std::uint64_t key;
+    std::uint32_t index;
+    std::uint32_t group;  // mesh slot << kTextureBits | texture slot
+};
+
+struct EffectBatch {
+    bool trail = false;
+    std::uint32_t first = 0, count = 0;  // into the billboard or trail-point list
+    TextureId texture;
+    BlendMode blend = BlendMode::Alpha;
+    std::uint32_t firstQuad = 0, quadCount = 0;  // after building
+};
+
+struct WorldLabel {
+    glm::vec3 position;
+    float height;
+    Color color;
+    TextStyle style;
+    std::uint32_t textOffset, textLength;
+};
+
+glm::vec3 ToLinear(const Color& c) {
+    return glm::pow(glm::vec3(c.r, c.g, c.b), glm::vec3(2.2f));
+}
+
+glm::vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+void ColorBytes(const Color& c, std::uint8_t out[4]) {
+    auto b = [](float v) {
+        return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    };
+    out[0] = b(c.r);
+    out[1] = b(c.g);
+    out[2] = b(c.b);
+    out[3] = b(c.a);
+}
+
+// Grows a GL buffer to at least `bytes` (doubling) and fills it; the old storage is orphaned
+// so the driver need not wait for last frame's draws.
+void Upload(GLenum target, GLuint buffer, std::size_t& capacity, const void* data,
+            std::size_t bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    bool ready = false;
+    RenderSettings settings;
+    RenderStats stats;
+    std::uint32_t generation = 0;
+
+    GlProgram meshProgram, shadowProgram, skyProgram, particleProgram, screenProgram;
+    struct {
+        GLint viewProj, texture, toLight, lightColor, ambientSky, ambientGround, cameraPosition,
+            fogColor, fogRange;
+    } mesh{};
+    GLint shadowViewProj = -1, skyTop = -1, skyHorizon = -1, particleViewProj = -1,
+          particleSampler = -1, screenSize = -1, screenTexture = -1;
+
+    std::vector<GpuMesh> meshes;
+    std::vector<GpuTexture> textures;
+    std::int32_t planeMesh = -1;
+    TextureId particleTexture;
+
+    GLuint instanceVbo = 0, emptyVao = 0;
+    GLuint particleVao = 0, particleVbo = 0, quadIbo = 0;
+    GLuint screenVao = 0, screenVbo = 0;
+    std::size_t instanceCapacity = 0, particleCapacity = 0, screenCapacity = 0;
+    std::size_t quadIndexCount = 0;  // quads the index buffer covers
+
+    // Frame lists.
+    std::vector<InstanceData> collected, upload;
+    std::vector<SortItem> opaque, transparent;
+    std::vector<InstanceData> shadows;
+    std::vector<const GameObject*> stack;
+    std::vector<Billboard> billboards;
+    std::vector<TrailPoint> trailPoints;
+    std::vector<EffectBatch> effects;
+    std::vector<ParticleVertex> particleVertices;
+    std::vector<WorldLabel> labels;
+    std::vector<char> labelText;
+
+    FontAtlas fonts[2];
+    ScreenBatch screen, labelBatch;
+
+    Handle<Camera> camera;
+    bool warnedNoCamera = false;
+    std::set<std::string, std::less<>> warned;
+
+    glm::ivec2 viewport{0};
+    glm::mat4 view{1.f}, projection{1.f}, viewProj{1.f};
+    glm::vec3 cameraPosition{0.f}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
+
+    void WarnOnce(const std::string& what) {
+        if (warned.insert(what).second) Log::Warning("Renderer: " + what);
+    }
+
+    std::int32_t FindMesh(std::string_view name) const {
+        for (std::size_t i = 0; i < meshes.size(); ++i)
+            if (meshes[i].name == name) return static_cast<std::int32_t>(i);
+        return -1;
+    }
+    std::optional<std::uint32_t> FindTextureSlot(std::string_view name) const {
+        for (std::size_t i = 0; i < textures.size(); ++i)
+            if (textures[i].name == name) return static_cast<std::uint32_t>(i);
+        return std::nullopt;
+    }
+
+    void Resolve(MeshRenderer& mr);
+    void Collect(const Scene& scene, unsigned cullingMask);
+    void DrawMeshRuns(const std::vector<SortItem>& items, std::size_t uploadBase);
+    void BindInstances(std::size_t firstInstance) const;
+    void BuildEffects();
+    void DrawEffects();
+    void FlushScreen(ScreenBatch& batch);
+    void EnsureQuadIndices(std::size_t quads);
+    bool BuildPrograms(std::string& error);
+    void ReleaseGl();
+};
+
+Renderer::Renderer() : m_impl(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    // Without a current context the GL objects went with it; there is nothing left to free.
+    if (m_impl->ready && SDL_GL_GetCurrentContext()) Shutdown();
+}
+
+bool Renderer::ready() const {
+    return m_impl->ready;
+}
+RenderSettings& Renderer::settings() {
+    return m_impl->settings;
+}
+const RenderStats& Renderer::stats() const {
+    return m_impl->stats;
+}
+ScreenBatch& Renderer::screen() {
+    return m_impl->screen;
+}
+Camera* Renderer::currentCamera() const {
+    return m_impl->camera.Get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Setup]
+
+bool Renderer::Impl::BuildPrograms(std::string& error) {
+    if (!meshProgram.Build(Shaders::kMeshVertex, Shaders::kMeshFragment, error) ||
+        !shadowProgram.Build(Shaders::kMeshVertex, Shaders::kShadowFragment, error) ||
+        !skyProgram.Build(Shaders::kSkyVertex, Shaders::kSkyFragment, error) ||
+        !particleProgram.Build(Shaders::kParticleVertex, Shaders::kParticleFragment, error) ||
+        !screenProgram.Build(Shaders::kScreenVertex, Shaders::kScreenFragment, error))
+        return false;
+    const GlProgram& m = meshProgram;
+    mesh = {m.Uniform("uViewProj"),       m.Uniform("uTexture"),    m.Uniform("uToLight"),
+            m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"), m.Uniform("uAmbientGround"),
+            m.Uniform("uCameraPosition"), m.Uniform("uFogColor"),   m.Uniform("uFogRange")};
+    shadowViewProj = shadowProgram.Uniform("uViewProj");
+    skyTop = skyProgram.Uniform("uTop");
+    skyHorizon = skyProgram.Uniform("uHorizon");
+    particleViewProj = particleProgram.Uniform("uViewProj");
+    particleSampler = particleProgram.Uniform("uTexture");
+    screenSize = screenProgram.Uniform("uScreenSize");
+    screenTexture = screenProgram.Uniform("uTexture");
+    return true;
+}
+
+bool Renderer::Init(const std::string& fontDirectory) {
+    Impl& r = *m_impl;
+    if (r.ready) Shutdown();
+    if (epoxy_gl_version() < 33) {
+        Log::Error("Renderer: needs a current OpenGL 3.3 context");
+        return false;
+    }
+    std::string error;
+    if (!r.BuildPrograms(error)) {
+        Log::Error("Renderer: shader build failed: " + error);
+        r.ReleaseGl();
+        return false;
+    }
+    glGenBuffers(1, &r.instanceVbo);
+    glGenVertexArrays(1, &r.emptyVao);
+
+    glGenVertexArrays(1, &r.particleVao);
+    glGenBuffers(1, &r.particleVbo);
+    glGenBuffers(1, &r.quadIbo);
+    glBindVertexArray(r.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.quadIbo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+
+    using V = ScreenBatch::Vertex;
+    glGenVertexArrays(1, &r.screenVao);
+    glGenBuffers(1, &r.screenVbo);
+    glBindVertexArray(r.screenVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.screenVbo);
+    const struct {
+        GLint size;
+        GLenum type;
+        GLboolean normalized;
+        std::size_t offset;
+    } screenAttribs[] = {{2, GL_FLOAT, GL_FALSE, offsetof(V, position)},
+                         {2, GL_FLOAT, GL_FALSE, offsetof(V, uv)},
+                         {2, GL_FLOAT, GL_FALSE, offsetof(V, local)},
+                         {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, color)},
+                         {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, outline)},
+                         {4, GL_FLOAT, GL_FALSE, offsetof(V, params)},
+                         {4, GL_FLOAT, GL_FALSE, offsetof(V, fill)}};
+    for (GLuint i = 0; i < std::size(screenAttribs); ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, screenAttribs[i].size, screenAttribs[i].type,
+                              screenAttribs[i].normalized, sizeof(V),
+                              reinterpret_cast<void*>(screenAttribs[i].offset));
+    }
+    glBindVertexArray(0);
+    r.ready = true;
+
+    // Slot 0 is white: the texture of everything untextured.
+    RegisterTexture("white", ProceduralTextures::White(), true);
+    r.particleTexture = RegisterTexture("particle", ProceduralTextures::SoftDisc(64), false);
+    RegisterTexture("stripes",
+                    ProceduralTextures::Stripes(64, Color{0.22f, 0.24f, 0.28f, 1.f},
+                                                Color{0.42f, 0.45f, 0.50f, 1.f}, 4),
+                    true);
+
+    RegisterMesh("box", Primitives::Box());
+    RegisterMesh("tile", Primitives::RoundedTile());
+    RegisterMesh("cylinder", Primitives::Cylinder());
+    RegisterMesh("sphere", Primitives::Sphere());
+    RegisterMesh("capsule", Primitives::Capsule());
+    RegisterMesh("cone", Primitives::Cone());
+    RegisterMesh("plane", Primitives::Plane());
+    RegisterMesh("quad", Primitives::Quad());
+    r.planeMesh = r.FindMesh("plane");
+
+    const char* fontFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    for (int i = 0; i < 2; ++i) {
+        FontAtlas& font = r.fonts[i];
+        const FontWeight weight = i == 0 ? FontWeight::Regular : FontWeight::Bold;
+        if (!font.Load(fontDirectory + "/" + fontFiles[i])) continue;
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font.atlasPixels().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        r.textures.push_back({std::string("font:") + fontFiles[i], tex});
+        const TextureId id{static_cast<std::uint32_t>(r.textures.size() - 1)};
+        r.screen.SetFont(weight, &font, id);
+        r.labelBatch.SetFont(weight, &font, id);
+    }
+    return true;
+}
+
+void Renderer::Impl::ReleaseGl() {
+    for (auto& m : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    meshes.clear();
+    for (auto& t : textures)
+        glDeleteTextures(1, &t.id);
+    textures.clear();
+    GLuint buffers[] = {instanceVbo, particleVbo, quadIbo, screenVbo};
+    for (GLuint b : buffers)
+        if (b) glDeleteBuffers(1, &b);
+    GLuint arrays[] = {emptyVao, particleVao, screenVao};
+    for (GLuint a : arrays)
+        if (a) glDeleteVertexArrays(1, &a);
+    instanceVbo = particleVbo = quadIbo = screenVbo = emptyVao = particleVao = screenVao = 0;
+    instanceCapacity = particleCapacity = screenCapacity = quadIndexCount = 0;
+    meshProgram.Release();
+    shadowProgram.Release();
+    skyProgram.Release();
+    particleProgram.Release();
+    screenProgram.Release();
+    screen.SetFont(FontWeight::Regular, nullptr, {});
+    screen.SetFont(FontWeight::Bold, nullptr, {});
+    labelBatch.SetFont(FontWeight::Regular, nullptr, {});
+    labelBatch.SetFont(FontWeight::Bold, nullptr, {});
+    ready = false;
+}
+
+void Renderer::Shutdown() {
+    if (m_impl->ready) m_impl->ReleaseGl();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Library]
+
+void Renderer::RegisterMesh(const std::string& name, const MeshData& data) {
+    Impl& r = *m_impl;
+    if (!r.ready) {
+        Log::Error("Renderer: RegisterMesh(\"" + name + "\") before Init");
+        return;
+    }
+    const std::int32_t existing = r.FindMesh(name);
+    GpuMesh& m = existing >= 0 ? r.meshes[existing] : r.meshes.emplace_back();
+    m.name = name;
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    // Instance attributes: pointed at the right part of the instance buffer before each draw.
+    if (!r.instanceVbo) glGenBuffers(1, &r.instanceVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, r.instanceVbo);
+    for (GLuint i = 3; i <= 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindVertexArray(0);
+    r.generation = g_libraryGeneration.fetch_add(1) + 1;
+}
+
+bool Renderer::HasMesh(std::string_view name) const {
+    return m_impl->FindMesh(name) >= 0;
+}
+
+TextureId Renderer::RegisterTexture(const std::string& name, const Bitmap& image, bool repeat) {
+    Impl& r = *m_impl;
+    if (!r.ready || image.empty()) {
+        Log::Error("Renderer: cannot register the texture \"" + name + "\"" +
+                   (r.ready ? ": empty image" : " before Init"));
+        return {};
+    }
+    auto slot = r.FindTextureSlot(name);
+    if (!slot) {
+        r.textures.push_back({name, 0});
+        slot = static_cast<std::uint32_t>(r.textures.size() - 1);
+    }
+    GpuTexture& t = r.textures[*slot];
+    if (!t.id) glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    // Images come top row first; GL's v = 0 is the bottom row, as texture coordinates expect.
+    std::vector<std::uint8_t> flipped(image.pixels.size());
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(image.height - 1 - y) * row],
+                    &image.pixels[static_cast<std::size_t>(y) * row], row);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, flipped.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    r.generation = g_libraryGeneration.fetch_add(1) + 1;
+    return TextureId{*slot};
+}
+
+std::optional<TextureId> Renderer::LoadTexture(const std::string& name, const std::string& path) {
+    auto image = ReadImageFile(path);
+    if (!image) return std::nullopt;
+    const TextureId id = RegisterTexture(name, *image, true);
+    if (id.index == 0 && name != "white") return std::nullopt;
+    return id;
+}
+
+std::optional<TextureId> Renderer::FindTexture(std::string_view name) const {
+    if (auto slot = m_impl->FindTextureSlot(name)) return TextureId{*slot};
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Collect]
+
+void Renderer::Impl::Resolve(MeshRenderer& mr) {
+    mr.m_resolvedFor = generation;
+    mr.m_meshSlot = FindMesh(mr.m_mesh);
+    if (mr.m_meshSlot < 0)
+        WarnOnce("no mesh \"" + mr.m_mesh + "\" (" + mr.gameObject().name() + ")");
+    mr.m_textureSlot = 0;
+    if (!mr.m_texture.empty()) {
+        if (auto slot = FindTextureSlot(mr.m_texture))
+            mr.m_textureSlot = *slot;
+        else
+            WarnOnce("no texture \"" + mr.m_texture + "\" (" + mr.gameObject().name() + ")");
+    }
+}
+
+void Renderer::Impl::Collect(const Scene& scene, unsigned cullingMask) {
+    collected.clear();
+    opaque.clear();
+    transparent.clear();
+    shadows.clear();
+    const ComponentType* meshType = &ComponentTypeOf<MeshRenderer>();
+    const ComponentType* shadowType = &ComponentTypeOf<BlobShadow>();
+
+    stack.clear();
+    for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        const GameObject* go = stack.back();
+        stack.pop_back();
+        if (!go->activeInHierarchy()) continue;
+        for (auto it = go->children().rbegin(); it != go->children().rend(); ++it)
+            stack.push_back(it->get());
+        const int layer = go->layer();
+        if (layer < 0 || layer >= 32 || !((cullingMask >> layer) & 1u)) continue;
+        for (const auto& c : go->components()) {
+            if (!c->enabled()) continue;
+            const ComponentType* type = &c->type();
+            if (type == meshType) {
+                auto& mr = static_cast<MeshRenderer&>(*c);
+                if (!mr.m_visible || mr.m_color.a <= 0.f) continue;
+                if (mr.m_resolvedFor != generation) Resolve(mr);
+                if (mr.m_meshSlot < 0) continue;
+                const glm::mat4& model = go->transform().localToWorldMatrix();
+                const auto index = static_cast<std::uint32_t>(collected.size());
+                collected.push_back({model,
+                                     {mr.m_color.r, mr.m_color.g, mr.m_color.b, mr.m_color.a},
+                                     {mr.m_offset.x, mr.m_offset.y, 0.f, 0.f}});
+                const std::uint32_t group =
+                    static_cast<std::uint32_t>(mr.m_meshSlot) << kTextureBits | mr.m_textureSlot;
+                if (mr.m_color.a < 1.f) {
+                    const float depth =
+                        glm::dot(glm::vec3(model[3]) - cameraPosition, cameraForward);
+                    // Far first: the sort is ascending, so the key is the negated depth's bits.
+                    std::uint32_t bits;
+                    const float negated = -depth;
+                    std::memcpy(&bits, &negated, 4);
+                    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+                    transparent.push_back({bits, index, group});
+                } else {
+                    opaque.push_back({group, index, group});
+                }
+            } else if (type == shadowType) {
+                const auto& blob = static_cast<const BlobShadow&>(*c);
+                const glm::vec3 p = go->transform().position();
+                const float height = p.y - blob.groundHeight();
+                const float radius = blob.RadiusAt(height);
+                const float opacity = blob.OpacityAt(height);
+                if (radius <= 0.f || opacity <= 0.f) continue;
+                glm::mat4 model =
+                    glm::translate(glm::mat4(1.f), {p.x, blob.groundHeight() + kShadowLift, p.z});
+                model = glm::scale(model, {radius * 2.f, 1.f, radius * 2.f});
+                shadows.push_back({model, {0.10f, 0.13f, 0.24f, opacity}, glm::vec4(0.f)});
+            }
+        }
+    }
+    auto byKey = [](const SortItem& a, const SortItem& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    };
+    std::sort(opaque.begin(), opaque.end(), byKey);
+    std::sort(transparent.begin(), transparent.end(), byKey);
+
+    // One upload: opaque runs, transparent in order, then the shadows.
+    upload.clear();
+    for (const SortItem& s : opaque)
+        upload.push_back(collected[s.index]);
+    for (const SortItem& s : transparent)
+        upload.push_back(collected[s.index]);
+    upload.insert(upload.end(), shadows.begin(), shadows.end());
+    Upload(GL_ARRAY_BUFFER, instanceVbo, instanceCapacity, upload.data(),
+           upload.size() * sizeof(InstanceData));
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Opaque] [Transparent]
+
+void Renderer::Impl::BindInstances(std::size_t firstInstance) const {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t base = firstInstance * sizeof(InstanceData);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(
+            3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+            reinterpret_cast<void*>(base + offsetof(InstanceData, model) + i * 16));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, uvOffset)));
+}
+
+void Renderer::Impl::DrawMeshRuns(const std::vector<SortItem>& items, std::size_t uploadBase) {
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t end = i + 1;
+        while (end < items.size() && items[end].group == items[i].group)
+            ++end;
+        const GpuMesh& m = meshes[items[i].group >> kTextureBits];
+        const GLuint texture = textures[items[i].group & ((1u << kTextureBits) - 1)].id;
+        glBindVertexArray(m.vao);
+        BindInstances(uploadBase + i);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        const auto count = static_cast<GLsizei>(end - i);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++stats.drawCalls;
+        stats.meshInstances += count;
+        stats.triangles += count * (m.indexCount / 3);
+        i = end;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Billboards]
+
+void Renderer::AddBillboards(std::span<const Billboard> quads, std::optional<TextureId> texture,
+                             BlendMode blend) {
+    Impl& r = *m_impl;
+    if (quads.empty()) return;
+    EffectBatch b;
+    b.first = static_cast<std::uint32_t>(r.billboards.size());
+    b.count = static_cast<std::uint32_t>(quads.size());
+    b.texture = texture.value_or(r.particleTexture);
+    b.blend = blend;
+    r.billboards.insert(r.billboards.end(), quads.begin(), quads.end());
+    r.effects.push_back(b);
+}
+
+void Renderer::AddTrail(std::span<const TrailPoint> points, std::optional<TextureId> texture,
+                        BlendMode blend) {
+    Impl& r = *m_impl;
+    if (points.size() < 2) return;
+    EffectBatch b;
+    b.trail = true;
+    b.first = static_cast<std::uint32_t>(r.trailPoints.size());
+    b.count = static_cast<std::uint32_t>(points.size());
+    b.texture = texture.value_or(r.particleTexture);
+    b.blend = blend;
+    r.trailPoints.insert(r.trailPoints.end(), points.begin(), points.end());
+    r.effects.push_back(b);
+}
+
+void Renderer::Impl::EnsureQuadIndices(std::size_t quads) {
+    if (quads <= quadIndexCount) return;
+    const std::size_t n = std::max(quads, quadIndexCount * 2);
+    std::vector<std::uint32_t> indices;
+    indices.reserve(n * 6);
+    for (std::uint32_t q = 0; q < n; ++q) {
+        const std::uint32_t v = q * 4;
+        indices.insert(indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
+                 indices.data(), GL_STATIC_DRAW);
+    quadIndexCount = n;
+}
+
+void Renderer::Impl::BuildEffects() {
+    particleVertices.clear();
+    // Quad corners in order: bottom-left, bottom-right, top-left, top-right.
+    auto quad = [&](const glm::vec3 p[4], const glm::vec2 uv[4], const Color c[4]) {
+        for (int k = 0; k < 4; ++k) {
+            ParticleVertex v;
+            v.position = p[k];
+            v.uv = uv[k];
+            ColorBytes(c[k], v.color);
+            particleVertices.push_back(v);
+        }
+    };
+    for (EffectBatch& b : effects) {
+        b.firstQuad = static_cast<std::uint32_t>(particleVertices.size() / 4);
+        if (!b.trail) {
+            for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
+                const Billboard& q = billboards[i];
+                const float c = std::cos(q.rotation), s = std::sin(q.rotation);
+                const glm::vec3 right = (c * cameraRight + s * cameraUp) * (q.size.x * 0.5f);
+                const glm::vec3 up = (-s * cameraRight + c * cameraUp) * (q.size.y * 0.5f);
+                const glm::vec3 p[4] = {q.position - right - up, q.position + right - up,
+                                        q.position - right + up, q.position + right + up};
+                const glm::vec2 uv[4] = {{q.uvRect.x, q.uvRect.y},
+                                         {q.uvRect.z, q.uvRect.y},
+                                         {q.uvRect.x, q.uvRect.w},
+                                         {q.uvRect.z, q.uvRect.w}};
+                const Color colors[4] = {q.color, q.color, q.color, q.color};
+                quad(p, uv, colors);
+            }
+        } else {
+            const TrailPoint* pts = &trailPoints[b.first];
+            const std::uint32_t n = b.count;
+            // Each point's side vector lies across the trail and across the view.
+            auto side = [&](std::uint32_t i) {
+                const glm::vec3 tangent =
+                    pts[std::min(i + 1, n - 1)].position - pts[i > 0 ? i - 1 : 0].position;
+                glm::vec3 s = glm::cross(tangent, cameraPosition - pts[i].position);
+                const float len = glm::length(s);
+                s = len > 1e-6f ? s / len : cameraRight;
+                return s * (pts[i].width * 0.5f);
+            };
+            glm::vec3 sideA = side(0);
+            for (std::uint32_t i = 0; i + 1 < n; ++i) {
+                const glm::vec3 sideB = side(i + 1);
+                const glm::vec3 a = pts[i].position, bpos = pts[i + 1].position;
+                const float va = static_cast<float>(i) / static_cast<float>(n - 1);
+                const float vb = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+                const glm::vec3 p[4] = {a - sideA, a + sideA, bpos - sideB, bpos + sideB};
+                const glm::vec2 uv[4] = {{0, va}, {1, va}, {0, vb}, {1, vb}};
+                const Color colors[4] = {pts[i].color, pts[i].color, pts[i + 1].color,
+                                         pts[i + 1].color};
+                quad(p, uv, colors);
+                sideA = sideB;
+            }
+        }
+        b.quadCount = static_cast<std::uint32_t>(particleVertices.size() / 4) - b.firstQuad;
+    }
+}
+
+void Renderer::Impl::DrawEffects() {
+    if (effects.empty()) return;
+    BuildEffects();
+    const std::size_t quads = particleVertices.size() / 4;
+    if (quads == 0) return;
+    glBindVertexArray(particleVao);
+    EnsureQuadIndices(quads);
+    Upload(GL_ARRAY_BUFFER, particleVbo, particleCapacity, particleVertices.data(),
+           particleVertices.size() * sizeof(ParticleVertex));
+    particleProgram.Use();
+    glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(particleSampler, 0);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    for (const EffectBatch& b : effects) {
+        if (b.quadCount == 0) continue;
+        if (b.blend == BlendMode::Additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        const std::uint32_t slot = b.texture.index;
+        glBindTexture(GL_TEXTURE_2D, textures[slot < textures.size() ? slot : 0].id);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::size_t>(b.firstQuad) * 6 * 4));
+        ++stats.drawCalls;
+        stats.billboards += static_cast<int>(b.quadCount);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Screen]
+
+glm::vec2 Renderer::DrawText(const glm::vec2& position, std::string_view text, float size,
+                             const Color& color, const TextStyle& style) {
+    return m_impl->screen.DrawText(position, text, size, color, style);
+}
+
+void Renderer::DrawWorldText(const glm::vec3& position, std::string_view text, float height,
+                             const Color& color, const TextStyle& style) {
+    Impl& r = *m_impl;
+    if (text.empty() || height <= 0.f) return;
+    WorldLabel label{position,
+                     height,
+                     color,
+                     style,
+                     static_cast<std::uint32_t>(r.labelText.size()),
+                     static_cast<std::uint32_t>(text.size())};
+    r.labelText.insert(r.labelText.end(), text.begin(), text.end());
+    r.labels.push_back(label);
+}
+
+void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
+    if (batch.empty()) return;
+    const auto& vertices = batch.vertices();
+    glBindVertexArray(screenVao);
+    Upload(GL_ARRAY_BUFFER, screenVbo, screenCapacity, vertices.data(),
+           vertices.size() * sizeof(ScreenBatch::Vertex));
+    screenProgram.Use();
+    glUniform2f(screenSize, static_cast<float>(viewport.x), static_cast<float>(viewport.y));
+    glUniform1i(screenTexture, 0);
+    for (const auto& cmd : batch.commands()) {
+        const std::uint32_t slot = cmd.texture.index < textures.size() ? cmd.texture.index : 0;
+        glBindTexture(GL_TEXTURE_2D, textures[slot].id);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex),
+                     static_cast<GLsizei>(cmd.vertexCount));
+        ++stats.drawCalls;
+    }
+    stats.screenQuads += static_cast<int>(vertices.size() / 6);
+    batch.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Frame]
+
+void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
+    Impl& r = *m_impl;
+    r.stats = {};
+    if (!r.ready) return;
+    r.viewport = glm::max(drawableSize, glm::ivec2(1));
+    glViewport(0, 0, r.viewport.x, r.viewport.y);
+
+    Camera* cam = Camera::FindMain(scene);
+    r.camera = cam;
+    if (!cam && !r.warnedNoCamera) {
+        Log::Warning("Renderer: the scene has no enabled camera; only the background is drawn");
+        r.warnedNoCamera = true;
+    }
+
+    const Color background = cam ? cam->backgroundColor() : Color{0.62f, 0.84f, 0.95f, 1.f};
+    const Color horizon = Color::Lerp(background, Color::White(), 0.45f);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(horizon.r, horizon.g, horizon.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    r.skyProgram.Use();
+    glUniform3fv(r.skyTop, 1, glm::value_ptr(Rgb(background)));
+    glUniform3fv(r.skyHorizon, 1, glm::value_ptr(Rgb(horizon)));
+    glBindVertexArray(r.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++r.stats.drawCalls;
+
+    if (cam) {
+        cam->SetPixelSize(r.viewport);
+        r.view = cam->ViewMatrix();
+        r.projection = cam->ProjectionMatrix();
+        r.viewProj = r.projection * r.view;
+        const Transform& t = cam->transform();
+        r.cameraPosition = t.position();
+        r.cameraRight = t.right();
+        r.cameraUp = t.up();
+        r.cameraForward = t.forward();
+
+        r.Collect(scene, cam->cullingMask());
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // the view mirrors z (see Camera::ViewMatrix)
+
+        const RenderSettings& s = r.settings;
+        r.meshProgram.Use();
+        glUniformMatrix4fv(r.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
+        glUniform1i(r.mesh.texture, 0);
+        const glm::vec3 toLight = glm::length(s.lightDirection) > 0.f
+                                      ? -glm::normalize(s.lightDirection)
+                                      : glm::vec3(0, 1, 0);
+        glUniform3fv(r.mesh.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(r.mesh.lightColor, 1,
+                     glm::value_ptr(ToLinear(s.lightColor) * s.lightIntensity));
+        glUniform3fv(r.mesh.ambientSky, 1, glm::value_ptr(ToLinear(s.ambientSky)));
+        glUniform3fv(r.mesh.ambientGround, 1, glm::value_ptr(ToLinear(s.ambientGround)));
+        glUniform3fv(r.mesh.cameraPosition, 1, glm::value_ptr(r.cameraPosition));
+        glUniform3fv(r.mesh.fogColor, 1, glm::value_ptr(Rgb(horizon)));
+        glUniform2f(r.mesh.fogRange, s.fogStart, std::max(s.fogEnd, s.fogStart + 1e-3f));
+        r.DrawMeshRuns(r.opaque, 0);
+
+        if (!r.shadows.empty() && r.planeMesh >= 0) {
+            r.shadowProgram.Use();
+            glUniformMatrix4fv(r.shadowViewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.f, -4.f);
+            const GpuMesh& plane = r.meshes[r.planeMesh];
+            glBindVertexArray(plane.vao);
+            r.BindInstances(r.opaque.size() + r.transparent.size());
+            const auto count = static_cast<GLsizei>(r.shadows.size());
+            glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    count);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glDepthMask(GL_TRUE);
+            ++r.stats.drawCalls;
+            r.stats.shadows = count;
+        }
+
+        if (!r.transparent.empty()) {
+            r.meshProgram.Use();
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            r.DrawMeshRuns(r.transparent, r.opaque.size());
+            glDepthMask(GL_TRUE);
+        }
+
+        r.DrawEffects();
+
+        // World labels: placed on the screen with this frame's camera.
+        const float pixelsPerUnitAtOne = static_cast<float>(r.viewport.y) /
+                                         (2.f * std::tan(glm::radians(cam->fieldOfView()) * 0.5f));
+        for (const WorldLabel& label : r.labels) {
+            const glm::vec3 sp = cam->WorldToScreenPoint(label.position);
+            if (sp.z <= cam->nearClipPlane()) continue;
+            const std::string_view text(r.labelText.data() + label.textOffset, label.textLength);
+            r.labelBatch.DrawText({sp.x, sp.y}, text, label.height * pixelsPerUnitAtOne / sp.z,
+                                  label.color, label.style);
+        }
+    }
+    r.labels.clear();
+    r.labelText.clear();
+    r.billboards.clear();
+    r.trailPoints.clear();
+    r.effects.clear();
+
+    OnDrawScreen.Raise(*this);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    r.FlushScreen(r.labelBatch);
+    r.FlushScreen(r.screen);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Read back]
+
+Bitmap Renderer::ReadPixels() const {
+    const Impl& r = *m_impl;
+    if (!r.ready || r.viewport.x <= 0) return {};
+    Bitmap out(r.viewport.x, r.viewport.y);
+    std::vector<std::uint8_t> raw(out.pixels.size());
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, r.viewport.x, r.viewport.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL reads bottom row first; the framebuffer's alpha means nothing on screen.
+    const std::size_t row = static_cast<std::size_t>(r.viewport.x) * 4;
+    for (int y = 0; y < r.viewport.y; ++y) {
+        std::uint8_t* dst = &out.pixels[static_cast<std::size_t>(y) * row];
+        std::memcpy(dst, &raw[static_cast<std::size_t>(r.viewport.y - 1 - y) * row], row);
+        for (std::size_t x = 3; x < row; x += 4)
+            dst[x] = 255;
+    }
+    return out;
+}
+
+bool Renderer::Screenshot(const std::string& path) const {
+    const Bitmap image = ReadPixels();
+    if (image.empty()) {
+        Log::Error("Renderer: nothing rendered to write to " + path);
+        return false;
+    }
+    return WritePng(path, image);
+}
+
+}  // namespace Engine

@@ -1,0 +1,186 @@
+#pragma once
+// GLSL 3.30 sources of the renderer's programs. Colours arrive as authored (sRGB); lighting
+// runs in linear light and goes back to sRGB at the end.
+
+namespace Engine::Shaders {
+
+// Meshes, drawn instanced: per-instance model matrix (locations 3-6), colour (7) and texture
+// offset (8).
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iUvOffset;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 m = mat3(model);
+    // The cofactor matrix is the normal matrix up to a scale: no inverse per vertex. Its sign
+    // follows the determinant, so mirrored objects keep outward normals.
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float handedness = dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0;
+    vNormal = handedness * (cofactor * aNormal);
+    vWorld = world.xyz;
+    vUv = aUv + iUvOffset.xy;
+    vColor = iColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+void main() {
+    vec3 n = normalize(vNormal);
+    vec4 texel = texture(uTexture, vUv);
+    vec3 albedo = toLinear(vColor.rgb) * toLinear(texel.rgb);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 lit = albedo * (ambient + uLightColor * diffuse);
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPosition));
+    fragColor = vec4(mix(toSrgb(lit), uFogColor, fog), vColor.a * texel.a);
+}
+)";
+
+// Blob shadows: flat discs on the mesh program's vertex stage (the "plane" mesh).
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    float a = vColor.a * (1.0 - smoothstep(0.2, 1.0, r));
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// The background: one triangle over the screen, a vertical gradient.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out float vHeight;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in float vHeight;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 1.0, vHeight)), 1.0);
+}
+)";
+
+// Billboards and trails: world-space quads built on the CPU, unlit.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Screen batch: images with fills, and distance-field text with an optional outline.
+inline constexpr const char* kScreenVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aOutline;
+layout(location = 5) in vec4 aParams;
+layout(location = 6) in vec4 aFill;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+flat out vec4 vOutline;
+flat out vec4 vParams;
+flat out vec4 vFill;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    vColor = aColor;
+    vOutline = aOutline;
+    vParams = aParams;
+    vFill = aFill;
+    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kScreenFragment = R"(#version 330 core
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+flat in vec4 vOutline;
+flat in vec4 vParams;
+flat in vec4 vFill;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+const float TAU = 6.28318530718;
+void main() {
+    if (vParams.y > 1.5) {
+        vec2 d = vLocal - vFill.xy;
+        float angle = atan(d.y, d.x);
+        float swept = vParams.w > 0.0 ? mod(angle - vFill.z, TAU) : mod(vFill.z - angle, TAU);
+        if (swept > vFill.w + 1e-4) discard;
+    } else if (vParams.y > 0.5) {
+        if (dot(vLocal - vFill.xy, vFill.zw) > vParams.w) discard;
+    }
+    if (vParams.x > 0.5) {
+        float dist = texture(uTexture, vUv).r;
+        float w = max(fwidth(dist) * 0.7, 1e-3);
+        float body = smoothstep(0.5 - w, 0.5 + w, dist);
+        if (vParams.z < 0.5) {
+            float ring = smoothstep(vParams.z - w, vParams.z + w, dist);
+            vec4 outline = vec4(vOutline.rgb, vOutline.a * ring);
+            fragColor = mix(outline, vColor, body);
+        } else {
+            fragColor = vec4(vColor.rgb, vColor.a * body);
+        }
+    } else {
+        fragColor = texture(uTexture, vUv) * vColor;
+    }
+}
+)";
+
+}  // namespace Engine::Shaders
