@@ -16,6 +16,7 @@
 #include "Engine/UIEventSystem.h"
 #include "SandboxStart.h"
 #include "ScriptedStick.h"
+#include "ScriptedWalk.h"
 #include "TriggerZoneLog.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "Varo/FX/FXComponents.h"
@@ -114,6 +115,11 @@ void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scen
         const glm::vec2 d =
             glm::clamp(ReadPoint(line.at("stick")), glm::vec2(-1.f), glm::vec2(1.f));
         stick.Hold(d, line.at("for").get<double>());
+    });
+    // {"walk_to": [x, z], "timeout": S}: the stick steers the player to the world point.
+    ScriptedWalk& walk = scene.AddSystem<ScriptedWalk>(stick);
+    script.On("walk_to", [&walk](const nlohmann::json& line) {
+        walk.WalkTo(ReadPoint(line.at("walk_to")), line.value("timeout", 30.0));
     });
     // {"key": "S"}: a key pressed for one frame.
     script.On("key", [](const nlohmann::json& line) {

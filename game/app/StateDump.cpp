@@ -154,6 +154,8 @@ nlohmann::json CustomersDump() {
         const StackItemElement* request = customer->RequestedResource();
         customers.push_back(
             {{"name", customer->gameObject().name()},
+             {"id", std::to_string(customer->gameObject().Id().index) + ":" +
+                        std::to_string(customer->gameObject().Id().generation)},
              {"position", Point(customer->transform().position())},
              {"line", place},
              {"machine", machine ? nlohmann::json(machine->gameObject().name()) : nlohmann::json()},

@@ -97,6 +97,117 @@ TEST(DemandE2E, CustomersLineUpAndTheFirstTakesTheMachineAndAsksForTheRoomsResou
     EXPECT_LT(working, request);
 }
 
+const nlohmann::json* CustomerOn(const nlohmann::json& dump, const std::string& machine) {
+    for (const auto& c : dump.at("customers"))
+        if (c.at("machine") == machine) return &c;
+    return nullptr;
+}
+
+const nlohmann::json* CustomerById(const nlohmann::json& dump, const std::string& id) {
+    for (const auto& c : dump.at("customers"))
+        if (c.at("id") == id) return &c;
+    return nullptr;
+}
+
+int Coins(const nlohmann::json& dump) { return dump.at("currencies").value("coin", 0); }
+
+// The player fills up at the wood stack, then walks into the machine's zone: the customer
+// takes the top wood, the machine pays its price in coins that fly to the player, and the
+// customer leaves two seconds later, is destroyed near the exit, and the machine is handed out
+// again.
+TEST(DemandE2E, ThePlayerBringsTheRequestedItemAndIsPaid) {
+    TempDir data;
+    std::string script =
+        "{\"advance\": 0.3}\n{\"state\": \"game\"}\n"
+        "{\"walk_to\": [10, 8], \"timeout\": 5}\n{\"advance\": 5.2}\n{\"dump\": \"-\"}\n"
+        "{\"walk_to\": [0, -6.9], \"timeout\": 5}\n";
+    for (int i = 0; i < 200; ++i) script += "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n";
+    const auto dumps = RunDemand(data, script);
+    ASSERT_EQ(dumps.size(), 201u);
+    const auto& loaded = dumps[0];
+    const std::size_t carried = loaded.at("player").at("stack").size();
+    ASSERT_GE(carried, 2u) << loaded.dump();
+    const nlohmann::json* customer = CustomerOn(loaded, "Bench");
+    ASSERT_NE(customer, nullptr);
+    ASSERT_EQ(customer->at("request"), "wood");
+    const std::string id = customer->at("id");
+
+    std::size_t filledAt = 0;
+    for (std::size_t i = 1; i < dumps.size() && !filledAt; ++i) {
+        const auto* c = CustomerById(dumps[i], id);
+        if (c && c->at("filled").get<bool>()) filledAt = i;
+    }
+    ASSERT_NE(filledAt, 0u) << "never served";
+    const auto& served = dumps[filledAt];
+    EXPECT_FALSE(CustomerById(served, id)->at("request_shown").get<bool>());
+    EXPECT_EQ(Coins(served), 0) << "coins are collectable after a second only";
+    const std::size_t left = served.at("player").at("stack").size();
+    EXPECT_LE(left + 1, carried + 1);  // stacking may have added one on the way out
+    EXPECT_GE(dumps[filledAt - 1].at("player").at("stack").size(), left + 1);
+
+    // The price, 5 coins, each credited once.
+    int most = 0;
+    for (std::size_t i = filledAt; i < dumps.size(); ++i) most = std::max(most, Coins(dumps[i]));
+    EXPECT_EQ(most, 5);
+    EXPECT_EQ(Coins(dumps.back()), 5);
+    EXPECT_EQ(dumps.back().at("prefs").at("Currencycoin"), 5);
+
+    // Still on the machine 1.8 s after, gone from it 2.2 s after (the dumps are 0.1 s apart).
+    auto benchUsed = [](const nlohmann::json& dump) {
+        for (const auto& e : dump.at("elements"))
+            if (e.at("name") == "Bench") return e.at("used").get<bool>();
+        return false;
+    };
+    EXPECT_EQ(CustomerById(dumps[filledAt + 18], id)->at("machine"), "Bench");
+    EXPECT_TRUE(benchUsed(dumps[filledAt + 18]));
+    std::size_t freed = 0;
+    for (std::size_t i = filledAt + 18; i < filledAt + 23 && !freed; ++i)
+        if (!benchUsed(dumps[i])) freed = i;
+    EXPECT_NE(freed, 0u) << "the machine is freed 2 s after the request is filled";
+
+    // Walks out and is destroyed about 5.48 units before the exit at (-14, 0, 14).
+    std::size_t gone = 0;
+    float lastDistance = 0.f;
+    for (std::size_t i = filledAt; i < dumps.size() && !gone; ++i) {
+        const auto* c = CustomerById(dumps[i], id);
+        if (!c)
+            gone = i;
+        else
+            lastDistance = Distance2D(c->at("position"), -14.f, 14.f);
+    }
+    ASSERT_NE(gone, 0u) << "never destroyed";
+    EXPECT_GT(lastDistance, 5.f);
+    EXPECT_LT(lastDistance, 7.5f);
+
+    // The machine went to the next customer in line, who asks again.
+    const nlohmann::json* next = CustomerOn(dumps.back(), "Bench");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next->at("id"), id);
+}
+
+// A player without the item changes nothing; one standing in the zone when the request shows
+// has to step out and in again.
+TEST(DemandE2E, OnlyEnteringTheZoneWithTheItemServes) {
+    TempDir data;
+    const std::string script =
+        "{\"advance\": 0.3}\n{\"state\": \"game\"}\n"
+        // Empty-handed into the zone, before the customer arrives, and staying there.
+        "{\"walk_to\": [0, -6.9], \"timeout\": 5}\n{\"advance\": 7}\n{\"dump\": \"-\"}\n"
+        // Out, to the stack, and back in: served.
+        "{\"walk_to\": [10, 8], \"timeout\": 6}\n{\"advance\": 6}\n{\"dump\": \"-\"}\n"
+        "{\"walk_to\": [0, -6.9], \"timeout\": 6}\n{\"advance\": 4}\n{\"dump\": \"-\"}\n";
+    const auto dumps = RunDemand(data, script);
+    ASSERT_EQ(dumps.size(), 3u);
+    const nlohmann::json* waiting = CustomerOn(dumps[0], "Bench");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->at("request_shown").get<bool>());
+    EXPECT_FALSE(waiting->at("filled").get<bool>());
+    EXPECT_TRUE(dumps[0].at("player").at("stack").empty());
+    EXPECT_FALSE(CustomerById(dumps[1], waiting->at("id"))->at("filled").get<bool>());
+    EXPECT_FALSE(dumps[1].at("player").at("stack").empty());
+    EXPECT_TRUE(CustomerById(dumps[2], waiting->at("id"))->at("filled").get<bool>());
+}
+
 TEST(DemandE2E, WorkerLevelsAreBoughtWithCoinsAndTheUnitsComeBackNextRun) {
     TempDir data;
     const std::string log = (data.path() / "game.log").string();
