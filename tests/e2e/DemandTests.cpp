@@ -17,6 +17,8 @@ using E2E::TempDir;
 namespace {
 
 const std::string kDemandScene = std::string(IDLE_E2E_DATA_DIR) + "/DemandScene.json";
+// The same level with four tiles in a row to buy: 10, 10, 15 and 20 coins.
+const std::string kLoopScene = std::string(IDLE_E2E_DATA_DIR) + "/DemandLoopScene.json";
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);
@@ -27,9 +29,10 @@ std::string ReadAll(const std::string& path) {
 
 // Runs the demand scene with a script on standard input; the dumps come back in order.
 std::vector<nlohmann::json> RunDemand(const TempDir& data, const std::string& script,
-                                const std::string& log = "") {
+                                      const std::string& log = "",
+                                      const std::string& scene = kDemandScene) {
     std::vector<std::string> args = {"--headless", "--data-dir", data.str(), "--scene",
-                                     kDemandScene, "--seed", "7", "--script", "-"};
+                                     scene, "--seed", "7", "--script", "-"};
     if (!log.empty()) {
         args.push_back("--log");
         args.push_back(log);
@@ -268,6 +271,34 @@ TEST(DemandE2E, WorkerLevelsAreBoughtWithCoinsAndTheUnitsComeBackNextRun) {
     const auto minerText = second[0].at("prefs").at("c_position_miner").get<std::string>();
     const float mx = std::stof(minerText.substr(0, minerText.find(';')));
     EXPECT_NEAR(back[2]["position"][0].get<float>(), mx, 0.3f);
+}
+
+// The whole loop from a fresh store with no coins: stack wood, serve the customer on the
+// machine, pay the coins into the tiles; within ten minutes of game time at least three tiles
+// are bought.
+TEST(DemandE2E, TheLoopEarnsCoinsFromCustomersAndBuysTiles) {
+    TempDir data;
+    std::string script = "{\"advance\": 0.3}\n{\"state\": \"game\"}\n";
+    double t = 0.3;
+    while (t < 570.0) {
+        script += "{\"walk_to\": [10, 8], \"timeout\": 10}\n{\"advance\": 11}\n"
+                  "{\"walk_to\": [0, -6.9], \"timeout\": 8}\n{\"advance\": 5}\n";
+        for (const char* tile : {"[10, -10]", "[10, -20]", "[0, -20]", "[-10, -20]"})
+            script += std::string("{\"walk_to\": ") + tile +
+                      ", \"timeout\": 6}\n{\"advance\": 3.5}\n";
+        script += "{\"dump\": \"-\"}\n";
+        t += 30.0;
+    }
+    const auto dumps = RunDemand(data, script, "", kLoopScene);
+    ASSERT_FALSE(dumps.empty());
+    EXPECT_EQ(dumps.front().at("prefs").value("Currencycoin", 0), 0);
+    const auto& last = dumps.back();
+    EXPECT_LE(last.at("time").get<double>(), 600.0);
+    int unlocked = 0;
+    for (const auto& tile : last.at("tiles")) unlocked += tile.at("unlocked").get<bool>() ? 1 : 0;
+    EXPECT_GE(unlocked, 3) << last.at("tiles").dump();
+    // The world saved the tiles it unlocked.
+    EXPECT_FALSE(last.at("prefs").value("w_tiles", "").empty());
 }
 
 }  // namespace
