@@ -75,7 +75,8 @@ void InstallWorkerScriptCommands(Engine::ScriptRunner& script) {
         AIManager* ai = AIManager::Instance();
         auto* inventory = Varo::Inventory::InventoryManager::Instance();
         if (!ai || !inventory) {
-            Engine::Log::Warning("Script: \"upgrade_worker\" needs an AIManager and an InventoryManager");
+            Engine::Log::Warning(
+                "Script: \"upgrade_worker\" needs an AIManager and an InventoryManager");
             return;
         }
         const int price = ai->GetPriceForLevel(workerId, ai->GetWorkerLevel(workerId));

@@ -3,7 +3,6 @@
 #include "CharacterAnimator.h"
 #include "CharacterStack.h"
 #include "CharactersManager.h"
-#include "Player.h"
 #include "Engine/GameObject.h"
 #include "Engine/Image.h"
 #include "Engine/Log.h"
@@ -12,6 +11,7 @@
 #include "Engine/Time.h"
 #include "ListUtils.h"
 #include "MachineElement.h"
+#include "Player.h"
 #include "StackItemElement.h"
 #include "UseMachineAction.h"
 #include "World.h"
@@ -48,9 +48,13 @@ void AICustomer::Customize() {
     if (Engine::GameObject* armband = m_armband.Get()) armband->SetActive(false);
 }
 
-MachineElement* AICustomer::Machine() const { return m_machine.Get(); }
+MachineElement* AICustomer::Machine() const {
+    return m_machine.Get();
+}
 
-StackItemElement* AICustomer::RequestedResource() const { return m_requestedResource.Get(); }
+StackItemElement* AICustomer::RequestedResource() const {
+    return m_requestedResource.Get();
+}
 
 void AICustomer::SetMachine(MachineElement* machine) {
     m_machine = machine;
@@ -83,8 +87,8 @@ Engine::Sequence AICustomer::WatchMachine() {
             continue;
         }
         Engine::NavMeshAgent* agent = Agent();
-        const bool walking = agent && agent->isActiveAndEnabled() &&
-                             glm::length(agent->velocity()) > 0.05f;
+        const bool walking =
+            agent && agent->isActiveAndEnabled() && glm::length(agent->velocity()) > 0.05f;
         stoppedFor = walking ? 0.f : stoppedFor + Engine::Time::deltaTime();
         if (stoppedFor >= c_giveUpSeconds) {
             GiveUpMachine("cannot be reached");
@@ -106,10 +110,9 @@ Engine::Sequence AICustomer::RequestSequence() {
     SetRequestedResource();
     if (!m_requestedResource) {
         MachineElement* machine = Machine();
-        Engine::Log::Warning(
-            "AICustomer: nothing to request in the room of machine " +
-            (machine ? machine->gameObject().name() : std::string("(gone)")) +
-            ", the customer leaves unpaid");
+        Engine::Log::Warning("AICustomer: nothing to request in the room of machine " +
+                             (machine ? machine->gameObject().name() : std::string("(gone)")) +
+                             ", the customer leaves unpaid");
         StartSequence(c_leaveSequence, LeaveLater());
         co_return;
     }
@@ -142,7 +145,8 @@ void AICustomer::ShowRequestPicto() {
     StackItemElement* resource = m_requestedResource.Get();
     if (!picto || !resource) return;
     if (Engine::GameObject* image = picto->FindChild("Picto"))
-        if (auto* sprite = image->GetComponent<Engine::Image>()) sprite->SetSprite(resource->Picto());
+        if (auto* sprite = image->GetComponent<Engine::Image>())
+            sprite->SetSprite(resource->Picto());
     picto->SetActive(true);
 }
 

@@ -5,4 +5,6 @@ void AIFarmWorker::StartWork() {
     StartSequence("WorkLoop", WorkLoop());
 }
 
-Engine::Sequence AIFarmWorker::WorkLoop() { co_await Engine::NextFrame{}; }
+Engine::Sequence AIFarmWorker::WorkLoop() {
+    co_await Engine::NextFrame{};
+}

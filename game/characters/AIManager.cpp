@@ -42,7 +42,9 @@ int SaturatingInt(float value) {
 
 }  // namespace
 
-bool AIManager::IsWorkerAvailable(std::string_view) const { return true; }
+bool AIManager::IsWorkerAvailable(std::string_view) const {
+    return true;
+}
 
 int AIManager::GetWorkerLevel(std::string_view workerId) const {
     Varo::Core::SaveManager* save = Varo::Core::SaveManager::Instance();
@@ -62,9 +64,8 @@ float AIManager::GetRangeFloatValue(const Varo::Types::MinMaxFloat& range, int l
 }
 
 int AIManager::GetRangeIntValue(const Varo::Types::MinMaxInt& range, int level) const {
-    const float value =
-        static_cast<float>(range.min) +
-        CurveFactor(level) * static_cast<float>(range.max - range.min);
+    const float value = static_cast<float>(range.min) +
+                        CurveFactor(level) * static_cast<float>(range.max - range.min);
     return SaturatingInt(std::nearbyint(value));
 }
 
@@ -117,7 +118,9 @@ void AIManager::UpgradeWorkerLevel(const std::string& workerId) {
 // ---------------------------------------------------------------------------------------------
 // Customers
 
-WaitingLine* AIManager::Line() const { return m_line.Get(); }
+WaitingLine* AIManager::Line() const {
+    return m_line.Get();
+}
 
 void AIManager::Init() {
     World* world = World::Instance();

@@ -29,7 +29,8 @@ void AIWorker::StartWork() {
 void AIWorker::Update() {
     Engine::NavMeshAgent* agent = Agent();
     if (!agent || !agent->isActiveAndEnabled()) return;
-    if (CharacterAnimator* animator = Animator()) animator->SetMoveSpeed(glm::length(agent->velocity()));
+    if (CharacterAnimator* animator = Animator())
+        animator->SetMoveSpeed(glm::length(agent->velocity()));
 }
 
 void AIWorker::SetData(int level, const WorkerData& data) {

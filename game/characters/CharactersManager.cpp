@@ -3,16 +3,15 @@
 #include "AIManager.h"
 #include "AIWorker.h"
 #include "ConstantKeys.h"
-#include "FloatText.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Random.h"
 #include "Engine/Scene.h"
+#include "FloatText.h"
+#include "IGameWorld.h"
 #include "Player.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/FX/Particles/ParticleManager.h"
-#include "IGameWorld.h"
-
 
 using Varo::Core::SaveManager;
 
@@ -26,7 +25,9 @@ std::string PositionKey(std::string_view id) {
 
 }  // namespace
 
-std::string CharactersManager::PlayerPositionKey() { return PositionKey(c_playerId); }
+std::string CharactersManager::PlayerPositionKey() {
+    return PositionKey(c_playerId);
+}
 
 std::string CharactersManager::PositionToText(const glm::vec3& position) {
     return FloatToText(position.x) + ";" + FloatToText(position.z);
@@ -37,14 +38,16 @@ std::optional<glm::vec3> CharactersManager::TextToPosition(std::string_view text
     if (first == std::string_view::npos) return std::nullopt;
     const std::size_t second = text.find(';', first + 1);
     const auto x = TextToFloat(text.substr(0, first));
-    const auto z = TextToFloat(second == std::string_view::npos
-                                   ? text.substr(first + 1)
-                                   : text.substr(first + 1, second - first - 1));
+    const auto z =
+        TextToFloat(second == std::string_view::npos ? text.substr(first + 1)
+                                                     : text.substr(first + 1, second - first - 1));
     if (!x || !z) return std::nullopt;
     return glm::vec3(*x, 0.f, *z);
 }
 
-Player* CharactersManager::GetPlayer() const { return m_player.Get(); }
+Player* CharactersManager::GetPlayer() const {
+    return m_player.Get();
+}
 
 void CharactersManager::Init() {
     m_workers.clear();
@@ -60,7 +63,8 @@ void CharactersManager::Init() {
             const int level = ai->GetWorkerLevel(entry.WorkerId);
             if (level <= 0) continue;
             if (entry.OneUnitPerLevel)
-                for (int i = 0; i < level; ++i) AddWorker(entry, 1, false);
+                for (int i = 0; i < level; ++i)
+                    AddWorker(entry, 1, false);
             else
                 AddWorker(entry, level, false);
         }
@@ -119,7 +123,8 @@ void CharactersManager::SaveCharactersPosition() {
         save->SetString(PlayerPositionKey(), PositionToText(player->transform().position()));
     for (const auto& handle : m_workers)
         if (AIWorker* unit = handle.Get())
-            save->SetString(PositionKey(unit->WorkerId()), PositionToText(unit->transform().position()));
+            save->SetString(PositionKey(unit->WorkerId()),
+                            PositionToText(unit->transform().position()));
 }
 
 void CharactersManager::LoadCharactersPosition() {
@@ -139,7 +144,9 @@ void CharactersManager::LoadCharactersPosition() {
         if (AIWorker* unit = handle.Get()) restore(*unit, unit->WorkerId());
 }
 
-void CharactersManager::AddSpecialTime() { m_specialTimeLeft += m_timeAddedPerRewarded; }
+void CharactersManager::AddSpecialTime() {
+    m_specialTimeLeft += m_timeAddedPerRewarded;
+}
 
 void CharactersManager::StartGame() {
     if (Player* player = m_player.Get()) player->StartGame();

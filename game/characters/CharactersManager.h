@@ -22,7 +22,8 @@
 class AIWorker;
 class Player;
 
-class CharactersManager : public Varo::Core::SingletonMB<CharactersManager>, public IGameCharacters {
+class CharactersManager : public Varo::Core::SingletonMB<CharactersManager>,
+                          public IGameCharacters {
 public:
     static constexpr const char* c_spawnSmoke = "ai_spawn_smoke";
 

@@ -4,8 +4,8 @@
 // AI manager's fields in the scene, since its entries name character templates:
 //
 //   "m_workersConfig": { "Workers": [ { "WorkerId": "farmer", "Resource": "apple",
-//                                        "Worker": "template:WorkerFarmer", "OneUnitPerLevel": true,
-//                                        "RoomName": "room1" } ],
+//                                        "Worker": "template:WorkerFarmer", "OneUnitPerLevel":
+//                                        true, "RoomName": "room1" } ],
 //                        "Speeds": { "min": 0.5, "max": 2 }, "PriceStart": 50 }
 
 #include "Engine/Object.h"
@@ -21,11 +21,11 @@ class GameObject;
 class AIWorker;
 
 struct WorkerData {
-    std::string WorkerId;                        // from the WorkerIds list
-    std::string Resource;                        // what the kind works with; "stone" for stone workers
+    std::string WorkerId;  // from the WorkerIds list
+    std::string Resource;  // what the kind works with; "stone" for stone workers
     Engine::Handle<Engine::GameObject> ViewTemplate;  // the kind's cart in the hire view
-    Engine::Handle<AIWorker> Worker;             // the character template hired for the kind
-    bool OneUnitPerLevel = false;  // true: each level is one more unit of level 1
+    Engine::Handle<AIWorker> Worker;                  // the character template hired for the kind
+    bool OneUnitPerLevel = false;    // true: each level is one more unit of level 1
     std::string RoomName = "room1";  // lower-case name of the kind's room
 
     template <class V>

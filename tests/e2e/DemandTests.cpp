@@ -31,8 +31,8 @@ std::string ReadAll(const std::string& path) {
 std::vector<nlohmann::json> RunDemand(const TempDir& data, const std::string& script,
                                       const std::string& log = "",
                                       const std::string& scene = kDemandScene) {
-    std::vector<std::string> args = {"--headless", "--data-dir", data.str(), "--scene",
-                                     scene, "--seed", "7", "--script", "-"};
+    std::vector<std::string> args = {"--headless", "--data-dir", data.str(), "--scene", scene,
+                                     "--seed",     "7",          "--script", "-"};
     if (!log.empty()) {
         args.push_back("--log");
         args.push_back(log);
@@ -44,7 +44,8 @@ std::vector<nlohmann::json> RunDemand(const TempDir& data, const std::string& sc
 
 int InLine(const nlohmann::json& dump) {
     int n = 0;
-    for (const auto& c : dump.at("customers")) n += c.at("line").get<int>() >= 0 ? 1 : 0;
+    for (const auto& c : dump.at("customers"))
+        n += c.at("line").get<int>() >= 0 ? 1 : 0;
     return n;
 }
 
@@ -57,7 +58,8 @@ TEST(DemandE2E, CustomersLineUpAndTheFirstTakesTheMachineAndAsksForTheRoomsResou
     const std::string log = (data.path() / "game.log").string();
     // Boot ends within 0.3 s; the spawning loop starts with the world step.
     std::string script = "{\"advance\": 0.3}\n{\"state\": \"game\"}\n{\"dump\": \"-\"}\n";
-    for (int i = 0; i < 12; ++i) script += "{\"advance\": 1.5}\n{\"dump\": \"-\"}\n";
+    for (int i = 0; i < 12; ++i)
+        script += "{\"advance\": 1.5}\n{\"dump\": \"-\"}\n";
     script += "{\"advance\": 6}\n{\"dump\": \"-\"}\n";
     const auto dumps = RunDemand(data, script, log);
     ASSERT_EQ(dumps.size(), 14u);
@@ -112,7 +114,9 @@ const nlohmann::json* CustomerById(const nlohmann::json& dump, const std::string
     return nullptr;
 }
 
-int Coins(const nlohmann::json& dump) { return dump.at("currencies").value("coin", 0); }
+int Coins(const nlohmann::json& dump) {
+    return dump.at("currencies").value("coin", 0);
+}
 
 // The player fills up at the wood stack, then walks into the machine's zone: the customer
 // takes the top wood, the machine pays its price in coins that fly to the player, and the
@@ -124,7 +128,8 @@ TEST(DemandE2E, ThePlayerBringsTheRequestedItemAndIsPaid) {
         "{\"advance\": 0.3}\n{\"state\": \"game\"}\n"
         "{\"walk_to\": [10, 8], \"timeout\": 5}\n{\"advance\": 5.2}\n{\"dump\": \"-\"}\n"
         "{\"walk_to\": [0, -6.9], \"timeout\": 5}\n";
-    for (int i = 0; i < 200; ++i) script += "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n";
+    for (int i = 0; i < 200; ++i)
+        script += "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n";
     const auto dumps = RunDemand(data, script);
     ASSERT_EQ(dumps.size(), 201u);
     const auto& loaded = dumps[0];
@@ -150,7 +155,8 @@ TEST(DemandE2E, ThePlayerBringsTheRequestedItemAndIsPaid) {
 
     // The price, 5 coins, each credited once.
     int most = 0;
-    for (std::size_t i = filledAt; i < dumps.size(); ++i) most = std::max(most, Coins(dumps[i]));
+    for (std::size_t i = filledAt; i < dumps.size(); ++i)
+        most = std::max(most, Coins(dumps[i]));
     EXPECT_EQ(most, 5);
     EXPECT_EQ(Coins(dumps.back()), 5);
     EXPECT_EQ(dumps.back().at("prefs").at("Currencycoin"), 5);
@@ -215,16 +221,16 @@ TEST(DemandE2E, WorkerLevelsAreBoughtWithCoinsAndTheUnitsComeBackNextRun) {
     TempDir data;
     const std::string log = (data.path() / "game.log").string();
     const auto first = RunDemand(data,
-                           "{\"advance\": 0.3}\n{\"state\": \"game\"}\n"
-                           "{\"upgrade_worker\": \"miner\"}\n{\"dump\": \"-\"}\n"  // no coins
-                           "{\"give\": {\"coin\": 220}}\n"
-                           "{\"upgrade_worker\": \"miner\"}\n{\"dump\": \"-\"}\n"
-                           "{\"upgrade_worker\": \"miner\"}\n"
-                           "{\"upgrade_worker\": \"lumberjack\"}\n"
-                           "{\"upgrade_worker\": \"lumberjack\"}\n"
-                           "{\"upgrade_worker\": \"lumberjack\"}\n"  // 20 coins left: refused
-                           "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n{\"quit\": true}\n",
-                           log);
+                                 "{\"advance\": 0.3}\n{\"state\": \"game\"}\n"
+                                 "{\"upgrade_worker\": \"miner\"}\n{\"dump\": \"-\"}\n"  // no coins
+                                 "{\"give\": {\"coin\": 220}}\n"
+                                 "{\"upgrade_worker\": \"miner\"}\n{\"dump\": \"-\"}\n"
+                                 "{\"upgrade_worker\": \"miner\"}\n"
+                                 "{\"upgrade_worker\": \"lumberjack\"}\n"
+                                 "{\"upgrade_worker\": \"lumberjack\"}\n"
+                                 "{\"upgrade_worker\": \"lumberjack\"}\n"  // 20 coins left: refused
+                                 "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n{\"quit\": true}\n",
+                                 log);
     ASSERT_EQ(first.size(), 3u);
     EXPECT_TRUE(first[0].at("workers").empty());
     EXPECT_EQ(first[0].at("prefs").value("w_levelminer", 0), 0);
@@ -267,7 +273,8 @@ TEST(DemandE2E, WorkerLevelsAreBoughtWithCoinsAndTheUnitsComeBackNextRun) {
     const auto stored = second[0].at("prefs").at("c_position_lumberjack").get<std::string>();
     const float x = std::stof(stored.substr(0, stored.find(';')));
     const float z = std::stof(stored.substr(stored.find(';') + 1));
-    for (int i = 0; i < 2; ++i) EXPECT_LT(Distance2D(back[i].at("position"), x, z), 0.3f);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LT(Distance2D(back[i].at("position"), x, z), 0.3f);
     const auto minerText = second[0].at("prefs").at("c_position_miner").get<std::string>();
     const float mx = std::stof(minerText.substr(0, minerText.find(';')));
     EXPECT_NEAR(back[2]["position"][0].get<float>(), mx, 0.3f);
@@ -281,11 +288,12 @@ TEST(DemandE2E, TheLoopEarnsCoinsFromCustomersAndBuysTiles) {
     std::string script = "{\"advance\": 0.3}\n{\"state\": \"game\"}\n";
     double t = 0.3;
     while (t < 570.0) {
-        script += "{\"walk_to\": [10, 8], \"timeout\": 10}\n{\"advance\": 11}\n"
-                  "{\"walk_to\": [0, -6.9], \"timeout\": 8}\n{\"advance\": 5}\n";
+        script +=
+            "{\"walk_to\": [10, 8], \"timeout\": 10}\n{\"advance\": 11}\n"
+            "{\"walk_to\": [0, -6.9], \"timeout\": 8}\n{\"advance\": 5}\n";
         for (const char* tile : {"[10, -10]", "[10, -20]", "[0, -20]", "[-10, -20]"})
-            script += std::string("{\"walk_to\": ") + tile +
-                      ", \"timeout\": 6}\n{\"advance\": 3.5}\n";
+            script +=
+                std::string("{\"walk_to\": ") + tile + ", \"timeout\": 6}\n{\"advance\": 3.5}\n";
         script += "{\"dump\": \"-\"}\n";
         t += 30.0;
     }
@@ -295,7 +303,8 @@ TEST(DemandE2E, TheLoopEarnsCoinsFromCustomersAndBuysTiles) {
     const auto& last = dumps.back();
     EXPECT_LE(last.at("time").get<double>(), 600.0);
     int unlocked = 0;
-    for (const auto& tile : last.at("tiles")) unlocked += tile.at("unlocked").get<bool>() ? 1 : 0;
+    for (const auto& tile : last.at("tiles"))
+        unlocked += tile.at("unlocked").get<bool>() ? 1 : 0;
     EXPECT_GE(unlocked, 3) << last.at("tiles").dump();
     // The world saved the tiles it unlocked.
     EXPECT_FALSE(last.at("prefs").value("w_tiles", "").empty());

@@ -30,8 +30,8 @@
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "MachineElement.h"
-#include "StackItemElement.h"
 #include "Player.h"
+#include "StackItemElement.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "Varo/FX/FXComponents.h"
 #include "Varo/Inputs/InputComponents.h"
@@ -81,7 +81,8 @@ json Machine(int i) {
 
 std::string LevelText() {
     json elements = json::array();
-    for (int i = 0; i < kMachines; ++i) elements.push_back(Machine(i));
+    for (int i = 0; i < kMachines; ++i)
+        elements.push_back(Machine(i));
     elements.push_back({{"name", "Wood"},
                         {"transform", {{"position", {44, 0, 44}}}},
                         {"components",
@@ -164,9 +165,12 @@ public:
         // Every machine handed out at once (the loop would take 1.5 s a machine), then the
         // line filled again.
         WaitingLine* line = ai->Line();
-        while (!line->IsFull()) ai->SpawnCustomer();
-        while (MachineElement* machine = ai->GetFreeMachine()) line->NextClient(machine);
-        while (!line->IsFull()) ai->SpawnCustomer();
+        while (!line->IsFull())
+            ai->SpawnCustomer();
+        while (MachineElement* machine = ai->GetFreeMachine())
+            line->NextClient(machine);
+        while (!line->IsFull())
+            ai->SpawnCustomer();
         for (int i = 0; i < 2400; ++i) {  // 40 s: the customers walk to their machines
             m_scene.Frame(kDt);
             LaunchCoins();
@@ -246,7 +250,8 @@ private:
 void BM_DemandFrame(benchmark::State& state) {
     DemandLevel level;
     level.coins = state.range(0) != 0;
-    for (int i = 0; i < 120; ++i) level.Frame();  // pools and sequence frames warm
+    for (int i = 0; i < 120; ++i)
+        level.Frame();  // pools and sequence frames warm
     const long long before = Bench::AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
@@ -257,14 +262,20 @@ void BM_DemandFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["customers_working"] = level.Working();
-    state.counters["customers"] = static_cast<double>(
-        level.ai->gameObject().GetComponentsInChildren<AICustomer>().size());
+    state.counters["customers"] =
+        static_cast<double>(level.ai->gameObject().GetComponentsInChildren<AICustomer>().size());
 }
-BENCHMARK(BM_DemandFrame)->Arg(1)->Arg(0)->ArgName("coins")->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_DemandFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("coins")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 void BM_DemandChurn(benchmark::State& state) {
     DemandLevel level;
-    for (int i = 0; i < 120; ++i) level.Frame();
+    for (int i = 0; i < 120; ++i)
+        level.Frame();
     const long long before = Bench::AllocationCount();
     long long frames = 0;
     long long served = 0;

@@ -19,9 +19,13 @@ constexpr const char* c_parametersFile = "UseMachineParameters";
 constexpr const char* c_workSequence = "Working";
 }  // namespace
 
-MachineElement* UseMachineAction::Machine() const { return m_machine.Get(); }
+MachineElement* UseMachineAction::Machine() const {
+    return m_machine.Get();
+}
 
-AICustomer* UseMachineAction::Customer() const { return m_customer.Get(); }
+AICustomer* UseMachineAction::Customer() const {
+    return m_customer.Get();
+}
 
 void UseMachineAction::Init() {
     CharacterAction::Init();
@@ -64,8 +68,8 @@ Engine::Sequence UseMachineAction::Working() {
         MoveTo(pivot->transform(), dummy->transform().position(), c_placeDuration)
             .SetEase(Engine::Ease::InQuad);
         Engine::Transform& t = pivot->transform();
-        t.SetRotation(Engine::LookRotation(dummy->transform().forward(), {0.f, 1.f, 0.f},
-                                           t.rotation()));
+        t.SetRotation(
+            Engine::LookRotation(dummy->transform().forward(), {0.f, 1.f, 0.f}, t.rotation()));
     }
     if (CharacterAnimator* animator = customer->Animator())
         animator->StartAction(ActionList::UseMachine, machine->Animation());
@@ -74,8 +78,9 @@ Engine::Sequence UseMachineAction::Working() {
 
     const auto* parameters = dynamic_cast<const UseMachineActionParameters*>(Parameters());
     if (!parameters) {
-        Engine::Log::Error("UseMachineAction: \"ActionParameters/UseMachineParameters\" is "
-                           "missing or not UseMachineActionParameters; the customer stays idle");
+        Engine::Log::Error(
+            "UseMachineAction: \"ActionParameters/UseMachineParameters\" is "
+            "missing or not UseMachineActionParameters; the customer stays idle");
         co_return;
     }
     co_await Engine::WaitForSeconds{parameters->RequestDelay};

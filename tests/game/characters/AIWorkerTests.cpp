@@ -87,7 +87,8 @@ TEST_F(AIWorkerTest, ZoneTakesCoinsOfItsResourceButNotThoseLeftToThePlayer) {
     Collectible* machineDrop = DropCoin("apple_coin", {-3.f, 1.f, 0.f});
     machineDrop->NoIAGrab();
     Collectible* other = DropCoin("coin", {0.f, 1.f, 3.f});
-    for (int i = 0; i < 70; ++i) Frame();
+    for (int i = 0; i < 70; ++i)
+        Frame();
     EXPECT_TRUE(machineDrop->Cancollect());
     EXPECT_EQ(own->TargetCharacter(), worker);
     EXPECT_EQ(machineDrop->TargetCharacter(), nullptr);

@@ -76,18 +76,17 @@ inline json CharacterJson(const std::string& name, json mainComponent, float zon
 // A machine at (x, 0, z): the customer stands on "Dummy", leaves to "Exit", plays "Box".
 inline json MachineJson(const std::string& room, const std::string& name, float x, float z) {
     const std::string path = "/World/" + room + "/Elements/" + name;
-    return ElementJson(
-        "MachineElement", name, x, z,
-        {{"m_autoRegisterTile", false},
-         {"m_positionDummy", path + "/Dummy"},
-         {"m_exitDummy", path + "/Exit"},
-         {"m_characterAnimation", "Box"}},
-        {{{"name", "Dummy"}, {"transform", {{"position", {0, 0.5, 0.3}}}}},
-         {{"name", "Exit"}, {"transform", {{"position", {2, 0, 0}}}}},
-         {{"name", "Zone"},
-          {"components",
-           {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2.5, 2, 2.5}}},
-            {{"type", "SubTrigger"}}}}}});
+    return ElementJson("MachineElement", name, x, z,
+                       {{"m_autoRegisterTile", false},
+                        {"m_positionDummy", path + "/Dummy"},
+                        {"m_exitDummy", path + "/Exit"},
+                        {"m_characterAnimation", "Box"}},
+                       {{{"name", "Dummy"}, {"transform", {{"position", {0, 0.5, 0.3}}}}},
+                        {{"name", "Exit"}, {"transform", {{"position", {2, 0, 0}}}}},
+                        {{"name", "Zone"},
+                         {"components",
+                          {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2.5, 2, 2.5}}},
+                           {{"type", "SubTrigger"}}}}}});
 }
 
 inline json StackJson(const std::string& name, const std::string& content, int price, float x,
@@ -129,10 +128,10 @@ protected:
     // Room1: machines M1 and M2, stacks of apples and, inactive, pears. Room2: machine M3 and
     // no stack. The line starts at (-10, 0, 0).
     json Level(bool useWaitingLine = true) {
-        json room1 = RoomJson("Room1", json::array(),
-                              {MachineJson("Room1", "M1", 10, 0), MachineJson("Room1", "M2", 10, 8),
-                               StackJson("Apples", "apple", 3, 20, 0),
-                               StackJson("Pears", "pear", 5, 20, 8)});
+        json room1 = RoomJson(
+            "Room1", json::array(),
+            {MachineJson("Room1", "M1", 10, 0), MachineJson("Room1", "M2", 10, 8),
+             StackJson("Apples", "apple", 3, 20, 0), StackJson("Pears", "pear", 5, 20, 8)});
         json room2 = RoomJson("Room2", json::array(), {MachineJson("Room2", "M3", 30, 20)});
         json line = {{"name", "Line"},
                      {"transform", {{"position", {-10, 0, 0}}}},
@@ -157,14 +156,19 @@ protected:
                          {{{"m_template", "/Managers/Templates/Coin"}, {"m_amount", 4}},
                           {{"m_template", "/Managers/Templates/Apple"}, {"m_amount", 4}},
                           {{"m_template", "/Managers/Templates/Pear"}, {"m_amount", 4}}}}}}}};
-        json kinds = json::array(
-            {{{"WorkerId", "visitor"}, {"Worker", "template:Customer"}},
-             {{"WorkerId", "farmer"}, {"Resource", "apple"}, {"Worker", "template:Farmer"},
-              {"OneUnitPerLevel", true}},
-             {{"WorkerId", "miner"}, {"Resource", "stone"}, {"Worker", "template:Farmer"},
-              {"RoomName", "room2"}},
-             {{"WorkerId", "digger"}, {"Resource", "stone"}, {"Worker", "template:Farmer"},
-              {"RoomName", "room1"}}});
+        json kinds = json::array({{{"WorkerId", "visitor"}, {"Worker", "template:Customer"}},
+                                  {{"WorkerId", "farmer"},
+                                   {"Resource", "apple"},
+                                   {"Worker", "template:Farmer"},
+                                   {"OneUnitPerLevel", true}},
+                                  {{"WorkerId", "miner"},
+                                   {"Resource", "stone"},
+                                   {"Worker", "template:Farmer"},
+                                   {"RoomName", "room2"}},
+                                  {{"WorkerId", "digger"},
+                                   {"Resource", "stone"},
+                                   {"Worker", "template:Farmer"},
+                                   {"RoomName", "room1"}}});
         json ai = {{"name", "AIManager"},
                    {"components",
                     {{{"type", "AIManager"},

@@ -19,7 +19,8 @@ using Varo::Tools::Pool::Pool;
 class CustomerTest : public DemandFixture {
 protected:
     void UseAllMachines(bool used) {
-        for (const char* name : {"M1", "M2"}) Machine("Room1", name)->SetUsed(used);
+        for (const char* name : {"M1", "M2"})
+            Machine("Room1", name)->SetUsed(used);
         Machine("Room2", "M3")->SetUsed(used);
     }
     // Runs frames until pred holds or the seconds are over; true when it held.
@@ -61,15 +62,17 @@ TEST_F(CustomerTest, LineSlotsRunAlongXAndTakeTenCustomers) {
     Seconds(3.f);
     EXPECT_EQ(Customers().size(), 10u);
     // The customers walk to their slots.
-    EXPECT_NEAR(glm::distance(line->CustomerAt(0)->transform().position(), line->GetSlotPosition(0)),
-                0.f, 0.6f);
+    EXPECT_NEAR(
+        glm::distance(line->CustomerAt(0)->transform().position(), line->GetSlotPosition(0)), 0.f,
+        0.6f);
 }
 
 TEST_F(CustomerTest, FreeMachinesAreActiveUnusedMachinesChosenAtRandom) {
     Boot();
     Machine("Room2", "M3")->gameObject().SetActive(false);
     Machine("Room1", "M1")->SetUsed(true);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(ai->GetFreeMachine(), Machine("Room1", "M2"));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(ai->GetFreeMachine(), Machine("Room1", "M2"));
     Machine("Room1", "M1")->SetUsed(false);
     bool sawM1 = false;
     bool sawM2 = false;
@@ -100,11 +103,14 @@ TEST_F(CustomerTest, OnePassHandsOutOneMachineAndTheLineStepsUp) {
     EXPECT_EQ(line->CustomerAt(0), second);
     EXPECT_EQ(line->Count(), 4);
     int used = 0;
-    for (const char* name : {"M1", "M2"}) used += Machine("Room1", name)->IsUsed() ? 1 : 0;
+    for (const char* name : {"M1", "M2"})
+        used += Machine("Room1", name)->IsUsed() ? 1 : 0;
     EXPECT_EQ(used, 1);
     // The second steps up to slot 0.
     EXPECT_TRUE(RunUntil(
-        [&] { return glm::distance(second->transform().position(), line->GetSlotPosition(0)) < 0.6f; },
+        [&] {
+            return glm::distance(second->transform().position(), line->GetSlotPosition(0)) < 0.6f;
+        },
         3.f));
 }
 
@@ -178,8 +184,8 @@ TEST_F(CustomerTest, ThePlayerCarryingTheItemIsServedOnceAndTheCustomerLeaves) {
     EXPECT_FALSE(customer->RequestPicto()->activeSelf());
     EXPECT_EQ(stack->StackHeight(), 2);
     EXPECT_EQ(stack->ItemIds(), (std::vector<std::string>{"apple", "pear"}));  // the upper one
-    EXPECT_EQ(Pool::Instance()->IdleCount("drop_coin"), 1);  // 3 coins out
-    machine->OnPlayerEnterZone.Raise();  // served already
+    EXPECT_EQ(Pool::Instance()->IdleCount("drop_coin"), 1);                    // 3 coins out
+    machine->OnPlayerEnterZone.Raise();                                        // served already
     EXPECT_EQ(stack->StackHeight(), 2);
     Seconds(1.9f);
     EXPECT_TRUE(machine->IsUsed());
@@ -193,8 +199,8 @@ TEST_F(CustomerTest, ThePlayerCarryingTheItemIsServedOnceAndTheCustomerLeaves) {
         [&] {
             auto* c = Engine::Object::Find(id);
             if (!c) return true;
-            lastDistance = glm::distance(static_cast<Engine::GameObject*>(c)->transform().position(),
-                                         exit);
+            lastDistance =
+                glm::distance(static_cast<Engine::GameObject*>(c)->transform().position(), exit);
             return false;
         },
         20.f));
@@ -235,8 +241,9 @@ TEST_F(CustomerTest, AnimationEventsReachTheMachine) {
     MachineElement* machine = Machine("Room1", "M1");
     int events = 0;
     AICustomer* customer = SettledCustomerOn(machine);
-    customer->gameObject().GetComponentInChildren<AnimationEventCatcher>()->OnAnimationEventCatched.Subscribe(
-        [&](const std::string&) { ++events; });
+    customer->gameObject()
+        .GetComponentInChildren<AnimationEventCatcher>()
+        ->OnAnimationEventCatched.Subscribe([&](const std::string&) { ++events; });
     Seconds(1.f);  // "Box" loops every 0.5 s with one event
     EXPECT_GE(events, 1);
 }
@@ -274,7 +281,8 @@ protected:
     Varo::Core::SaveManager& Save() { return *Varo::Core::SaveManager::Instance(); }
     int Units(const std::string& id) {
         int n = 0;
-        for (const auto& h : characters->Characters()) n += h.Get() && h->WorkerId() == id ? 1 : 0;
+        for (const auto& h : characters->Characters())
+            n += h.Get() && h->WorkerId() == id ? 1 : 0;
         return n;
     }
 };
@@ -297,9 +305,11 @@ TEST_F(WorkerHiringTest, SingleUnitKindLevelsUpItsUnit) {
 
 TEST_F(WorkerHiringTest, OneUnitPerLevelKindHiresAUnitEachTimeAndComesBackAtTheSavedPlace) {
     Boot();
-    for (int i = 0; i < 3; ++i) ai->UpgradeWorkerLevel("farmer");
+    for (int i = 0; i < 3; ++i)
+        ai->UpgradeWorkerLevel("farmer");
     EXPECT_EQ(Units("farmer"), 3);
-    for (const auto& h : characters->Characters()) EXPECT_EQ(h->Level(), 1);
+    for (const auto& h : characters->Characters())
+        EXPECT_EQ(h->Level(), 1);
     characters->GetPlayer()->WarpTo({12.5f, 0.f, -3.25f});
     characters->GetWorkerFromId("farmer")->WarpTo({4.f, 0.f, 4.f});
     characters->Characters().back()->WarpTo({6.f, 0.f, 2.f});
@@ -308,7 +318,8 @@ TEST_F(WorkerHiringTest, OneUnitPerLevelKindHiresAUnitEachTimeAndComesBackAtTheS
     EXPECT_EQ(Save().GetString("c_position_farmer", ""), "6;2");  // the last unit wins
 
     // A new run on the same store.
-    for (const auto& h : characters->Characters()) scene.Destroy(&h->gameObject());
+    for (const auto& h : characters->Characters())
+        scene.Destroy(&h->gameObject());
     Frame();
     characters->Init();
     EXPECT_EQ(Units("farmer"), 3);
@@ -335,7 +346,8 @@ TEST_F(WorkerHiringTest, RemoveStoneWorkerDismissesOnlyTheStoneUnitsOfThatRoom) 
     ai->UpgradeWorkerLevel("farmer");
     characters->RemoveStoneWorker("room2");
     std::vector<std::string> ids;
-    for (const auto& h : characters->Characters()) ids.push_back(h->WorkerId());
+    for (const auto& h : characters->Characters())
+        ids.push_back(h->WorkerId());
     EXPECT_EQ(ids, (std::vector<std::string>{"farmer", "digger", "farmer"}));
     EXPECT_EQ(Save().GetInt("w_levelminer", -1), 0);
     EXPECT_EQ(Save().GetInt("w_leveldigger", -1), 1);

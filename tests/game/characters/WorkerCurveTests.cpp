@@ -20,13 +20,13 @@ struct CurveRow {
     float speed;       // to three decimals
     float agentSpeed;  // speed times 3, to three decimals
     int capacity;
-    int price;         // of the next level
+    int price;  // of the next level
 };
 
 TEST_F(WorkerLevelsTest, DefaultCurvesGiveTheTable) {
     const CurveRow rows[] = {
-        {0, 0.5f, 1.5f, 5, 50},       {1, 0.595f, 1.786f, 6, 50},  {2, 0.688f, 2.065f, 7, 50},
-        {5, 0.943f, 2.828f, 9, 50},   {20, 1.557f, 4.672f, 16, 100}, {50, 1.812f, 5.435f, 18, 150},
+        {0, 0.5f, 1.5f, 5, 50},     {1, 0.595f, 1.786f, 6, 50},    {2, 0.688f, 2.065f, 7, 50},
+        {5, 0.943f, 2.828f, 9, 50}, {20, 1.557f, 4.672f, 16, 100}, {50, 1.812f, 5.435f, 18, 150},
     };
     for (const CurveRow& row : rows) {
         SCOPED_TRACE(row.level);
@@ -43,7 +43,7 @@ TEST_F(WorkerLevelsTest, PriceRoundsHalvesUp) {
     config.PriceCurveCoef = 25.f;
     config.PriceStart = 0;
     config.PriceRounding = 50;
-    EXPECT_EQ(ai->GetPriceForLevel("x", 1), 50);  // 25 / 50 + 0.5 = 1 exactly
+    EXPECT_EQ(ai->GetPriceForLevel("x", 1), 50);   // 25 / 50 + 0.5 = 1 exactly
     EXPECT_EQ(ai->GetPriceForLevel("x", 3), 100);  // 75: 1.5 + 0.5 = 2
 }
 
