@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the game and plays the default level. Extra arguments go to the game binary.
+# Builds the game and plays the default level in a window. Extra arguments go to the game
+# binary (e.g. --headless --seconds 10 --dump-state - to play without a window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target game
-exec ./build/release/bin/game --headless --seconds 5 --dump-state - "$@"
+exec ./build/release/bin/game "$@"

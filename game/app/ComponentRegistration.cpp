@@ -38,6 +38,7 @@ void RegisterAllComponents() {
     Engine::RegisterPhysicsComponents();
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
+    Engine::RegisterRenderComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
     Engine::RegisterRenderComponents();

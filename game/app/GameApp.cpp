@@ -1,6 +1,8 @@
 #include "GameApp.h"
 
+#include "BenchCrowd.h"
 #include "ComponentRegistration.h"
+#include "DesktopFrontend.h"
 #include "Engine/Log.h"
 #include "Engine/Prefs.h"
 #include "Engine/Random.h"
@@ -9,6 +11,9 @@
 #include "Engine/Time.h"
 #include "StateDump.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -38,8 +43,10 @@ int GameApp::Run(int argc, char** argv) {
         int status;
         if (m_options.script == "-") {
             status = PlayStream(std::cin);
-        } else {
+        } else if (m_options.headless) {
             status = PlayHeadless();
+        } else {
+            status = PlayWindowed();
         }
         Shutdown();
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState)) status = 1;
@@ -106,8 +113,6 @@ int GameApp::Setup() {
         InstallScriptCommands();
     }
 
-    if (!m_options.headless && m_options.script != "-")
-        Engine::Log::Info("This build plays headless; the window comes with the renderer.");
     return 0;
 }
 
@@ -129,6 +134,53 @@ int GameApp::PlayHeadless() {
         if (m_hasScript) m_script.RunDue(Engine::Time::time());
         if (m_quit || TimeIsUp()) break;
         Frame();
+    }
+    return 0;
+}
+
+int GameApp::PlayWindowed() {
+    DesktopFrontend frontend(*m_scene);
+    std::string reason;
+    if (!frontend.Open(reason)) {
+        std::cerr << "game: no window can open here (" << reason
+                  << "); play headless with: game --headless --seconds 10 --dump-state -\n";
+        return 1;
+    }
+    const bool screenshot = !m_options.screenshot.empty();
+    const bool bench = m_options.benchFrames.has_value();
+    // A screenshot without a stop condition shows the game after a short moment of play.
+    if (screenshot && !m_options.frames && !m_options.seconds && !m_hasScript) m_options.seconds = 1.0;
+    std::unique_ptr<BenchCrowd> crowd;
+    if (bench) crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long long benchFrames = 0;
+    while (!m_quit) {
+        if (!frontend.PumpEvents()) {
+            m_quit = true;  // the window was closed: the quit notice has gone out
+            break;
+        }
+        if (m_hasScript) m_script.RunDue(Engine::Time::time());
+        if (m_quit) break;
+        if (bench ? benchFrames >= *m_options.benchFrames
+                  : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) && TimeIsUp()))
+            break;
+        const auto now = Clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // Screenshots play on the fixed frame time, so they show the same moment every run.
+        const float dt = screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
+        m_scene->Frame(dt);
+        if (crowd) crowd->Update();
+        frontend.Present(real);
+        ++benchFrames;
+    }
+    if (screenshot && !frontend.Screenshot(m_options.screenshot)) return 1;
+    if (bench) {
+        const auto& stats = frontend.frameStats();
+        std::printf("frames %lld, mean %.2f ms, p99 %.2f ms\n", benchFrames, stats.Mean() * 1000.f,
+                    stats.Percentile(0.99f) * 1000.f);
     }
     return 0;
 }

@@ -25,6 +25,7 @@ public:
 private:
     int Setup();
     int PlayHeadless();
+    int PlayWindowed();
     int PlayStream(std::istream& in);
     void Frame();
     void InstallScriptCommands();

@@ -46,6 +46,22 @@ Bitmap SoftDisc(int size) {
     return out;
 }
 
+Bitmap Circle(int size) {
+    size = std::max(2, size);
+    Bitmap out(size, size);
+    const float half = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - half;
+            const float dy = static_cast<float>(y) + 0.5f - half;
+            // Coverage of the pixel by the disc, over about one pixel of rim.
+            const float a = std::clamp(half - 0.5f - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+            out.SetPixel(x, y, {255, 255, 255, Byte(a)});
+        }
+    }
+    return out;
+}
+
 Bitmap White() {
     return Bitmap(1, 1, {255, 255, 255, 255});
 }

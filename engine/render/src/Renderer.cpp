@@ -1,6 +1,6 @@
 // Renderer: the frame, in order.
 //   [Collect]     walk the active objects into the frame lists (kept between frames)
-//   [Opaque]      sort by mesh and texture, one instanced draw per run
+//   [Opaque]      sort by mesh and texture, one instanced draw per run; then the sky behind
 //   [Shadows]     blob discs, blended over the ground
 //   [Transparent] far to near, runs of the same mesh and texture instanced
 //   [Billboards]  particles and trails, built facing the camera
@@ -63,7 +63,40 @@ struct GpuMesh {
     std::string name;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    glm::vec3 center{0.f};  // bounding sphere, mesh space
+    float radius = 0.f;
 };
+
+// The six planes of a view-projection matrix, pointing inwards (Gribb and Hartmann).
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes)
+            p /= glm::length(glm::vec3(p));
+    }
+    bool Sees(const glm::vec3& c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+// A sphere in mesh space carried into the world by a model matrix.
+void WorldSphere(const glm::mat4& model, const glm::vec3& center, float radius,
+                 glm::vec3& outCenter, float& outRadius) {
+    outCenter = glm::vec3(model * glm::vec4(center, 1.f));
+    const float scale2 = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                   glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                   glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
+    outRadius = radius * std::sqrt(scale2);
+}
 
 struct GpuTexture {
     std::string name;
@@ -92,8 +125,9 @@ struct WorldLabel {
     std::uint32_t textOffset, textLength;
 };
 
+// The shaders' transfer curve: gamma 2 (see Shaders.h).
 glm::vec3 ToLinear(const Color& c) {
-    return glm::pow(glm::vec3(c.r, c.g, c.b), glm::vec3(2.2f));
+    return glm::vec3(c.r, c.g, c.b) * glm::vec3(c.r, c.g, c.b);
 }
 
 glm::vec3 Rgb(const Color& c) {
@@ -130,11 +164,11 @@ struct Renderer::Impl {
 
     GlProgram meshProgram, shadowProgram, skyProgram, particleProgram, screenProgram;
     struct {
-        GLint viewProj, texture, toLight, lightColor, ambientSky, ambientGround, cameraPosition,
-            fogColor, fogRange;
+        GLint viewProj, texture, textured, toLight, lightColor, ambientSky, ambientGround,
+            cameraPosition, fogColor, fogRange;
     } mesh{};
-    GLint shadowViewProj = -1, skyTop = -1, skyHorizon = -1, particleViewProj = -1,
-          particleSampler = -1, screenSize = -1, screenTexture = -1;
+    GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
+          particleViewProj = -1, particleSampler = -1, screenSize = -1, screenTexture = -1;
 
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
@@ -231,10 +265,13 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         !screenProgram.Build(Shaders::kScreenVertex, Shaders::kScreenFragment, error))
         return false;
     const GlProgram& m = meshProgram;
-    mesh = {m.Uniform("uViewProj"),       m.Uniform("uTexture"),    m.Uniform("uToLight"),
-            m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"), m.Uniform("uAmbientGround"),
-            m.Uniform("uCameraPosition"), m.Uniform("uFogColor"),   m.Uniform("uFogRange")};
+    mesh = {m.Uniform("uViewProj"),      m.Uniform("uTexture"),        m.Uniform("uTextured"),
+            m.Uniform("uToLight"),       m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"),
+            m.Uniform("uAmbientGround"), m.Uniform("uCameraPosition"), m.Uniform("uFogColor"),
+            m.Uniform("uFogRange")};
     shadowViewProj = shadowProgram.Uniform("uViewProj");
+    shadowColor = shadowProgram.Uniform("uShadowColor");
+    skyDirection = skyProgram.Uniform("uClipToDirection");
     skyTop = skyProgram.Uniform("uTop");
     skyHorizon = skyProgram.Uniform("uHorizon");
     particleViewProj = particleProgram.Uniform("uViewProj");
@@ -305,6 +342,7 @@ bool Renderer::Init(const std::string& fontDirectory) {
     // Slot 0 is white: the texture of everything untextured.
     RegisterTexture("white", ProceduralTextures::White(), true);
     r.particleTexture = RegisterTexture("particle", ProceduralTextures::SoftDisc(64), false);
+    RegisterTexture("circle", ProceduralTextures::Circle(128), false);
     RegisterTexture("stripes",
                     ProceduralTextures::Stripes(64, Color{0.22f, 0.24f, 0.28f, 1.f},
                                                 Color{0.42f, 0.45f, 0.50f, 1.f}, 4),
@@ -405,6 +443,10 @@ void Renderer::RegisterMesh(const std::string& name, const MeshData& data) {
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.center = (data.boundsMin() + data.boundsMax()) * 0.5f;
+    m.radius = 0.f;
+    for (const auto& v : data.vertices)
+        m.radius = std::max(m.radius, glm::distance(v.position, m.center));
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -495,6 +537,7 @@ void Renderer::Impl::Resolve(MeshRenderer& mr) {
 }
 
 void Renderer::Impl::Collect(const Scene& scene, unsigned cullingMask) {
+    const Frustum frustum(viewProj);
     collected.clear();
     opaque.clear();
     transparent.clear();
@@ -522,6 +565,14 @@ void Renderer::Impl::Collect(const Scene& scene, unsigned cullingMask) {
                 if (mr.m_resolvedFor != generation) Resolve(mr);
                 if (mr.m_meshSlot < 0) continue;
                 const glm::mat4& model = go->transform().localToWorldMatrix();
+                const GpuMesh& mesh = meshes[mr.m_meshSlot];
+                glm::vec3 center;
+                float radius;
+                WorldSphere(model, mesh.center, mesh.radius, center, radius);
+                if (!frustum.Sees(center, radius)) {
+                    ++stats.culled;
+                    continue;
+                }
                 const auto index = static_cast<std::uint32_t>(collected.size());
                 collected.push_back({model,
                                      {mr.m_color.r, mr.m_color.g, mr.m_color.b, mr.m_color.a},
@@ -547,10 +598,11 @@ void Renderer::Impl::Collect(const Scene& scene, unsigned cullingMask) {
                 const float radius = blob.RadiusAt(height);
                 const float opacity = blob.OpacityAt(height);
                 if (radius <= 0.f || opacity <= 0.f) continue;
+                if (!frustum.Sees({p.x, blob.groundHeight(), p.z}, radius)) continue;
                 glm::mat4 model =
                     glm::translate(glm::mat4(1.f), {p.x, blob.groundHeight() + kShadowLift, p.z});
                 model = glm::scale(model, {radius * 2.f, 1.f, radius * 2.f});
-                shadows.push_back({model, {0.10f, 0.13f, 0.24f, opacity}, glm::vec4(0.f)});
+                shadows.push_back({model, {0.f, 0.f, 0.f, opacity}, glm::vec4(0.f)});
             }
         }
     }
@@ -597,6 +649,7 @@ void Renderer::Impl::DrawMeshRuns(const std::vector<SortItem>& items, std::size_
         glBindVertexArray(m.vao);
         BindInstances(uploadBase + i);
         glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(mesh.textured, (items[i].group & ((1u << kTextureBits) - 1)) != 0);
         const auto count = static_cast<GLsizei>(end - i);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++stats.drawCalls;
@@ -786,6 +839,7 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
 
 // ---------------------------------------------------------------------------------------------
 // [Frame]
+// [Sky]: drawn after the opaque meshes at the far plane, so only uncovered pixels pay for it.
 
 void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     Impl& r = *m_impl;
@@ -807,18 +861,29 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     glDepthMask(GL_TRUE);
     glClearColor(horizon.r, horizon.g, horizon.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
-    r.skyProgram.Use();
-    glUniform3fv(r.skyTop, 1, glm::value_ptr(Rgb(background)));
-    glUniform3fv(r.skyHorizon, 1, glm::value_ptr(Rgb(horizon)));
-    glBindVertexArray(r.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++r.stats.drawCalls;
-
-    if (cam) {
+    // The sky: at the far plane, where nothing opaque was drawn.
+    auto drawSky = [&] {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        r.skyProgram.Use();
+        // Without a camera the screen's own height stands in for elevation.
+        const glm::mat4 clipToDirection =
+            cam ? glm::inverse(r.projection * glm::mat4(glm::mat3(r.view))) : glm::mat4(1.f);
+        glUniformMatrix4fv(r.skyDirection, 1, GL_FALSE, glm::value_ptr(clipToDirection));
+        glUniform3fv(r.skyTop, 1, glm::value_ptr(Rgb(background)));
+        glUniform3fv(r.skyHorizon, 1, glm::value_ptr(Rgb(horizon)));
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++r.stats.drawCalls;
+    };
+    if (!cam) {
+        glDisable(GL_DEPTH_TEST);
+        drawSky();
+    } else {
         cam->SetPixelSize(r.viewport);
         r.view = cam->ViewMatrix();
         r.projection = cam->ProjectionMatrix();
@@ -853,10 +918,13 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
         glUniform3fv(r.mesh.fogColor, 1, glm::value_ptr(Rgb(horizon)));
         glUniform2f(r.mesh.fogRange, s.fogStart, std::max(s.fogEnd, s.fogStart + 1e-3f));
         r.DrawMeshRuns(r.opaque, 0);
+        drawSky();
 
         if (!r.shadows.empty() && r.planeMesh >= 0) {
             r.shadowProgram.Use();
+            glEnable(GL_CULL_FACE);
             glUniformMatrix4fv(r.shadowViewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
+            glUniform3f(r.shadowColor, 0.10f, 0.13f, 0.24f);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             glDepthMask(GL_FALSE);
@@ -876,6 +944,7 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
 
         if (!r.transparent.empty()) {
             r.meshProgram.Use();
+            glEnable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);

@@ -5,6 +5,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -48,7 +53,27 @@ float AxisValue(Sint16 v) {
     return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver and the system libraries under SDL keep allocations to the end of the process
+// by design. LeakSanitizer hears of them by library name, provided the driver is still mapped
+// when it looks: the driver is pinned before the context that loaded it goes away.
+int PinGlDriver(dl_phdr_info* info, std::size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libLLVM") ||
+                 std::strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+#endif
+
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libLLVM\nleak:libgallium\nleak:libdbus-1.so\nleak:libX11.so\n"
+           "leak:libxcb.so\nleak:libubsan.so\n";
+}
+#endif
 
 Window::Window() = default;
 
@@ -149,6 +174,9 @@ void Window::Destroy() {
         m_gamepadId = -1;
     }
     if (m_context) {
+#if defined(__SANITIZE_ADDRESS__)
+        dl_iterate_phdr(PinGlDriver, nullptr);
+#endif
         SDL_GL_DeleteContext(m_context);
         m_context = nullptr;
     }

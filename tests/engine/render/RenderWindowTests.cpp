@@ -124,7 +124,7 @@ protected:
 // The look of the game in one scene: tiles, crates, a treadmill, coins, trees, the player and
 // a worker with blob shadows, a follow camera, a price label and a small HUD.
 constexpr const char* kDemoScene = R"({ "children": [
-  { "name": "Ground", "transform": { "position": [0, -0.25, 4], "scale": [90, 1, 90] },
+  { "name": "Ground", "transform": { "position": [0, -0.25, 4], "scale": [600, 1, 600] },
     "components": [ { "type": "MeshRenderer", "mesh": "plane", "color": "#8CCB5E" } ] },
   { "name": "Tiles", "children": [
     { "name": "T00", "transform": { "position": [-7.5, 0, -2.5], "scale": [4.8, 1, 4.8] }, "components": [ { "type": "MeshRenderer", "mesh": "tile", "color": "#BFE38A" } ] },
@@ -218,8 +218,9 @@ TEST_F(RenderWindow, DemoSceneScreenshotShowsTheGroundTheModelsAndTheirShadows) 
     ScreenBatch& hud = renderer().screen();
     const glm::vec2 top(0.f, static_cast<float>(size().y));
     hud.FillRect(top + glm::vec2(24, -84), {210, 60}, Color{0.1f, 0.14f, 0.25f, 0.55f});
-    hud.DrawImage(top + glm::vec2(34, -76), {44, 44}, *renderer().FindTexture("particle"),
-                  Color{1.f, 0.79f, 0.24f, 1.f});
+    const TextureId circle = *renderer().FindTexture("circle");
+    hud.DrawImage(top + glm::vec2(36, -74), {40, 40}, circle, Color{0.93f, 0.62f, 0.1f, 1.f});
+    hud.DrawImage(top + glm::vec2(40, -70), {32, 32}, circle, Color{1.f, 0.79f, 0.24f, 1.f});
     TextStyle counter;
     counter.weight = FontWeight::Bold;
     counter.pivot = {0.f, 0.5f};
@@ -228,10 +229,10 @@ TEST_F(RenderWindow, DemoSceneScreenshotShowsTheGroundTheModelsAndTheirShadows) 
     gauge.method = ImageFill::Method::Radial360;
     gauge.amount = 0.65f;
     gauge.origin = 2;
-    const TextureId disc = *renderer().FindTexture("particle");
-    hud.DrawImage({size().x - 110.f, size().y - 110.f}, {80, 80}, disc, Color{1, 1, 1, 0.5f});
-    hud.DrawImage({size().x - 110.f, size().y - 110.f}, {80, 80}, disc,
-                  Color{0.3f, 0.85f, 0.45f, 1.f}, gauge);
+    hud.DrawImage({size().x - 110.f, size().y - 110.f}, {80, 80}, circle,
+                  Color{0.1f, 0.14f, 0.25f, 0.55f});
+    hud.DrawImage({size().x - 104.f, size().y - 104.f}, {68, 68}, circle,
+                  Color{1.f, 0.84f, 0.3f, 1.f}, gauge);
 
     const Bitmap image = Draw();
     const std::string path = ScreenshotPath("render_demo.png");
@@ -263,6 +264,17 @@ TEST_F(RenderWindow, DemoSceneScreenshotShowsTheGroundTheModelsAndTheirShadows) 
     EXPECT_GT(gold, 300) << "coins missing";
     EXPECT_GT(renderer().stats().shadows, 5);
     EXPECT_GT(renderer().stats().screenQuads, 8);
+
+    // Low over the ground: sky above the horizon, distant ground fading into it.
+    auto* follow = scene.Find("/MainCamera")->GetComponent<CameraFollow>();
+    follow->SetPitch(14.f);
+    follow->SetDistance(26.f);
+    follow->Snap();
+    const Bitmap low = Draw();
+    EXPECT_TRUE(WritePng(ScreenshotPath("render_demo_horizon.png"), low));
+    const glm::u8vec4 sky = low.Pixel(low.width / 2, 4);
+    EXPECT_GT(sky.b, sky.r + 30);
+    EXPECT_GT(sky.b, sky.g);
 }
 
 TEST_F(RenderWindow, BlobShadowDarkensTheGroundUnderItsObjectLessAsItRises) {
@@ -299,11 +311,15 @@ TEST_F(RenderWindow, SameMeshAndTextureDrawAsOneInstancedCall) {
         AddMesh("Belt", "box", {float(i) * 2.f - 10.f, 5.f, 0.f}, glm::vec3(1), "#FFFFFF")
             ->SetTexture("stripes");
     AddMesh("Hidden", "box", {0, 0, 0}, glm::vec3(1), "#000000")->SetVisible(false);
+    AddMesh("Behind", "box", {0, 30, -40}, glm::vec3(1), "#000000");  // behind the camera
+    AddMesh("Huge", "sphere", {0, 0, 120}, glm::vec3(60),
+            "#FFFFFF");  // centre off screen, edge in view
     Draw();
     const RenderStats& s = renderer().stats();
     EXPECT_EQ(s.drawCalls, 1 + 3);  // the sky, then boxes, spheres, textured boxes
-    EXPECT_EQ(s.meshInstances, 130);
-    EXPECT_EQ(s.triangles, 110 * 12 + 20 * 24 * 30);
+    EXPECT_EQ(s.meshInstances, 131);
+    EXPECT_EQ(s.culled, 1);
+    EXPECT_EQ(s.triangles, 110 * 12 + 21 * 24 * 30);
 }
 
 TEST_F(RenderWindow, TextureOffsetScrollsTheStripesAndWrapsAfterAPeriod) {

@@ -1,7 +1,8 @@
 #pragma once
 // The debug overlay: a Dear ImGui panel over the frame, shown and hidden with F1. It plots the
-// frame times, shows the renderer's counts, and draws the panels the game adds. While it has
-// the mouse or the keyboard, those events do not reach the game.
+// frame times, shows the renderer's counts, and draws the panels the game adds (with ImGui
+// calls; <imgui.h> comes with engine_render). While it has the mouse or the keyboard, those
+// events do not reach the game. ImGui keeps one context: one overlay at a time.
 
 #include "Engine/FrameStats.h"
 

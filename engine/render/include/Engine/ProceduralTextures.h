@@ -11,6 +11,8 @@ namespace Engine::ProceduralTextures {
 Bitmap Stripes(int size, const Color& base, const Color& stripe, int count);
 // A white disc fading to transparent at the rim: the default particle.
 Bitmap SoftDisc(int size);
+// A white disc with a crisp, anti-aliased rim: UI dots, gauges, coin icons.
+Bitmap Circle(int size);
 // One white pixel.
 Bitmap White();
 

@@ -3,8 +3,9 @@
 //
 // Each frame it walks the active objects, reads their MeshRenderer and BlobShadow components
 // and world matrices into lists it keeps from frame to frame, and draws:
-//   sky gradient, opaque meshes (instanced, one draw per mesh and texture), blob shadows,
-//   transparent meshes (far to near), billboards and trails, then the screen batch (UI, text).
+//   opaque meshes (instanced, one draw per mesh and texture; what lies outside the view is
+//   skipped), the sky gradient behind them, blob shadows, transparent meshes (far to near),
+//   billboards and trails, then the screen batch (UI, text).
 // Lighting is Lambert with one directional light over a sky/ground ambient, with distance fog
 // into the horizon colour. Needs a current GL 3.3 context (a Window) for everything but the
 // settings.
@@ -43,6 +44,7 @@ struct RenderSettings {
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
+    int culled = 0;  // outside the view
     int triangles = 0;
     int shadows = 0;
     int billboards = 0;
@@ -71,7 +73,8 @@ public:
     // Meshes by name, for MeshRenderer components; a name registered again is replaced.
     void RegisterMesh(const std::string& name, const MeshData& mesh);
     bool HasMesh(std::string_view name) const;
-    // Textures by name: "white", "particle" (soft disc) and "stripes" (a belt) are built in.
+    // Textures by name: "white", "particle" (soft disc), "circle" (crisp disc) and "stripes"
+    // (a belt) are built in.
     TextureId RegisterTexture(const std::string& name, const Bitmap& image, bool repeat = true);
     std::optional<TextureId> LoadTexture(const std::string& name, const std::string& path);
     std::optional<TextureId> FindTexture(std::string_view name) const;
