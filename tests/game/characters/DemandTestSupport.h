@@ -73,20 +73,26 @@ inline json CharacterJson(const std::string& name, json mainComponent, float zon
                   {"children", {{{"name", "Picto"}, {"components", {{{"type", "Image"}}}}}}}}}}}}}};
 }
 
-// A machine at (x, 0, z): the customer stands on "Dummy", leaves to "Exit", plays "Box".
-inline json MachineJson(const std::string& room, const std::string& name, float x, float z) {
+// A machine at (x, 0, z): the customer stands on "Dummy", leaves to "Exit", plays "Box". A
+// boxing machine also has its bag.
+inline json MachineJson(const std::string& room, const std::string& name, float x, float z,
+                        const std::string& type = "MachineElement") {
     const std::string path = "/World/" + room + "/Elements/" + name;
-    return ElementJson("MachineElement", name, x, z,
+    json children = {{{"name", "Dummy"}, {"transform", {{"position", {0, 0.5, 0.3}}}}},
+                     {{"name", "Exit"}, {"transform", {{"position", {2, 0, 0}}}}},
+                     {{"name", "Zone"},
+                      {"components",
+                       {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2.5, 2, 2.5}}},
+                        {{"type", "SubTrigger"}}}}}};
+    if (type == "BoxingMachineElement")
+        children.push_back(
+            {{"name", "BoxingBag_01"}, {"children", {{{"name", "BoxingBag_01_Bag"}}}}});
+    return ElementJson(type, name, x, z,
                        {{"m_autoRegisterTile", false},
                         {"m_positionDummy", path + "/Dummy"},
                         {"m_exitDummy", path + "/Exit"},
                         {"m_characterAnimation", "Box"}},
-                       {{{"name", "Dummy"}, {"transform", {{"position", {0, 0.5, 0.3}}}}},
-                        {{"name", "Exit"}, {"transform", {{"position", {2, 0, 0}}}}},
-                        {{"name", "Zone"},
-                         {"components",
-                          {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2.5, 2, 2.5}}},
-                           {{"type", "SubTrigger"}}}}}});
+                       children);
 }
 
 inline json StackJson(const std::string& name, const std::string& content, int price, float x,
@@ -130,7 +136,8 @@ protected:
     json Level(bool useWaitingLine = true) {
         json room1 = RoomJson(
             "Room1", json::array(),
-            {MachineJson("Room1", "M1", 10, 0), MachineJson("Room1", "M2", 10, 8),
+            {MachineJson("Room1", "M1", 10, 0),
+             MachineJson("Room1", "M2", 10, 8, "BoxingMachineElement"),
              StackJson("Apples", "apple", 3, 20, 0), StackJson("Pears", "pear", 5, 20, 8)});
         json room2 = RoomJson("Room2", json::array(), {MachineJson("Room2", "M3", 30, 20)});
         json line = {{"name", "Line"},

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include <algorithm>
 
 namespace {
@@ -236,16 +238,28 @@ TEST_F(CustomerTest, AnotherMachineThanItsOwnCompletesAtOnce) {
     EXPECT_FALSE(log->Contains(Engine::LogLevel::Info, "WORKING ON MACHINE : M2"));
 }
 
-TEST_F(CustomerTest, AnimationEventsReachTheMachine) {
+TEST_F(CustomerTest, EveryPunchSwingsTheBoxingBag) {
     Boot();
-    MachineElement* machine = Machine("Room1", "M1");
-    int events = 0;
+    MachineElement* machine = Machine("Room1", "M2");
     AICustomer* customer = SettledCustomerOn(machine);
+    int events = 0;
     customer->gameObject()
         .GetComponentInChildren<AnimationEventCatcher>()
         ->OnAnimationEventCatched.Subscribe([&](const std::string&) { ++events; });
-    Seconds(1.f);  // "Box" loops every 0.5 s with one event
-    EXPECT_GE(events, 1);
+    Engine::Transform& bag =
+        Get("/World/Room1/Elements/M2/BoxingBag_01/BoxingBag_01_Bag")->transform();
+    float largest = 0.f;
+    for (int i = 0; i < 60; ++i) {  // "Box" loops every 0.5 s with one event
+        Frame();
+        largest = std::max(largest, glm::degrees(glm::angle(bag.localRotation())));
+    }
+    EXPECT_EQ(events, 2);
+    EXPECT_GT(largest, 5.f) << "the bag swings towards 10 degrees";
+    // Off the machine, the customer's animation no longer reaches it: the bag comes to rest.
+    customer->StopCurrentAction(ActionList::UseMachine, nullptr);
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_LE(glm::degrees(glm::angle(bag.localRotation())), 0.5f);
 }
 
 TEST_F(CustomerTest, AMachineThatGoesAwayOrCannotBeReachedIsGivenUp) {
