@@ -1,5 +1,8 @@
 #include "ComponentRegistration.h"
 
+#include "AIComponents.h"
+#include "AIManager.h"
+#include "ActionComponents.h"
 #include "CharacterComponents.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Input.h"
@@ -14,19 +17,18 @@
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "Engine/UIEventSystem.h"
+#include "FlowComponents.h"
 #include "SandboxStart.h"
 #include "ScriptedStick.h"
 #include "ScriptedWalk.h"
 #include "TriggerZoneLog.h"
 #include "Varo/Core/GameCoreComponents.h"
+#include "Varo/Core/StateManager.h"
 #include "Varo/FX/FXComponents.h"
 #include "Varo/Inputs/InputComponents.h"
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "WorldComponents.h"
-#include "ActionComponents.h"
-#include "FlowComponents.h"
-#include "Varo/Core/StateManager.h"
 
 #include <string>
 
@@ -42,11 +44,13 @@ void RegisterAllComponents() {
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
     RegisterWorldComponents();
+    RegisterFlowComponents();
     RegisterCharacterComponents();
     Engine::RegisterComponent<SandboxStart>("SandboxStart");
     Engine::RegisterComponent<TriggerZoneLog>("TriggerZoneLog");
     RegisterActionComponents();
     RegisterFlowComponents();
+    RegisterAIComponents();
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
@@ -63,9 +67,31 @@ glm::vec2 ReadPoint(const nlohmann::json& j) {
     return {j.at(0).get<float>(), j.at(1).get<float>()};
 }
 
+// "upgrade_worker": a purchase in the hire view. The price of the kind's next level is charged
+// in coins when the balance suffices, then the level is bought.
+void InstallWorkerScriptCommands(Engine::ScriptRunner& script) {
+    script.On("upgrade_worker", [](const nlohmann::json& line) {
+        const std::string workerId = line.at("upgrade_worker").get<std::string>();
+        AIManager* ai = AIManager::Instance();
+        auto* inventory = Varo::Inventory::InventoryManager::Instance();
+        if (!ai || !inventory) {
+            Engine::Log::Warning(
+                "Script: \"upgrade_worker\" needs an AIManager and an InventoryManager");
+            return;
+        }
+        const int price = ai->GetPriceForLevel(workerId, ai->GetWorkerLevel(workerId));
+        if (inventory->GetCurrency("coin") < price) {
+            Engine::Log::Info("Script: not enough coins to upgrade worker " + workerId);
+            return;
+        }
+        inventory->AddCurrency("coin", -price);
+        ai->UpgradeWorkerLevel(workerId);
+    });
+}
 }  // namespace
 
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene) {
+    InstallWorkerScriptCommands(script);
     // {"state": "game"}: changes the game state.
     script.On("state", [](const nlohmann::json& line) {
         const std::string stateId = line.at("state").get<std::string>();

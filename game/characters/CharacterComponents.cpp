@@ -6,7 +6,6 @@
 #include "AutoRotate.h"
 #include "CharacterAnimator.h"
 #include "CharacterStack.h"
-#include "CharactersManager.h"
 #include "Collectible.h"
 #include "Engine/Serialization.h"
 #include "GaugeTake.h"
@@ -29,5 +28,4 @@ void RegisterCharacterComponents() {
     Engine::RegisterComponent<AttractionZone>("AttractionZone");
     Engine::RegisterComponent<Dropable>("Dropable");
     Engine::RegisterComponent<Collectible>("Collectible");
-    Engine::RegisterComponent<CharactersManager>("CharactersManager");
 }

@@ -1,6 +1,5 @@
 #include "World.h"
 
-#include "CharactersManager.h"
 #include "ConstantKeys.h"
 #include "CustomerExit.h"
 #include "CustomerSpawn.h"
@@ -11,6 +10,7 @@
 #include "GameManager.h"
 #include "GroundElement.h"
 #include "GroundTile.h"
+#include "IGameCharacters.h"
 #include "PlayerSpawn.h"
 #include "RemoteConfigManager.h"
 #include "Room.h"
@@ -203,7 +203,7 @@ void World::SaveWorld() {
     }
     save->SetString(ConstantKeys::PP_WorldTiles, BuildTilesSave());
     save->SetString(ConstantKeys::PP_ElementState, BuildElementsSave());
-    if (CharactersManager* characters = CharactersManager::Instance())
+    if (IGameCharacters* characters = scene().FindObjectOfType<IGameCharacters>())
         characters->SaveCharactersPosition();
     save->ForceSave();
 }

@@ -1,6 +1,7 @@
 // The characters manager's player side: placing the player when the world is built, the
 // position text, and the position kept across launches through the world's save.
 
+#include "AIComponents.h"
 #include "CharacterComponents.h"
 #include "CharactersManager.h"
 #include "Engine/NavMeshAgent.h"
@@ -44,7 +45,10 @@ TEST(CharacterPositionTextTest, ReadsTheFirstTwoPartsOnly) {
 // A world with one free tile, its player spawn at (1, 0, 2), and a player beside the managers.
 class CharactersManagerTest : public WorldFixture {
 protected:
-    CharactersManagerTest() { RegisterCharacterComponents(); }
+    CharactersManagerTest() {
+        RegisterCharacterComponents();
+        RegisterAIComponents();
+    }
 
     void LoadWorld() {
         json scene = SceneJson(
