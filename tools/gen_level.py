@@ -437,6 +437,14 @@ def managers(pooled):
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
         {"name": "CharactersManager", "components": [
             {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
+        # Customers come in two kinds; workers carry the start area's resources, one kind a
+        # unit per level, the other one unit that levels up.
+        {"name": "AIManager", "components": [{"type": "AIManager", "m_workersConfig": {"Workers": [
+            {"WorkerId": "visitor", "Worker": "template:Customer"},
+            {"WorkerId": "athlete", "Worker": "template:CustomerAthlete"},
+            {"WorkerId": "waterboy", "Resource": "water", "Worker": "template:WorkerFarmer",
+             "OneUnitPerLevel": True},
+            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner"}]}}]},
         {"name": "ParticleManager", "components": [{"type": "ParticleManager", "m_particlesList": [
             {"Id": pid, "Template": "template:" + name} for pid, name in PARTICLES]}]},
         {"name": "Pool", "components": [{"type": "Pool", "m_pooledItems": [
