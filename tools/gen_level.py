@@ -544,6 +544,9 @@ def main():
     write_json(os.path.join(resources, "PoolIds.json"),
                {"Ids": ["drop_coin", "wood"] + list(RESOURCES)})
     write_json(os.path.join(resources, "ParticleIds.json"), {"Ids": [pid for pid, _ in PARTICLES]})
+    # The pictures of the resources in request bubbles and counters: tinted discs.
+    write_json(os.path.join(resources, "UISprites.json"),
+               {pid: {"texture": "circle", "color": color} for pid, (_, color, _) in RESOURCES.items()})
     params = os.path.join(resources, "ActionParameters")
     write_json(os.path.join(params, "StackParameters.json"),
                {"type": "StackActionParameters", "Action": "Stack", "WalkSpeedRatio": 1,
