@@ -435,6 +435,16 @@ def managers(pooled):
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        {"name": "CharactersManager", "components": [
+            {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
+        # Customers come in two kinds; workers carry the start area's resources, one kind a
+        # unit per level, the other one unit that levels up.
+        {"name": "AIManager", "components": [{"type": "AIManager", "m_workersConfig": {"Workers": [
+            {"WorkerId": "visitor", "Worker": "template:Customer"},
+            {"WorkerId": "athlete", "Worker": "template:CustomerAthlete"},
+            {"WorkerId": "waterboy", "Resource": "water", "Worker": "template:WorkerFarmer",
+             "OneUnitPerLevel": True},
+            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner"}]}}]},
         {"name": "ParticleManager", "components": [{"type": "ParticleManager", "m_particlesList": [
             {"Id": pid, "Template": "template:" + name} for pid, name in PARTICLES]}]},
         {"name": "Pool", "components": [{"type": "Pool", "m_pooledItems": [
@@ -534,6 +544,9 @@ def main():
     write_json(os.path.join(resources, "PoolIds.json"),
                {"Ids": ["drop_coin", "wood"] + list(RESOURCES)})
     write_json(os.path.join(resources, "ParticleIds.json"), {"Ids": [pid for pid, _ in PARTICLES]})
+    # The pictures of the resources in request bubbles and counters: tinted discs.
+    write_json(os.path.join(resources, "UISprites.json"),
+               {pid: {"texture": "circle", "color": color} for pid, (_, color, _) in RESOURCES.items()})
     params = os.path.join(resources, "ActionParameters")
     write_json(os.path.join(params, "StackParameters.json"),
                {"type": "StackActionParameters", "Action": "Stack", "WalkSpeedRatio": 1,

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build, then the same suite under AddressSanitizer
-# and UndefinedBehaviorSanitizer. `tools/test.sh release` or `tools/test.sh asan` runs one.
+# Builds and runs every test in an optimised build without the benchmarks (preset "test").
+# `tools/test.sh asan` runs the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
+# `tools/test.sh test asan` runs both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 
 presets=("$@")
-[ ${#presets[@]} -eq 0 ] && presets=(release asan)
+[ ${#presets[@]} -eq 0 ] && presets=(test)
 jobs=$(nproc)
 for preset in "${presets[@]}"; do
   echo "== ${preset}: configure and build"

@@ -1,5 +1,8 @@
 #include "ComponentRegistration.h"
 
+#include "AIComponents.h"
+#include "AIManager.h"
+#include "ActionComponents.h"
 #include "CharacterComponents.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Input.h"
@@ -14,18 +17,18 @@
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "Engine/UIEventSystem.h"
+#include "FlowComponents.h"
 #include "SandboxStart.h"
 #include "ScriptedStick.h"
+#include "ScriptedWalk.h"
 #include "TriggerZoneLog.h"
 #include "Varo/Core/GameCoreComponents.h"
+#include "Varo/Core/StateManager.h"
 #include "Varo/FX/FXComponents.h"
 #include "Varo/Inputs/InputComponents.h"
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "WorldComponents.h"
-#include "ActionComponents.h"
-#include "FlowComponents.h"
-#include "Varo/Core/StateManager.h"
 
 #include <string>
 
@@ -41,11 +44,13 @@ void RegisterAllComponents() {
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
     RegisterWorldComponents();
-    RegisterCharacterComponents();
-    RegisterActionComponents();
     RegisterFlowComponents();
+    RegisterCharacterComponents();
     Engine::RegisterComponent<SandboxStart>("SandboxStart");
     Engine::RegisterComponent<TriggerZoneLog>("TriggerZoneLog");
+    RegisterActionComponents();
+    RegisterFlowComponents();
+    RegisterAIComponents();
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
@@ -62,9 +67,31 @@ glm::vec2 ReadPoint(const nlohmann::json& j) {
     return {j.at(0).get<float>(), j.at(1).get<float>()};
 }
 
+// "upgrade_worker": a purchase in the hire view. The price of the kind's next level is charged
+// in coins when the balance suffices, then the level is bought.
+void InstallWorkerScriptCommands(Engine::ScriptRunner& script) {
+    script.On("upgrade_worker", [](const nlohmann::json& line) {
+        const std::string workerId = line.at("upgrade_worker").get<std::string>();
+        AIManager* ai = AIManager::Instance();
+        auto* inventory = Varo::Inventory::InventoryManager::Instance();
+        if (!ai || !inventory) {
+            Engine::Log::Warning(
+                "Script: \"upgrade_worker\" needs an AIManager and an InventoryManager");
+            return;
+        }
+        const int price = ai->GetPriceForLevel(workerId, ai->GetWorkerLevel(workerId));
+        if (inventory->GetCurrency("coin") < price) {
+            Engine::Log::Info("Script: not enough coins to upgrade worker " + workerId);
+            return;
+        }
+        inventory->AddCurrency("coin", -price);
+        ai->UpgradeWorkerLevel(workerId);
+    });
+}
 }  // namespace
 
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene) {
+    InstallWorkerScriptCommands(script);
     // {"state": "game"}: changes the game state.
     script.On("state", [](const nlohmann::json& line) {
         const std::string stateId = line.at("state").get<std::string>();
@@ -85,10 +112,20 @@ void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scen
     });
     // {"stick": [dx, dy], "for": S}: the virtual stick held at that deflection for S seconds.
     ScriptedStick& stick = scene.AddSystem<ScriptedStick>();
-    script.On("stick", [&stick](const nlohmann::json& line) {
+    // Steers after the stick's own end-of-frame step, so that its re-aim is the last word.
+    ScriptedWalk& walk = scene.AddSystem<ScriptedWalk>(scene, stick);
+    script.On("stick", [&stick, &walk](const nlohmann::json& line) {
         const glm::vec2 d =
             glm::clamp(ReadPoint(line.at("stick")), glm::vec2(-1.f), glm::vec2(1.f));
+        walk.Cancel();
         stick.Hold(d, line.at("for").get<double>());
+    });
+    // {"walk_to": [x, z], "timeout": S}: steers the stick towards that ground point until the
+    // player is within half a unit of it (at most S game seconds, 60 when not given).
+    script.On("walk_to", [&walk](const nlohmann::json& line) {
+        const double timeout = line.contains("timeout") ? line.at("timeout").get<double>()
+                                                        : ScriptedWalk::c_defaultTimeout;
+        walk.WalkTo(ReadPoint(line.at("walk_to")), timeout);
     });
     // {"key": "S"}: a key pressed for one frame.
     script.On("key", [](const nlohmann::json& line) {

@@ -1,11 +1,16 @@
 #include "DesktopFrontend.h"
 
+#include "DebugPanels.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
 #include "Engine/Device.h"
+#include "Engine/EffectsDrawing.h"
 #include "Engine/Input.h"
 #include "Engine/Log.h"
+#include "Engine/Resources.h"
 #include "Engine/Screen.h"
+#include "Engine/UIDrawing.h"
+#include "Engine/UISprites.h"
 #include "Platform/Haptics.h"
 #include "Player.h"
 #include "ScriptedStick.h"
@@ -38,6 +43,7 @@ bool DesktopFrontend::Open(std::string& reason) {
         return false;
     }
     m_overlay = std::make_unique<Engine::DebugOverlay>(m_window, &m_renderer);
+    AddGameDebugPanels(*m_overlay, m_scene);
     const glm::ivec2 size = m_window.drawableSize();
     Engine::Screen::SetResolution(size.x, size.y);
     m_window.SetEventCallback([this](const Engine::WindowEvent& e) { OnEvent(e); });
@@ -47,8 +53,22 @@ bool DesktopFrontend::Open(std::string& reason) {
         const float seconds = entry.duration > 0.f ? entry.duration : 0.08f;
         m_window.Rumble(strength * (1.f - entry.sharpness * 0.5f), strength * entry.sharpness, seconds);
     });
+    RegisterSprites();
     EnsureCamera();
     return true;
+}
+
+void DesktopFrontend::RegisterSprites() {
+    // "UISprites": sprite name -> { "texture": name known to the renderer, "color": "#RRGGBB" }.
+    const nlohmann::json* sprites = Engine::Resources::LoadJson("UISprites");
+    if (!sprites || !sprites->is_object()) return;
+    for (auto it = sprites->begin(); it != sprites->end(); ++it) {
+        Engine::UISprite sprite;
+        if (!it->is_object()) continue;
+        sprite.texture = it->value("texture", std::string("white"));
+        if (auto c = Engine::Color::FromHex(it->value("color", std::string("#FFFFFF")))) sprite.color = *c;
+        Engine::UISprites::Register(it.key(), sprite);
+    }
 }
 
 void DesktopFrontend::EnsureCamera() {
@@ -133,6 +153,8 @@ bool DesktopFrontend::PumpEvents() {
 
 void DesktopFrontend::Draw() {
     const glm::ivec2 size = m_window.drawableSize();
+    Engine::DrawEffects(m_scene, m_renderer);
+    Engine::DrawUI(m_scene, m_renderer);
     m_renderer.Render(m_scene, size);
     if (m_overlay) m_overlay->Draw();
 }

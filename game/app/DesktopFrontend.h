@@ -35,6 +35,7 @@ public:
 private:
     void Draw();
     void EnsureCamera();
+    void RegisterSprites();
     void FeedStick();
     void OnEvent(const Engine::WindowEvent& e);
 

@@ -31,3 +31,9 @@ void ScriptedStick::OnEndOfFrame() {
         m_phase = Phase::Idle;
     }
 }
+
+void ScriptedStick::Release() {
+    if (m_phase == Phase::Idle) return;
+    Engine::Input::FeedTouch(c_finger, Engine::TouchPhase::Ended, m_target);
+    m_phase = Phase::Idle;
+}

@@ -20,6 +20,8 @@ public:
     // already under way is re-aimed and lasts the new number of seconds from now.
     void Hold(const glm::vec2& deflection, double seconds);
     bool IsHolding() const { return m_phase != Phase::Idle; }
+    // Lifts the finger now, whatever time the hold had left.
+    void Release();
 
     void OnEndOfFrame() override;
 

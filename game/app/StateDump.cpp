@@ -1,19 +1,26 @@
 #include "StateDump.h"
 
 #include "CharacterAction.h"
-#include "CharacterStack.h"
 #include "ConstantKeys.h"
+#include "GameManager.h"
+#include "CharacterStack.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
+#include "Player.h"
 #include "GameManager.h"
 #include "GroundElement.h"
 #include "GroundTile.h"
 #include "MachineElement.h"
-#include "Player.h"
+#include "Room.h"
 #include "StackItemElement.h"
 #include "World.h"
 #include "Varo/Core/StateManager.h"
+#include "AICustomer.h"
+#include "AIManager.h"
+#include "AIWorker.h"
+#include "CharactersManager.h"
+#include "WaitingLine.h"
 #include "Varo/Inventory/InventoryManager.h"
 
 #include <string>
@@ -21,6 +28,19 @@
 #include <vector>
 
 namespace {
+
+// The session bookkeeping, read without the write-back of defaults: a dump changes no store.
+nlohmann::json SessionDump(const Engine::PrefsStore& prefs) {
+    nlohmann::json session;
+    session["count"] = prefs.GetInt(ConstantKeys::PP_SessionCount);
+    const GameManager* game = GameManager::Instance();
+    const float elapsed =
+        game ? static_cast<float>(Engine::Time::time()) - game->StartSessionTime() : 0.f;
+    session["play_time"] = prefs.GetFloat(ConstantKeys::PP_PlayTime) + elapsed;
+    const bool recorded = !prefs.GetString(ConstantKeys::PP_LastSession).empty();
+    session["idle_time"] = game && recorded ? game->GetIdleTime() : 0.f;
+    return session;
+}
 
 nlohmann::json Point(const glm::vec3& p) {
     return nlohmann::json::array({p.x, p.y, p.z});
@@ -55,18 +75,6 @@ nlohmann::json PlayerState(const Engine::Scene& scene) {
     return out;
 }
 
-// The session bookkeeping, read without the write-back of defaults: a dump changes no store.
-nlohmann::json SessionDump(const Engine::PrefsStore& prefs) {
-    nlohmann::json session;
-    session["count"] = prefs.GetInt(ConstantKeys::PP_SessionCount);
-    const GameManager* game = GameManager::Instance();
-    const float elapsed =
-        game ? static_cast<float>(Engine::Time::time()) - game->StartSessionTime() : 0.f;
-    session["play_time"] = prefs.GetFloat(ConstantKeys::PP_PlayTime) + elapsed;
-    const bool recorded = !prefs.GetString(ConstantKeys::PP_LastSession).empty();
-    session["idle_time"] = game && recorded ? game->GetIdleTime() : 0.f;
-    return session;
-}
 
 // The world's tiles in list order: cell, place, unlock state and what is left to pay.
 nlohmann::json TilesDump() {
@@ -113,6 +121,51 @@ nlohmann::json ElementsDump() {
     }
     return elements;
 }
+
+// The hired units in hiring order.
+nlohmann::json WorkersDump() {
+    nlohmann::json workers = nlohmann::json::array();
+    const CharactersManager* characters = CharactersManager::Instance();
+    if (!characters) return workers;
+    for (const auto& handle : characters->Characters()) {
+        const AIWorker* unit = handle.Get();
+        if (!unit) continue;
+        workers.push_back({{"id", unit->WorkerId()},
+                           {"level", unit->Level()},
+                           {"resource", unit->CollectedResource()},
+                           {"room", unit->Room()},
+                           {"capacity", unit->MaxCapacity()},
+                           {"position", Point(unit->transform().position())}});
+    }
+    return workers;
+}
+
+// The customers alive, in creation order, with their place in line (-1 once out of it).
+nlohmann::json CustomersDump() {
+    nlohmann::json customers = nlohmann::json::array();
+    const AIManager* ai = AIManager::Instance();
+    if (!ai) return customers;
+    const WaitingLine* line = ai->Line();
+    for (const AICustomer* customer : ai->gameObject().GetComponentsInChildren<AICustomer>()) {
+        int place = -1;
+        for (int i = 0; line && i < line->Count(); ++i)
+            if (line->CustomerAt(i) == customer) place = i;
+        const MachineElement* machine = customer->Machine();
+        const StackItemElement* request = customer->RequestedResource();
+        customers.push_back(
+            {{"name", customer->gameObject().name()},
+             {"id", std::to_string(customer->gameObject().Id().index) + ":" +
+                        std::to_string(customer->gameObject().Id().generation)},
+             {"position", Point(customer->transform().position())},
+             {"line", place},
+             {"machine", machine ? nlohmann::json(machine->gameObject().name()) : nlohmann::json()},
+             {"request", request ? nlohmann::json(request->Content()) : nlohmann::json()},
+             {"request_shown",
+              customer->RequestPicto() && customer->RequestPicto()->activeSelf()},
+             {"filled", customer->ResourceFilled()}});
+    }
+    return customers;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -123,10 +176,12 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["time"] = clock.time;
     dump["frame"] = clock.frameCount;
     dump["session"] = SessionDump(prefs);
-    dump["tiles"] = TilesDump();
-    dump["elements"] = ElementsDump();
     dump["currencies"] = Currencies(prefs);
     dump["player"] = PlayerState(scene);
+    dump["tiles"] = TilesDump();
+    dump["elements"] = ElementsDump();
+    dump["workers"] = WorkersDump();
+    dump["customers"] = CustomersDump();
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

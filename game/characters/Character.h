@@ -50,6 +50,9 @@ public:
     // Whether this character may attract collectibles of that resource that are left to AI
     // (workers of that resource). Plain characters take none; the player is not asked.
     virtual bool GrabsResource(std::string_view resource) const;
+    // Whether machines should put this character to work when it walks into their zone:
+    // customers whose request is still open.
+    virtual bool CanWork() const { return false; }
 
     bool IsPlayer() const { return m_isPlayer; }
     bool IsCustomer() const { return m_isCustomer; }

@@ -10,4 +10,6 @@ public:
     virtual void Init() = 0;
     // Gives the player its controls.
     virtual void StartGame() = 0;
+    // Stores the player's and the workers' positions (the world's save calls it).
+    virtual void SaveCharactersPosition() = 0;
 };

@@ -3,6 +3,7 @@
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "IGameCharacters.h"
+#include "IGameCustomers.h"
 #include "IGameWorld.h"
 
 void InitWorld::Execute() {
@@ -15,6 +16,9 @@ void InitWorld::Execute() {
         characters->Init();
     else
         Engine::Log::Warning("InitWorld: no characters manager in the scene");
-    // The customer manager starts here, after the characters, once it exists.
+    if (IGameCustomers* customers = scene ? scene->FindObjectOfType<IGameCustomers>() : nullptr)
+        customers->Init();
+    else
+        Engine::Log::Warning("InitWorld: no AI manager in the scene");
     NotifyComplete();
 }

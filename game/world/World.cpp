@@ -10,6 +10,7 @@
 #include "GameManager.h"
 #include "GroundElement.h"
 #include "GroundTile.h"
+#include "IGameCharacters.h"
 #include "PlayerSpawn.h"
 #include "RemoteConfigManager.h"
 #include "Room.h"
@@ -202,6 +203,8 @@ void World::SaveWorld() {
     }
     save->SetString(ConstantKeys::PP_WorldTiles, BuildTilesSave());
     save->SetString(ConstantKeys::PP_ElementState, BuildElementsSave());
+    if (IGameCharacters* characters = scene().FindObjectOfType<IGameCharacters>())
+        characters->SaveCharactersPosition();
     save->ForceSave();
 }
 

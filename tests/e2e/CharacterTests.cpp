@@ -101,12 +101,13 @@ TEST(CharacterE2E, TouchKeyAndGiveCommandsReachTheGame) {
     EXPECT_NEAR(p[2].get<float>(), TemplateSpeed() * 0.5f, 0.25f);
 }
 
-TEST(CharacterE2E, TheDefaultSceneHasThePlayerAtItsSpawnAndNoBalancesYet) {
+TEST(CharacterE2E, TheDefaultSceneHasThePlayerStandingStillAndNoBalancesYet) {
     TempDir dir;
     auto r = RunGame({"--headless", "--frames", "5", "--data-dir", dir.str(), "--dump-state", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto dump = E2E::LastJsonLine(r.out);
     ASSERT_TRUE(dump.at("player").is_object());
+    EXPECT_EQ(dump["player"]["actions"], nlohmann::json::array());
     EXPECT_EQ(dump["player"]["stack"], nlohmann::json::array());
     EXPECT_EQ(dump.at("currencies"), nlohmann::json::object());
 }

@@ -18,7 +18,7 @@ void TrailRenderer::Clear() {
 void TrailRenderer::LateUpdate() {
     const double now = Time::time();
     // Points are in time order: the expired ones are a prefix.
-    const auto alive = std::find_if(m_points.begin(), m_points.end(), [&](const TrailPoint& p) {
+    const auto alive = std::find_if(m_points.begin(), m_points.end(), [&](const TrailSample& p) {
         return now - p.time <= static_cast<double>(time);
     });
     m_points.erase(m_points.begin(), alive);

@@ -1,4 +1,4 @@
-#include "UIFrame.h"
+#include "Engine/UIFrame.h"
 
 #include "Engine/Canvas.h"
 #include "Engine/GameObject.h"

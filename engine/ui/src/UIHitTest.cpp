@@ -6,7 +6,7 @@
 #include "Engine/Image.h"
 #include "Engine/Label.h"
 #include "Engine/Scene.h"
-#include "UIFrame.h"
+#include "Engine/UIFrame.h"
 
 #include <algorithm>
 

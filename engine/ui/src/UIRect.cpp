@@ -1,7 +1,7 @@
 #include "Engine/UIRect.h"
 
 #include "Engine/GameObject.h"
-#include "UIFrame.h"
+#include "Engine/UIFrame.h"
 
 namespace Engine {
 

@@ -26,7 +26,11 @@ void MachineElement::Init() {
 }
 
 void MachineElement::EnterActionZone(Character& character) {
-    if (character.IsPlayer()) OnPlayerEnterZone.Raise();
+    // The use-machine action itself checks that this is the customer's own machine.
+    if (character.IsCustomer() && character.CanWork())
+        character.StartAction(ActionList::UseMachine, this);
+    else if (character.IsPlayer())
+        OnPlayerEnterZone.Raise();
 }
 
 void MachineElement::ExitActionZone(Character&) {}

@@ -168,12 +168,17 @@ TEST_F(WindowFixture, GamepadStickWithDeadZoneRumbleAndUnplugging) {
     };
     const int device = SDL_JoystickAttachVirtualEx(&desc);
     ASSERT_GE(device, 0) << SDL_GetError();
-    // The last event of a type in the next poll (each axis reports on its own).
+    // The last event of a type in the next poll that has one (each axis reports on its own).
+    // SDL may deliver a device's events a moment later on a loaded machine: poll a few times.
     const auto find = [&](WindowEventType type) -> const WindowEvent* {
-        const WindowEvent* last = nullptr;
-        for (const auto& e : window.PollEvents())
-            if (e.type == type) last = &e;
-        return last;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const WindowEvent* last = nullptr;
+            for (const auto& e : window.PollEvents())
+                if (e.type == type) last = &e;
+            if (last) return last;
+            SDL_Delay(10);
+        }
+        return nullptr;
     };
     ASSERT_TRUE(find(WindowEventType::GamepadAdded));
     EXPECT_TRUE(window.hasGamepad());

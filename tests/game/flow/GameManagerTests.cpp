@@ -10,6 +10,7 @@
 #include "Engine/Time.h"
 #include "GameManager.h"
 #include "IGameCharacters.h"
+#include "IGameCustomers.h"
 #include "IGameWorld.h"
 #include "RemoteConfigManager.h"
 #include "Varo/Core/SaveManager.h"
@@ -45,6 +46,12 @@ class RecordingCharacters : public Component, public IGameCharacters {
 public:
     void Init() override { g_calls.push_back("Characters.Init"); }
     void StartGame() override { g_calls.push_back("Characters.StartGame"); }
+    void SaveCharactersPosition() override { g_calls.push_back("Characters.SavePositions"); }
+};
+
+class RecordingCustomers : public Component, public IGameCustomers {
+public:
+    void Init() override { g_calls.push_back("Customers.Init"); }
 };
 
 Strings Messages(const CaptureSink& sink) {
@@ -78,6 +85,7 @@ protected:
         if (withWorld) {
             Add<RecordingWorld>("World");
             Add<RecordingCharacters>("Characters");
+            Add<RecordingCustomers>("AIManager");
         }
     }
     template <class T>
@@ -112,7 +120,7 @@ TEST_F(GameManagerTest, FirstFrameBootsThroughTheStepsToMenu) {
     EXPECT_EQ(Time::targetFrameRate(), 60);
     EXPECT_FLOAT_EQ(game->StartSessionTime(), 1.f / 60);
     EXPECT_EQ(State(), "loading") << "the boot waits 0.15 s before the menu";
-    EXPECT_EQ(g_calls, (Strings{"CreateWold", "Characters.Init"}));
+    EXPECT_EQ(g_calls, (Strings{"CreateWold", "Characters.Init", "Customers.Init"}));
 
     Boot();
     EXPECT_EQ(
@@ -161,6 +169,7 @@ TEST_F(GameManagerTest, SceneWithoutWorldStillReachesMenu) {
     Boot();
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "InitWorld: no world in the scene"));
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "InitWorld: no characters manager in the scene"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "InitWorld: no AI manager in the scene"));
 }
 
 TEST_F(GameManagerTest, QuitEndsTheSessionThenSavesTheWorld) {

@@ -17,7 +17,8 @@
 
 namespace Engine {
 
-struct TrailPoint {
+// A recorded point (the renderer's ribbon points are TrailPoint).
+struct TrailSample {
     glm::vec3 position{0.f};  // world units
     double time = 0.0;        // game time when it was recorded
 };
@@ -50,11 +51,11 @@ public:
     // Removes every point (a pooled object starting afresh elsewhere).
     void Clear();
     // The recorded points, oldest first.
-    std::span<const TrailPoint> points() const { return m_points; }
+    std::span<const TrailSample> points() const { return m_points; }
     int positionCount() const { return static_cast<int>(m_points.size()); }
 
 private:
-    std::vector<TrailPoint> m_points;
+    std::vector<TrailSample> m_points;
 };
 
 }  // namespace Engine

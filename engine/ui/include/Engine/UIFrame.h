@@ -1,8 +1,8 @@
 #pragma once
-// Layout frames, shared by the rectangle queries and the hit test. A frame is an element's
-// rectangle in its own unscaled coordinates plus the map from those coordinates to its root
-// canvas's units; the map carries the local scales of the chain, each about its element's
-// pivot. Children are laid out in the parent's unscaled rectangle, then mapped.
+// Layout frames, shared by the rectangle queries, the hit test and the UI drawing. A frame is
+// an element's rectangle in its own unscaled coordinates plus the map from those coordinates
+// to its root canvas's units; the map carries the local scales of the chain, each about its
+// element's pivot. Children are laid out in the parent's unscaled rectangle, then mapped.
 
 #include "Engine/Rect.h"
 

@@ -1,0 +1,126 @@
+#pragma once
+// What the scene's UI draws this frame, in draw order, laid out in screen pixels (origin
+// bottom-left) without touching the GPU. DrawUI builds one and hands it to the screen batch;
+// tests read it.
+//
+// Order: world-space canvases first, far to near, each placed at its object's world position
+// through the camera; then the screen-space root canvases by sortingOrder (equal orders in
+// hierarchy order). Inside a canvas, hierarchy order: an element before its children, a later
+// sibling over an earlier one. Inactive objects, disabled canvases, images and labels, and
+// whatever a group makes fully transparent are left out.
+//
+// A world-space canvas is drawn facing the screen: its plane is mapped to the screen as the
+// camera sees it at the canvas's origin, and rectangles keep to the screen's axes. It is left
+// out behind the camera or on a layer the camera does not draw.
+//
+// Labels: rich-text runs on lines broken at line breaks (no wrapping), aligned in the
+// element's rectangle; an inline sprite is a square about the text's height.
+//
+// Rule: a frame like the last allocates nothing in the list itself (the labels' own rich-text
+// parse still does).
+
+#include "Engine/Color.h"
+#include "Engine/Rect.h"
+#include "Engine/ScreenBatch.h"
+#include "Engine/UIFrame.h"
+#include "Engine/UISprites.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class Camera;
+class Canvas;
+class GameObject;
+class Image;
+class Label;
+class Scene;
+struct GroupState;
+
+struct UIDrawItem {
+    enum class Kind { Image, Text };
+    Kind kind = Kind::Image;
+    const GameObject* object = nullptr;  // the element drawn
+    Rect rect;                           // screen pixels; for text, its box
+    Color color;                         // the groups' alpha applied
+    // Image: the sprite (none: a plain rectangle), how much of it shows.
+    const UISprite* sprite = nullptr;
+    ImageFill fill;
+    // Text: a slice of the list's text, its pixel height and weight.
+    std::uint32_t textOffset = 0, textLength = 0;
+    float fontSize = 0.f;
+    FontWeight weight = FontWeight::Regular;
+    bool italic = false;
+};
+
+class UIDrawList {
+public:
+    // Side of an inline sprite, in text heights.
+    static constexpr float kInlineSpriteScale = 0.85f;
+
+    // Lays out the scene's UI. World-space canvases need the camera (none: they are left out);
+    // text is measured with the batch's fonts (without fonts text has no width).
+    void Build(const Scene& scene, const Camera* camera, const ScreenBatch& metrics);
+    // Adds the items to a batch; `texture` resolves a sprite's texture name.
+    template <class TextureLookup>
+    void Submit(ScreenBatch& batch, TextureLookup&& texture) const;
+
+    std::span<const UIDrawItem> items() const { return m_items; }
+    std::string_view Text(const UIDrawItem& item) const {
+        return std::string_view(m_text).substr(item.textOffset, item.textLength);
+    }
+    void Clear();
+
+private:
+    // Canvas units of one root canvas to screen pixels: origin + x * axisX + y * axisY.
+    struct CanvasMap {
+        glm::vec2 origin{0.f}, axisX{1.f, 0.f}, axisY{0.f, 1.f};
+        Rect Map(const Rect& r) const;
+        float FontScale() const { return glm::length(axisY); }
+    };
+    struct RootCanvas {
+        const Canvas* canvas = nullptr;
+        CanvasMap map;
+        float depth = 0.f;  // world canvases: distance in front of the camera
+    };
+
+    void CollectCanvases(const Scene& scene, const Camera* camera);
+    void DrawCanvas(const RootCanvas& root);
+    void Visit(const GameObject& go, const UIFrame& frame, const GroupState& state,
+               const RootCanvas& root);
+    void AddImage(const Image& image, const Rect& rect, float alpha, const GameObject& go);
+    void AddLabel(const Label& label, const Rect& rect, float scale, float alpha,
+                  const GameObject& go);
+
+    std::vector<UIDrawItem> m_items;
+    std::string m_text;
+    std::vector<RootCanvas> m_world, m_screen;
+    std::vector<const GameObject*> m_stack;
+    const ScreenBatch* m_metrics = nullptr;
+};
+
+template <class TextureLookup>
+void UIDrawList::Submit(ScreenBatch& batch, TextureLookup&& texture) const {
+    for (const UIDrawItem& item : m_items) {
+        if (item.kind == UIDrawItem::Kind::Text) {
+            TextStyle style;
+            style.weight = item.weight;
+            style.italic = item.italic;
+            batch.DrawText(item.rect.min(), Text(item), item.fontSize, item.color, style);
+        } else if (item.sprite || item.fill.method != ImageFill::Method::Whole) {
+            const TextureId id = item.sprite ? texture(*item.sprite) : TextureId{};
+            const glm::vec4 uv = item.sprite ? item.sprite->uvRect : glm::vec4(0, 0, 1, 1);
+            batch.DrawImage(item.rect.min(), item.rect.size(), id, item.color, item.fill, uv);
+        } else {
+            batch.FillRect(item.rect.min(), item.rect.size(), item.color);
+        }
+    }
+}
+
+}  // namespace Engine

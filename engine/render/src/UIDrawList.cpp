@@ -1,0 +1,257 @@
+#include "Engine/UIDrawList.h"
+
+#include "Engine/Camera.h"
+#include "Engine/Canvas.h"
+#include "Engine/CanvasGroup.h"
+#include "Engine/FontAtlas.h"
+#include "Engine/GameObject.h"
+#include "Engine/Image.h"
+#include "Engine/Label.h"
+#include "Engine/Log.h"
+#include "Engine/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+Color Faded(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+Color Tinted(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+ImageFill::Method FillOf(FillMethod method) {
+    switch (method) {
+        case FillMethod::Horizontal:
+            return ImageFill::Method::Horizontal;
+        case FillMethod::Vertical:
+            return ImageFill::Method::Vertical;
+        case FillMethod::Radial90:
+            return ImageFill::Method::Radial90;
+        case FillMethod::Radial180:
+            return ImageFill::Method::Radial180;
+        case FillMethod::Radial360:
+            return ImageFill::Method::Radial360;
+    }
+    return ImageFill::Method::Whole;
+}
+
+// Horizontal and vertical placement of an alignment: 0 left / bottom, 0.5 centre, 1 right / top.
+glm::vec2 AlignmentPoint(TextAlignment a) {
+    const int i = static_cast<int>(a);
+    return {static_cast<float>(i % 3) * 0.5f, 1.f - static_cast<float>(i / 3) * 0.5f};
+}
+
+// Sprites the scene names but nobody registered: said once each, drawn plain.
+void WarnMissingSprite(std::string_view what) {
+    static std::vector<std::string> warned;
+    if (std::find(warned.begin(), warned.end(), what) != warned.end()) return;
+    warned.emplace_back(what);
+    Log::Warning("UI: no sprite " + std::string(what) + "; drawn as a plain shape");
+}
+
+}  // namespace
+
+Rect UIDrawList::CanvasMap::Map(const Rect& r) const {
+    const glm::vec2 a = origin + axisX * r.x + axisY * r.y;
+    const glm::vec2 dx = axisX * r.width, dy = axisY * r.height;
+    const glm::vec2 lo = glm::min(glm::min(a, a + dx), glm::min(a + dy, a + dx + dy));
+    const glm::vec2 hi = glm::max(glm::max(a, a + dx), glm::max(a + dy, a + dx + dy));
+    return Rect::MinMax(lo, hi);
+}
+
+void UIDrawList::Clear() {
+    m_items.clear();
+    m_text.clear();
+}
+
+void UIDrawList::Build(const Scene& scene, const Camera* camera, const ScreenBatch& metrics) {
+    Clear();
+    m_metrics = &metrics;
+    CollectCanvases(scene, camera);
+    for (const RootCanvas& root : m_world)
+        DrawCanvas(root);
+    for (const RootCanvas& root : m_screen)
+        DrawCanvas(root);
+    m_metrics = nullptr;
+}
+
+void UIDrawList::CollectCanvases(const Scene& scene, const Camera* camera) {
+    m_world.clear();
+    m_screen.clear();
+    m_stack.clear();
+    for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it)
+        m_stack.push_back(it->get());
+    while (!m_stack.empty()) {
+        const GameObject* go = m_stack.back();
+        m_stack.pop_back();
+        if (!go->activeInHierarchy()) continue;
+        // The top canvas of a tree roots it, enabled or not; canvases below are elements.
+        if (const Canvas* canvas = go->GetComponent<Canvas>()) {
+            if (!canvas->enabled()) continue;
+            RootCanvas root{canvas};
+            if (canvas->space() == CanvasSpace::Screen) {
+                const float s = canvas->scaleFactor();
+                root.map.axisX = {s, 0.f};
+                root.map.axisY = {0.f, s};
+                m_screen.push_back(root);
+                continue;
+            }
+            if (!camera) continue;
+            const int layer = go->layer();
+            if (layer < 0 || layer >= 32 || !((camera->cullingMask() >> layer) & 1u)) continue;
+            const glm::mat4& m = go->transform().localToWorldMatrix();
+            const glm::vec3 origin(m[3]);
+            const glm::vec3 o = camera->WorldToScreenPoint(origin);
+            if (o.z <= camera->nearClipPlane()) continue;
+            const glm::vec3 x = camera->WorldToScreenPoint(origin + glm::vec3(m[0]));
+            const glm::vec3 y = camera->WorldToScreenPoint(origin + glm::vec3(m[1]));
+            root.map = {glm::vec2(o), glm::vec2(x) - glm::vec2(o), glm::vec2(y) - glm::vec2(o)};
+            root.depth = o.z;
+            m_world.push_back(root);
+            continue;
+        }
+        for (auto it = go->children().rbegin(); it != go->children().rend(); ++it)
+            m_stack.push_back(it->get());
+    }
+    std::stable_sort(m_world.begin(), m_world.end(),
+                     [](const RootCanvas& a, const RootCanvas& b) { return a.depth > b.depth; });
+    std::stable_sort(m_screen.begin(), m_screen.end(),
+                     [](const RootCanvas& a, const RootCanvas& b) {
+                         return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+                     });
+}
+
+void UIDrawList::DrawCanvas(const RootCanvas& root) {
+    const GameObject& go = root.canvas->gameObject();
+    const GameObject* parent = go.parent();
+    const GroupState state = ApplyGroups(go, parent ? EffectiveGroupState(*parent) : GroupState{});
+    Visit(go, FrameOf(go), state, root);
+}
+
+void UIDrawList::Visit(const GameObject& go, const UIFrame& frame, const GroupState& state,
+                       const RootCanvas& root) {
+    if (state.alpha <= 0.f) return;  // a faded-out group hides everything below it
+    const Rect rect = root.map.Map(frame.CanvasRect());
+    for (const auto& c : go.components()) {
+        if (!c->enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+            AddImage(*image, rect, state.alpha, go);
+        } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
+            AddLabel(*label, rect, root.map.FontScale() * std::abs(frame.scale.y), state.alpha, go);
+        }
+    }
+    for (const auto& child : go.children()) {
+        if (!child->activeInHierarchy()) continue;
+        Visit(*child, ChildFrame(frame, *child), ApplyGroups(*child, state), root);
+    }
+}
+
+void UIDrawList::AddImage(const Image& image, const Rect& rect, float alpha, const GameObject& go) {
+    UIDrawItem item;
+    item.object = &go;
+    item.rect = rect;
+    item.color = Faded(image.color(), alpha);
+    if (!image.sprite().empty()) {
+        item.sprite = UISprites::Find(image.sprite());
+        if (item.sprite)
+            item.color = Tinted(item.color, item.sprite->color);
+        else
+            WarnMissingSprite("\"" + image.sprite() + "\" (" + go.name() + ")");
+    }
+    if (image.type() == ImageType::Filled) {
+        item.fill.method = FillOf(image.fillMethod());
+        item.fill.amount = image.fillAmount();
+        item.fill.origin = image.fillOrigin();
+        item.fill.clockwise = image.fillClockwise();
+        if (item.fill.amount <= 0.f) return;
+    }
+    if (item.color.a <= 0.f || rect.width <= 0.f || rect.height <= 0.f) return;
+    m_items.push_back(item);
+}
+
+void UIDrawList::AddLabel(const Label& label, const Rect& rect, float scale, float alpha,
+                          const GameObject& go) {
+    const float size = label.fontSize() * scale;
+    if (!(size > 0.f) || label.text().empty()) return;
+    const std::vector<TextRun> runs = label.Runs();
+    const FontAtlas* font = m_metrics->font(FontWeight::Regular);
+    const float lineHeight = font ? font->LineHeight(size) : size * 1.2f;
+    const float spriteSide = size * kInlineSpriteScale;
+
+    // Pieces are added with x relative to their line's start, then moved once the line's width
+    // is known.
+    const std::size_t first = m_items.size();
+    std::size_t lineStart = first;
+    int lineCount = 1;
+    float x = 0.f;
+    const glm::vec2 align = AlignmentPoint(label.alignment());
+    const auto endLine = [&] {
+        for (std::size_t i = lineStart; i < m_items.size(); ++i)
+            m_items[i].rect.x += rect.x + (rect.width - x) * align.x;
+        lineStart = m_items.size();
+        x = 0.f;
+    };
+    const auto addText = [&](const TextRun& run, std::string_view text) {
+        if (text.empty()) return;
+        UIDrawItem item;
+        item.kind = UIDrawItem::Kind::Text;
+        item.object = &go;
+        item.color = Faded(run.color, alpha);
+        item.weight = run.bold ? FontWeight::Bold : FontWeight::Regular;
+        item.italic = run.italic;
+        item.fontSize = size;
+        const glm::vec2 box = m_metrics->MeasureText(text, size, item.weight);
+        // y is the line's index until the block is placed.
+        item.rect = {x, static_cast<float>(lineCount - 1), box.x, size};
+        item.textOffset = static_cast<std::uint32_t>(m_text.size());
+        item.textLength = static_cast<std::uint32_t>(text.size());
+        m_text.append(text);
+        x += box.x;
+        if (item.color.a > 0.f) m_items.push_back(item);
+    };
+    for (const TextRun& run : runs) {
+        if (run.isSprite()) {
+            UIDrawItem item;
+            item.object = &go;
+            item.sprite = UISprites::FindInline(label.spriteAsset(), run.sprite);
+            if (!item.sprite) {
+                WarnMissingSprite(std::to_string(run.sprite) + " of \"" + label.spriteAsset() +
+                                  "\" (" + go.name() + ")");
+                item.sprite = UISprites::Find("circle");
+            }
+            item.color = item.sprite ? item.sprite->color : Color::White();
+            item.color.a *= run.color.a * alpha;
+            item.rect = {x, static_cast<float>(lineCount - 1), spriteSide, spriteSide};
+            x += spriteSide;
+            if (item.color.a > 0.f) m_items.push_back(item);
+            continue;
+        }
+        std::string_view text = run.text;
+        for (std::size_t br; (br = text.find('\n')) != std::string_view::npos;) {
+            addText(run, text.substr(0, br));
+            endLine();
+            ++lineCount;
+            text.remove_prefix(br + 1);
+        }
+        addText(run, text);
+    }
+    endLine();
+
+    // The block: the first line's box top to the last line's box bottom.
+    const float blockHeight = size + static_cast<float>(lineCount - 1) * lineHeight;
+    const float top = rect.y + blockHeight + (rect.height - blockHeight) * align.y;
+    for (std::size_t i = first; i < m_items.size(); ++i) {
+        UIDrawItem& item = m_items[i];
+        const float lineBottom = top - size - item.rect.y * lineHeight;
+        item.rect.y = lineBottom + (size - item.rect.height) * 0.5f;
+    }
+}
+
+}  // namespace Engine

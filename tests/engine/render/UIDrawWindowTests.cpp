@@ -1,0 +1,294 @@
+// The scene's UI and effects drawn through a real window (under xvfb-run, as the registration
+// does); skipped where no display can be had. Screenshots go to <build>/screenshots/.
+
+#include "Engine/Camera.h"
+#include "Engine/Canvas.h"
+#include "Engine/CanvasGroup.h"
+#include "Engine/EffectsDrawing.h"
+#include "Engine/Image.h"
+#include "Engine/Label.h"
+#include "Engine/MeshRenderer.h"
+#include "Engine/ParticleSystem.h"
+#include "Engine/Renderer.h"
+#include "Engine/Scene.h"
+#include "Engine/Screen.h"
+#include "Engine/Time.h"
+#include "Engine/TrailRenderer.h"
+#include "Engine/UIDrawList.h"
+#include "Engine/UIDrawing.h"
+#include "Engine/UIRect.h"
+#include "Engine/UISprites.h"
+#include "Engine/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace Engine;
+
+namespace {
+
+std::string ScreenshotPath(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(IDLE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+// A pixel by screen coordinates (origin bottom-left), from an image stored top row first.
+glm::u8vec4 At(const Bitmap& image, glm::vec2 screen) {
+    const int x = std::clamp(static_cast<int>(screen.x), 0, image.width - 1);
+    const int y = std::clamp(image.height - 1 - static_cast<int>(screen.y), 0, image.height - 1);
+    return image.Pixel(x, y);
+}
+
+bool IsGold(glm::u8vec4 p) {
+    return p.r > 200 && p.g > 140 && p.b < 110;
+}
+
+// Pixels of a rectangle that pass a test.
+template <class Test>
+int Count(const Bitmap& image, const Rect& r, Test&& test) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            if (test(At(image, {float(x) + 0.5f, float(y) + 0.5f}))) ++n;
+    return n;
+}
+
+class UIDrawWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string reason;
+        if (!Window::HasDisplay(&reason)) {
+            s_skipReason = reason;
+            return;
+        }
+        s_window = std::make_unique<Window>();
+        WindowSettings settings;
+        settings.title = "ui drawing tests";
+        settings.vsync = false;
+        if (!s_window->Create(settings)) {
+            s_skipReason = s_window->lastError();
+            s_window.reset();
+            return;
+        }
+        s_renderer = std::make_unique<Renderer>();
+        if (!s_renderer->Init()) s_renderer.reset();
+    }
+    static void TearDownTestSuite() {
+        s_renderer.reset();
+        s_window.reset();
+    }
+    void SetUp() override {
+        if (!s_window) GTEST_SKIP() << s_skipReason;
+        ASSERT_TRUE(s_renderer) << "the renderer failed to start";
+        Time::Reset();
+        UISprites::Reset();
+        Scene::SetCurrent(&scene);
+        const glm::ivec2 size = s_window->drawableSize();
+        Screen::SetResolution(size.x, size.y);
+    }
+    void TearDown() override {
+        Scene::SetCurrent(nullptr);
+        Screen::Reset();
+        UISprites::Reset();
+    }
+
+    Renderer& renderer() { return *s_renderer; }
+
+    // One frame as the game draws it: UI and effects handed over, then the scene rendered.
+    Bitmap Draw() {
+        s_window->PollEvents();
+        DrawUI(scene, renderer());
+        DrawEffects(scene, renderer());
+        renderer().Render(scene, s_window->drawableSize());
+        Bitmap image = renderer().ReadPixels();
+        s_window->SwapBuffers();
+        return image;
+    }
+
+    GameObject* Element(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                        glm::vec2 size) {
+        GameObject* go = scene.CreateGameObject(name, parent);
+        auto* ui = go->AddComponent<UIRect>();
+        ui->SetAnchors(anchor, anchor);
+        ui->SetPivot(anchor);
+        ui->SetAnchoredPosition(pos);
+        ui->SetSizeDelta(size);
+        return go;
+    }
+    Image* Fill(GameObject* go, const Color& color) {
+        auto* image = go->AddComponent<Image>();
+        image->SetColor(color);
+        return image;
+    }
+    GameObject* WorldCanvas(const char* name, glm::vec3 position, glm::vec2 size) {
+        GameObject* go = scene.CreateGameObject(name);
+        go->transform().SetPosition(position);
+        go->transform().SetLocalScale(glm::vec3(0.01f));
+        go->transform().SetRotation(glm::quat(glm::radians(glm::vec3(45, 0, 0))));
+        go->AddComponent<Canvas>()->SetSpace(CanvasSpace::World);
+        go->AddComponent<UIRect>()->SetSizeDelta(size);
+        return go;
+    }
+
+    Scene scene;
+    static inline std::unique_ptr<Window> s_window;
+    static inline std::unique_ptr<Renderer> s_renderer;
+    static inline std::string s_skipReason;
+};
+
+TEST_F(UIDrawWindow, CanvasesLabelsSpritesAndEffectsShowWhereTheyAreLaidOut) {
+    const glm::vec2 screen(static_cast<float>(Screen::width()),
+                           static_cast<float>(Screen::height()));
+    GameObject* camGo = scene.CreateGameObject("Camera");
+    camGo->transform().SetPosition({0, 12, -12});
+    camGo->transform().LookAt({0, 0, 0});
+    Camera* camera = camGo->AddComponent<Camera>();
+    camera->SetBackgroundColor(*Color::FromHex("#8FD0F2"));
+    GameObject* ground = scene.CreateGameObject("Ground");
+    ground->transform().SetLocalScale({40, 1, 40});
+    auto* groundMesh = ground->AddComponent<MeshRenderer>();
+    groundMesh->SetMesh("plane");
+    groundMesh->SetColor(*Color::FromHex("#8CCB5E"));
+    UISprites::Register("wood", {"white", *Color::FromHex("#9C6B4E")});
+
+    // The HUD: a wallet panel with the balance and a coin, a radial gauge at the top right.
+    GameObject* hud = scene.CreateGameObject("Hud");
+    hud->AddComponent<Canvas>();
+    GameObject* wallet = Element(hud, "Wallet", {0, 1}, {24, -24}, {320, 90});
+    Fill(wallet, {0.1f, 0.14f, 0.25f, 1.f});
+    GameObject* balance = Element(wallet, "Balance", {0, 0}, {0, 0}, {0, 0});
+    balance->GetComponent<UIRect>()->SetAnchors({0, 0}, {1, 1});
+    auto* balanceText = balance->AddComponent<Label>();
+    balanceText->SetText("<sprite=0> 120");
+    balanceText->SetFontSize(56.f);
+    balanceText->SetAlignment(TextAlignment::Center);
+    Image* dial =
+        Fill(Element(hud, "Dial", {1, 1}, {-30, -30}, {120, 120}), {1.f, 0.3f, 0.3f, 1.f});
+    dial->SetSprite("circle");
+    dial->SetType(ImageType::Filled);
+    dial->SetFillMethod(FillMethod::Radial360);
+    dial->SetFillOrigin(2);  // from the top, clockwise: a quarter is the top-right
+    dial->SetFillAmount(0.25f);
+    GameObject* gone = Element(hud, "Gone", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    gone->AddComponent<CanvasGroup>()->SetAlpha(0.f);
+    Fill(gone, {1, 0, 1, 1});
+
+    // In the world: a tile's price, a request bubble with its picture, the player's gauge.
+    GameObject* price = WorldCanvas("Price", {-4, 0.5f, 0}, {300, 100});
+    auto* priceText =
+        Element(price, "Text", {0.5f, 0.5f}, {0, 0}, {300, 100})->AddComponent<Label>();
+    priceText->SetText("<sprite=0> 40");
+    priceText->SetFontSize(80.f);
+    priceText->SetAlignment(TextAlignment::Center);
+    GameObject* bubble = WorldCanvas("Bubble", {0, 2.5f, 0}, {120, 120});
+    Fill(Element(bubble, "Back", {0.5f, 0.5f}, {0, 0}, {120, 120}), Color::White());
+    Fill(Element(bubble, "Picto", {0.5f, 0.5f}, {0, 0}, {80, 80}), Color::White())
+        ->SetSprite("wood");
+    GameObject* gauge = WorldCanvas("Gauge", {4, 1, 0}, {150, 150});
+    Image* ring =
+        Fill(Element(gauge, "Fill", {0.5f, 0.5f}, {0, 0}, {150, 150}), {0.2f, 0.4f, 1.f, 1.f});
+    ring->SetSprite("circle");
+    ring->SetType(ImageType::Filled);
+    ring->SetFillMethod(FillMethod::Radial360);
+    ring->SetFillOrigin(2);
+    ring->SetFillAmount(0.5f);  // the right half
+
+    // Effects: two big particles and a trail behind an object that moved.
+    GameObject* sparks = scene.CreateGameObject("Sparks");
+    auto* system = sparks->AddComponent<ParticleSystem>();
+    system->playOnAwake = false;
+    Particle p;
+    p.remainingLifetime = p.startLifetime = 10.f;
+    p.size = 1.2f;
+    p.color = {1.f, 0.f, 0.f, 1.f};
+    p.position = {-4, 1, 5};
+    Particle q = p;
+    q.position = {-2, 1, 5};
+    const Particle both[] = {p, q};
+    system->SetParticles(both);
+    GameObject* flyer = scene.CreateGameObject("Flyer");
+    auto* trail = flyer->AddComponent<TrailRenderer>();
+    trail->startWidth = trail->endWidth = 0.6f;
+    trail->startColor = trail->endColor = {0.f, 1.f, 1.f, 1.f};
+    for (int i = 0; i <= 10; ++i) {
+        flyer->transform().SetPosition({2.f + 0.3f * i, 0.5f, 4.f});
+        scene.Frame(1.f / 60);
+    }
+    system->SetParticles(both);  // as they were, whatever the frames did to them
+    ASSERT_GE(trail->positionCount(), 5);
+
+    const Bitmap image = Draw();
+    ASSERT_TRUE(WritePng(ScreenshotPath("ui_draw.png"), image));
+    EXPECT_GE(renderer().stats().billboards, 2 + trail->positionCount() - 1);
+
+    // Where things are: the same layout the draw used.
+    UIDrawList list;
+    list.Build(scene, camera, renderer().screen());
+    const auto find = [&](const char* name, UIDrawItem::Kind kind, int nth = 0) {
+        for (const UIDrawItem& item : list.items())
+            if (item.object->name() == name && item.kind == kind && nth-- == 0) return item;
+        ADD_FAILURE() << "no item for " << name;
+        return UIDrawItem{};
+    };
+    const Rect walletRect = find("Wallet", UIDrawItem::Kind::Image).rect;
+    EXPECT_NEAR(walletRect.x, 24.f, 1e-3f);
+    EXPECT_NEAR(walletRect.max().y, screen.y - 24.f, 1e-3f);
+    // The panel's own colour left of the text, the coin gold, the digits white on the panel.
+    const glm::u8vec4 panel = At(image, walletRect.min() + glm::vec2(8, 8));
+    EXPECT_NEAR(panel.b, 0.25f * 255, 40);
+    EXPECT_LT(panel.r, 60);
+    const UIDrawItem coin = find("Balance", UIDrawItem::Kind::Image);
+    EXPECT_TRUE(IsGold(At(image, coin.rect.center())));
+    const UIDrawItem digits = find("Balance", UIDrawItem::Kind::Text);
+    const auto white = [](glm::u8vec4 c) { return c.r > 220 && c.g > 220 && c.b > 220; };
+    EXPECT_GT(Count(image, digits.rect, white), 200);
+    EXPECT_EQ(Count(image, walletRect, white), Count(image, digits.rect, white));
+    // The dial's top-right quarter is red, the rest of its disc is not.
+    const Rect dialRect = find("Dial", UIDrawItem::Kind::Image).rect;
+    const glm::vec2 c = dialRect.center();
+    const auto red = [](glm::u8vec4 px) { return px.r > 200 && px.g < 110 && px.b < 110; };
+    EXPECT_TRUE(red(At(image, c + glm::vec2(25, 25))));
+    EXPECT_FALSE(red(At(image, c + glm::vec2(-25, 25))));
+    EXPECT_FALSE(red(At(image, c + glm::vec2(25, -25))));
+    // The faded group shows nothing.
+    const auto magenta = [](glm::u8vec4 px) { return px.r > 200 && px.g < 80 && px.b > 200; };
+    EXPECT_EQ(Count(image, {0, 0, screen.x, screen.y}, magenta), 0);
+
+    // The price's coin and digits at the tile.
+    const glm::vec2 priceAt(camera->WorldToScreenPoint({-4, 0.5f, 0}));
+    const UIDrawItem priceCoin = find("Text", UIDrawItem::Kind::Image);
+    const UIDrawItem priceDigits = find("Text", UIDrawItem::Kind::Text);
+    EXPECT_NEAR((priceCoin.rect.x + priceDigits.rect.max().x) * 0.5f, priceAt.x, 1.f);
+    EXPECT_TRUE(IsGold(At(image, priceCoin.rect.center())));
+    EXPECT_GT(Count(image, priceDigits.rect, white), 50);
+    // The bubble: white around a brown picture, above the player.
+    const Rect picto = find("Picto", UIDrawItem::Kind::Image).rect;
+    const glm::u8vec4 wood = At(image, picto.center());
+    EXPECT_NEAR(wood.r, 0x9C, 12);
+    EXPECT_NEAR(wood.g, 0x6B, 12);
+    const Rect back = find("Back", UIDrawItem::Kind::Image).rect;
+    EXPECT_TRUE(white(At(image, {back.center().x, back.y + 3.f})));
+    // The gauge's right half is blue.
+    const Rect ringRect = find("Fill", UIDrawItem::Kind::Image).rect;
+    const glm::vec2 rc = ringRect.center();
+    const float r = ringRect.width * 0.3f;
+    const auto blue = [](glm::u8vec4 px) { return px.b > 200 && px.r < 100; };
+    EXPECT_TRUE(blue(At(image, rc + glm::vec2(r, 0))));
+    EXPECT_FALSE(blue(At(image, rc - glm::vec2(r, 0))));
+
+    // The particles red, the trail cyan, each at its place in the world.
+    for (glm::vec3 world : {p.position, q.position}) {
+        const glm::u8vec4 px = At(image, glm::vec2(camera->WorldToScreenPoint(world)));
+        EXPECT_GT(px.r, 180);
+        EXPECT_LT(px.g, 90);
+    }
+    const glm::u8vec4 tr = At(image, glm::vec2(camera->WorldToScreenPoint({3.5f, 0.5f, 4.f})));
+    EXPECT_GT(tr.g, 180);
+    EXPECT_GT(tr.b, 180);
+    EXPECT_LT(tr.r, 90);
+}
+
+}  // namespace
