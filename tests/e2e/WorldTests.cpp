@@ -165,7 +165,8 @@ TEST(WorldE2E, WalkingOntoATilePaysItInTradesThenRevealsItsElements) {
         if (buyableNext < 0 && Tile(d, "Tile [5,0]")["buyable"] == true) buyableNext = t;
     }
     std::vector<int> paid;
-    for (const auto& trade : trades) paid.push_back(trade.second);
+    for (const auto& trade : trades)
+        paid.push_back(trade.second);
     // 10 coins: 3, 5, then the 2 left; 15 coins: 3, 5, 6, then the 1 left.
     ASSERT_EQ(paid, (std::vector<int>{3, 5, 2, 3, 5, 6, 1}));
     const double pauses[] = {0.44, 0.38, -1, 0.44, 0.38, 0.32};
@@ -204,8 +205,7 @@ TEST(WorldE2E, StandingAtAStackFillsTheGaugeAndStacksItems) {
     const std::string log = (data.path() / "game.log").string();
     // Up from the spawn into the water stack's zone, then stay.
     const std::string script = FrameByFrame(
-        {"{\"advance\": 0.5}", "{\"state\": \"game\"}", "{\"stick\": [0, 1], \"for\": 1.0}",
-         16.0});
+        {"{\"advance\": 0.5}", "{\"state\": \"game\"}", "{\"stick\": [0, 1], \"for\": 1.0}", 16.0});
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--log", log,
                       "--script", "-"},
                      script);
@@ -236,7 +236,8 @@ TEST(WorldE2E, StandingAtAStackFillsTheGaugeAndStacksItems) {
     EXPECT_EQ(dumps.back()["player"]["stack"], json(std::vector<std::string>(10, "water")));
     // The eleventh item took the bottom one's place: eleven items came (one medium haptic
     // each, logged by the sandbox's haptic manager) and ten stay.
-    EXPECT_EQ(CountLines(ReadAll(log), "INFO [Haptic Manager] Haptic vibration : MediumImpact"), 11);
+    EXPECT_EQ(CountLines(ReadAll(log), "INFO [Haptic Manager] Haptic vibration : MediumImpact"),
+              11);
 }
 
 TEST(WorldE2E, LeavingAStackAtNinetyPercentAddsNothing) {

@@ -3,6 +3,7 @@
 #include "Doors.h"
 #include "Engine/Layers.h"
 #include "Engine/MeshRenderer.h"
+#include "FlowComponents.h"
 #include "ScrollMaterialOffset.h"
 #include "WorldTestSupport.h"
 
@@ -140,6 +141,36 @@ TEST_F(GroundElementTest, ScrollingTextureOffsetGrowsWithTime) {
     auto* belt = Get<Engine::MeshRenderer>("/World/Room1/Elements/Belt");
     EXPECT_NEAR(belt->textureOffset().x, 0.5f, 0.02f);
     EXPECT_NEAR(belt->textureOffset().y, -1.f, 0.03f);
+}
+
+TEST_F(GroundElementTest, FirstAnimatedShowIsTrackedOnce) {
+    RegisterFlowComponents();
+    json managers = {{{"name", "GameManager"}, {"components", {{{"type", "GameManager"}}}}}};
+    Load(SceneJson(
+        {RoomJson("Room1",
+                  {TileJson("Open", 0, 0, "Free", 0), TileJson("Locked", 10, 0, "Currency", 10)},
+                  {ElementJson("ActionZoneElement", "Shown", 1, 1,
+                               {{"m_analyticsTrackingName", "shown"}}),
+                   ElementJson("ActionZoneElement", "Later", 11, 1,
+                               {{"m_analyticsTrackingName", "later"}}),
+                   ElementJson("ActionZoneElement", "Quiet", 9, 1)})},
+        10.f, managers));
+    Engine::ScopedLogCapture log;
+    Assemble();
+    TileAt(1, 0)->UpdateUnlockState(0, true);
+    Seconds(1.f);
+    TileAt(1, 0)->Show();  // a second reveal shows nothing new
+    Seconds(1.f);
+    auto count = [&](const std::string& prefix) {
+        int n = 0;
+        for (const auto& line : log->Lines())
+            n += line.message.rfind(prefix, 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(count("Track later unlocked "), 1);
+    EXPECT_EQ(count("Track shown unlocked "), 0) << "shown at assembly, without animation";
+    EXPECT_EQ(count("Track "), 1);
+    EXPECT_TRUE(Get<GroundElement>("/World/Room1/Elements/Quiet")->Active());
 }
 
 }  // namespace

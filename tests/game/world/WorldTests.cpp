@@ -1,7 +1,11 @@
 // The world: assembly from the scene, the save texts, restore with bad records, the reactions
 // to an unlock, and idle units.
 
+#include "DateTime.h"
 #include "Engine/NavMeshAgent.h"
+#include "FlowComponents.h"
+#include "RemoteConfigDefaults.h"
+#include "RemoteConfigManager.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +213,46 @@ TEST_F(WorldTest, SecondAssemblyIsRefused) {
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "World: already assembled"));
     EXPECT_EQ(world->Tiles().size(), 5u);
 }
+
+// The time since the last session end, from the game manager, and the remote seconds per unit.
+struct IdleCase {
+    double idleSeconds;
+    float secondsPerUnit;
+    std::vector<int> given;  // what every element receives
+};
+
+class IdleTest : public WorldTest, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(IdleTest, ElementsReceiveTheWholeUnitsOfTheTimeAway) {
+    const IdleCase& c = GetParam();
+    RegisterFlowComponents();
+    const auto ended =
+        DateTime(DateTime::UtcNow().Ticks() -
+                 static_cast<std::int64_t>(c.idleSeconds * DateTime::TicksPerSecond));
+    store->SetString("last_session", ended.ToBinaryText());
+    json managers = {{{"name", "GameManager"}, {"components", {{{"type", "GameManager"}}}}},
+                     {{"name", "Remote"}, {"components", {{{"type", "RemoteConfigManager"}}}}}};
+    Load(SceneJson({RoomJson("Room1", json::array(),
+                             {ElementJson("SavingElement", "A", 0, 0),
+                              ElementJson("SavingElement", "B", 20, 0)})},
+                   10.f, managers));
+    auto table = RemoteConfigDefaults::Table();
+    table["idle_seconds_for_resource"] = c.secondsPerUnit;
+    RemoteConfigManager::Instance()->SetDefaultValue(table);
+    Engine::ScopedLogCapture log;
+    Assemble();
+    EXPECT_EQ(E("A")->m_idleUnits, c.given);
+    EXPECT_EQ(E("B")->m_idleUnits, c.given);
+    bool logged = false;
+    for (const auto& line : log->Lines())
+        logged |= line.message.ends_with("s since last session");
+    EXPECT_TRUE(logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IdleTest,
+                         ::testing::Values(IdleCase{150, 60.f, {2}}, IdleCase{59, 60.f, {0}},
+                                           IdleCase{3600, 60.f, {60}}, IdleCase{150, 0.f, {}},
+                                           IdleCase{-150, 60.f, {}}));
 
 TEST(WorldIdleTest, IdleTimeGivesWholeUnits) {
     struct Case {
