@@ -93,10 +93,11 @@ COLORS = {
     "tile": "#9BD36A",
     "tile_studio": "#7FC8C0",
     "hall": "#C9B27C",
-    "floor": "#3A3F47",
-    "street": "#55504A",
-    "wall": "#D8D2C4",
-    "buy": "#FFFFFF60",
+    "floor": "#F3EBDD",         # light, so the bought tiles and the plates stand out on it
+    "street": "#C9CED6",
+    "wall": "#FFFFFF",
+    "buy": "#FF9F43C0",         # the plate of a tile that can be bought now
+    "price_back": "#2B3445B0",  # behind the price, so white digits read on any floor
     "machine": "#4A5568",
     "accent": "#E5533D",
     "deco": "#3E9B4F",
@@ -192,6 +193,9 @@ def tile_object(cells, distance, parent, cell):
             {"type": "GroundPrice"},
         ],
         "children": [
+            {"name": "Back", "components": [
+                {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [16, 8]},
+                {"type": "Image", "color": COLORS["price_back"]}]},
             {"name": "Text", "components": [
                 {"type": "UIRect", "anchorMin": [0.35, 0], "anchorMax": [1, 1]},
                 {"type": "Label", "fontSize": 44, "alignment": "Left", "color": "#FFFFFF"}]},
@@ -489,7 +493,10 @@ def player_instance():
 def camera():
     return {"name": "MainCamera", "components": [
         {"type": "Camera"},
-        {"type": "CameraFollow", "target": "/Characters/Player", "distance": 26, "pitch": 50}]}
+        # From behind, 50 degrees down, close enough that the start area fills the view; the
+        # point looked at sits a little ahead of the player, where the next tiles are.
+        {"type": "CameraFollow", "target": "/Characters/Player", "distance": 20, "pitch": 50,
+         "offset": [0, 1, 3]}]}
 
 
 def build(sandbox):

@@ -9,7 +9,9 @@
 #include "Engine/Log.h"
 #include "Engine/Renderer.h"
 #include "Engine/Scene.h"
+#include "Engine/SceneLoader.h"
 #include "Engine/Screen.h"
+#include "Engine/UIComponents.h"
 #include "Engine/UIDrawList.h"
 #include "Engine/UIRect.h"
 #include "Engine/UISprites.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -331,6 +334,41 @@ TEST_F(UIDrawListTest, WorldCanvasesSitAtTheirPlaceFarFirstAndUnderTheScreenCanv
     // Without a camera there is nowhere to put them.
     Build(nullptr);
     EXPECT_EQ(Names(), std::vector<std::string>{"HudImage"});
+}
+
+// A tile's price tag as the level file writes it: the stretched children name only their
+// anchors, so each must fill its own share of the tag and the coin must not hide the digits.
+TEST_F(UIDrawListTest, PriceTagFromSceneFileShowsItsDigitsBesideTheCoin) {
+    RegisterUIComponents();
+    const std::string file = R"({ "children": [
+      { "name": "Price", "transform": { "position": [0, 2.2, 0], "scale": [0.02, 0.02, 0.02],
+                                        "rotation": [45, 0, 0] },
+        "components": [ { "type": "Canvas", "space": "world" },
+                        { "type": "UIRect", "sizeDelta": [160, 60] } ],
+        "children": [
+          { "name": "Text", "components": [
+              { "type": "UIRect", "anchorMin": [0.35, 0], "anchorMax": [1, 1] },
+              { "type": "Label", "fontSize": 44, "alignment": "Left", "text": "40" } ] },
+          { "name": "Icon", "components": [
+              { "type": "UIRect", "anchorMin": [0, 0.1], "anchorMax": [0.3, 0.9] },
+              { "type": "Image", "color": "#FFD54A" } ] } ] } ] })";
+    SceneLoader(scene, std::filesystem::temp_directory_path()).LoadSceneText(file, "price.json");
+    Camera* camera = AddCamera({0, 12.2f, -10}, {0, 2.2f, 0});  // square on to the tag
+    Build(camera);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Text", "Icon"}));
+    const UIDrawItem& text = Item("Text", UIDrawItem::Kind::Text);
+    const UIDrawItem& icon = Item("Icon", UIDrawItem::Kind::Image);
+    EXPECT_EQ(list.Text(text), "40");
+    EXPECT_GT(text.rect.width, 0.f);
+
+    // Canvas units to pixels: the tag faces the camera, so both axes scale alike.
+    const glm::vec3 o = camera->WorldToScreenPoint({0, 2.2f, 0});
+    const float unit = camera->WorldToScreenPoint({0.02f, 2.2f, 0}).x - o.x;
+    ExpectNear(icon.rect, {o.x - 80 * unit, o.y - 24 * unit, 48 * unit, 48 * unit}, 0.5f, "coin");
+    EXPECT_NEAR(text.rect.x, o.x - 24 * unit, 0.5f);
+    EXPECT_NEAR(text.fontSize, 44 * unit, 0.05f * 44 * unit);
+    // Drawn after the digits, the coin stays left of them.
+    EXPECT_LE(icon.rect.max().x, text.rect.x);
 }
 
 }  // namespace

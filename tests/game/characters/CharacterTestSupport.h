@@ -10,6 +10,7 @@
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
+#include "Engine/RenderComponents.h"
 #include "Engine/SceneLoader.h"
 #include "Engine/Serialization.h"
 #include "Engine/UIComponents.h"
@@ -104,6 +105,7 @@ protected:
         Engine::RegisterUIComponents();
         Engine::RegisterAnimationComponents();
         Engine::RegisterParticlesComponents();
+        Engine::RegisterRenderComponents();  // the shipped templates carry their models
         Varo::Inventory::RegisterInventoryComponents();
         Varo::Inputs::RegisterInputComponents();
         Varo::FX::RegisterFXComponents();

@@ -4,6 +4,8 @@
 // that region's size; the pivot (a fraction of the element) sits at the region's own pivot
 // point moved by anchoredPosition. With equal anchors the element has a fixed size; with
 // anchors (0, 0) and (1, 1) it stretches, and sizeDelta (-20, -20) leaves a 10-unit margin.
+// sizeDelta starts at (0, 0), so an element whose scene entry leaves it out fills its anchors'
+// region exactly (a fixed-size element names its size).
 //
 // The parent rectangle is the nearest object above with a UIRect, or the root canvas; objects
 // without a UIRect in between pass their parent's rectangle on. The transform's local scale
@@ -57,7 +59,7 @@ private:
     glm::vec2 m_anchorMax{0.5f};
     glm::vec2 m_pivot{0.5f};
     glm::vec2 m_anchoredPosition{0.f};
-    glm::vec2 m_sizeDelta{100.f};
+    glm::vec2 m_sizeDelta{0.f};
 };
 
 // The screen rectangle an object covers: its UIRect's, else the one its parent passes on.
