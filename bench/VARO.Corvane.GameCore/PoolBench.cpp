@@ -17,7 +17,6 @@
 #include <new>
 #include <vector>
 
-
 namespace {
 
 using Varo::Tools::Pool::Pool;
@@ -66,8 +65,8 @@ void BM_PoolCycle100(benchmark::State& state) {
             f.pool->PoolObject(p);
         f.taken.clear();
     }
-    state.counters["allocs_per_cycle"] =
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_cycle"] = static_cast<double>(Bench::AllocationCount() - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["ns_per_object"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kInUse,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -90,8 +89,8 @@ void BM_CloneAndDestroy100(benchmark::State& state) {
             f.scene.DestroyImmediate(copy);
         copies.clear();
     }
-    state.counters["allocs_per_cycle"] =
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_cycle"] = static_cast<double>(Bench::AllocationCount() - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["ns_per_object"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kInUse,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

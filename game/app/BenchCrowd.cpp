@@ -8,7 +8,8 @@
 #include "Player.h"
 
 BenchCrowd::BenchCrowd(Engine::Scene& scene, int walkers, int coins) : m_scene(scene) {
-    if (Player* player = scene.FindObjectOfType<Player>()) m_centre = player->transform().position();
+    if (Player* player = scene.FindObjectOfType<Player>())
+        m_centre = player->transform().position();
     // A floor for the coins to land on, in case the level's ground has no colliders.
     Engine::GameObject* floor = scene.CreateGameObject("BenchFloor");
     floor->transform().SetPosition(m_centre + glm::vec3(0, -0.5f, 0));
@@ -28,7 +29,8 @@ BenchCrowd::BenchCrowd(Engine::Scene& scene, int walkers, int coins) : m_scene(s
     }
     for (int i = 0; i < coins; ++i) {
         Engine::GameObject* go = scene.CreateGameObject("BenchCoin");
-        go->transform().SetPosition(RandomPoint() + glm::vec3(0, 1.f + Engine::Random::Range(0.f, 4.f), 0));
+        go->transform().SetPosition(RandomPoint() +
+                                    glm::vec3(0, 1.f + Engine::Random::Range(0.f, 4.f), 0));
         go->transform().SetLocalScale({0.5f, 0.1f, 0.5f});
         auto* mesh = go->AddComponent<Engine::MeshRenderer>();
         mesh->SetMesh("cylinder");
@@ -51,7 +53,8 @@ void BenchCrowd::Update() {
     for (Engine::GameObject* go : m_coins) {
         auto* body = go->GetComponent<Engine::Rigidbody>();
         if (body && go->transform().position().y < 0.6f && body->velocity().y <= 0.1f)
-            body->AddVelocityChange({Engine::Random::Range(-2.f, 2.f), Engine::Random::Range(5.f, 8.f),
+            body->AddVelocityChange({Engine::Random::Range(-2.f, 2.f),
+                                     Engine::Random::Range(5.f, 8.f),
                                      Engine::Random::Range(-2.f, 2.f)});
     }
 }

@@ -51,7 +51,8 @@ bool DesktopFrontend::Open(std::string& reason) {
     Platform::Haptics::SetOutput([this](const Platform::HapticEntry& entry) {
         const float strength = entry.intensity;
         const float seconds = entry.duration > 0.f ? entry.duration : 0.08f;
-        m_window.Rumble(strength * (1.f - entry.sharpness * 0.5f), strength * entry.sharpness, seconds);
+        m_window.Rumble(strength * (1.f - entry.sharpness * 0.5f), strength * entry.sharpness,
+                        seconds);
     });
     RegisterSprites();
     EnsureCamera();
@@ -66,7 +67,8 @@ void DesktopFrontend::RegisterSprites() {
         Engine::UISprite sprite;
         if (!it->is_object()) continue;
         sprite.texture = it->value("texture", std::string("white"));
-        if (auto c = Engine::Color::FromHex(it->value("color", std::string("#FFFFFF")))) sprite.color = *c;
+        if (auto c = Engine::Color::FromHex(it->value("color", std::string("#FFFFFF"))))
+            sprite.color = *c;
         Engine::UISprites::Register(it.key(), sprite);
     }
 }
@@ -77,7 +79,8 @@ void DesktopFrontend::EnsureCamera() {
     Engine::GameObject* go = m_scene.CreateGameObject("Main Camera");
     go->AddComponent<Engine::Camera>();
     auto* follow = go->AddComponent<Engine::CameraFollow>();
-    if (Player* player = m_scene.FindObjectOfType<Player>()) follow->SetTarget(&player->gameObject());
+    if (Player* player = m_scene.FindObjectOfType<Player>())
+        follow->SetTarget(&player->gameObject());
 }
 
 void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
@@ -87,9 +90,15 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             if (!m_quit) m_scene.SendApplicationQuit();
             m_quit = true;
             break;
-        case T::FocusLost: m_scene.SendApplicationPause(true); break;
-        case T::FocusGained: m_scene.SendApplicationPause(false); break;
-        case T::Resized: Engine::Screen::SetResolution(e.size.x, e.size.y); break;
+        case T::FocusLost:
+            m_scene.SendApplicationPause(true);
+            break;
+        case T::FocusGained:
+            m_scene.SendApplicationPause(false);
+            break;
+        case T::Resized:
+            Engine::Screen::SetResolution(e.size.x, e.size.y);
+            break;
         case T::MouseButton:
             Engine::Input::FeedMouseButton(e.button, e.down);
             Engine::Input::FeedMousePosition(e.position);
@@ -124,7 +133,9 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             Engine::Input::FeedKey(std::string(key), e.down);
             break;
         }
-        case T::GamepadStick: m_padStick = e.stick; break;
+        case T::GamepadStick:
+            m_padStick = e.stick;
+            break;
         case T::GamepadAdded:
         case T::GamepadRemoved: {
             const bool rumble = m_window.hasRumble();
@@ -132,7 +143,8 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             Engine::Device::SetSupportsVibration(rumble);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

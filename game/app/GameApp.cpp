@@ -28,7 +28,8 @@ constexpr double kDefaultPlaySeconds = 5.0;  // a run with no stop condition and
 
 int GameApp::Run(int argc, char** argv) {
     auto parsed = Engine::ParseCommandLine(argc, argv);
-    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "game";
+    const std::string program =
+        argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "game";
     if (!parsed.ok()) {
         std::cerr << program << ": " << parsed.error << "\n" << Engine::Usage(program);
         return 2;
@@ -49,7 +50,8 @@ int GameApp::Run(int argc, char** argv) {
             status = PlayWindowed();
         }
         Shutdown();
-        if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState)) status = 1;
+        if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
+            status = 1;
         return status;
     } catch (const Engine::LoadError& e) {
         // Nothing was saved: the store is only written by an orderly end.
@@ -74,15 +76,17 @@ int GameApp::Setup() {
     }
     if (m_options.seed) Engine::Random::Seed(*m_options.seed);
 
-    const std::filesystem::path assets = m_options.assets.empty() ? IDLE_ASSETS_DIR : m_options.assets;
+    const std::filesystem::path assets =
+        m_options.assets.empty() ? IDLE_ASSETS_DIR : m_options.assets;
     if (!std::filesystem::is_directory(assets)) {
         std::cerr << "no assets folder at " << assets.string() << "\n";
         return 2;
     }
     Engine::Resources::SetAssetsRoot(assets);
 
-    const std::filesystem::path dataDir =
-        m_options.dataDir.empty() ? Engine::Prefs::DefaultDataDir() : std::filesystem::path(m_options.dataDir);
+    const std::filesystem::path dataDir = m_options.dataDir.empty()
+                                              ? Engine::Prefs::DefaultDataDir()
+                                              : std::filesystem::path(m_options.dataDir);
     m_store = Engine::PrefsStore::Open(dataDir);
     Engine::Prefs::SetCurrent(m_store.get());
 
@@ -91,8 +95,9 @@ int GameApp::Setup() {
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());
     AddEngineSystems(*m_scene);
-    const std::filesystem::path sceneFile =
-        m_options.scene.empty() ? assets / "scenes" / "Main.json" : std::filesystem::path(m_options.scene);
+    const std::filesystem::path sceneFile = m_options.scene.empty()
+                                                ? assets / "scenes" / "Main.json"
+                                                : std::filesystem::path(m_options.scene);
     Engine::SceneLoader loader(*m_scene, assets / "templates");
     loader.LoadScene(sceneFile);
 
@@ -127,7 +132,9 @@ bool GameApp::TimeIsUp() const {
     return false;
 }
 
-void GameApp::Frame() { m_scene->Frame(static_cast<float>(m_options.dt)); }
+void GameApp::Frame() {
+    m_scene->Frame(static_cast<float>(m_options.dt));
+}
 
 int GameApp::PlayHeadless() {
     while (!m_quit) {
@@ -149,7 +156,8 @@ int GameApp::PlayWindowed() {
     const bool screenshot = !m_options.screenshot.empty();
     const bool bench = m_options.benchFrames.has_value();
     // A screenshot without a stop condition shows the game after a short moment of play.
-    if (screenshot && !m_options.frames && !m_options.seconds && !m_hasScript) m_options.seconds = 1.0;
+    if (screenshot && !m_options.frames && !m_options.seconds && !m_hasScript)
+        m_options.seconds = 1.0;
     std::unique_ptr<BenchCrowd> crowd;
     if (bench) crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
 
@@ -164,13 +172,15 @@ int GameApp::PlayWindowed() {
         if (m_hasScript) m_script.RunDue(Engine::Time::time());
         if (m_quit) break;
         if (bench ? benchFrames >= *m_options.benchFrames
-                  : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) && TimeIsUp()))
+                  : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) &&
+                     TimeIsUp()))
             break;
         const auto now = Clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         // Screenshots play on the fixed frame time, so they show the same moment every run.
-        const float dt = screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
+        const float dt =
+            screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
         m_scene->Frame(dt);
         if (crowd) crowd->Update();
         frontend.Present(real);
@@ -196,11 +206,13 @@ int GameApp::PlayStream(std::istream& in) {
         }
         if (line->advance) {
             const double until = Engine::Time::time() + *line->advance;
-            while (!m_quit && Engine::Time::time() + 1e-9 < until) Frame();
+            while (!m_quit && Engine::Time::time() + 1e-9 < until)
+                Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && Engine::Time::time() + 1e-9 < *line->t) Frame();
+            while (!m_quit && Engine::Time::time() + 1e-9 < *line->t)
+                Frame();
         m_script.Run(line->json);
         std::cout.flush();
     }
@@ -229,7 +241,9 @@ void GameApp::Shutdown() {
     if (m_store) m_store->Save();
 }
 
-nlohmann::json GameApp::BuildStateDump() const { return ::BuildStateDump(*m_scene, *m_store); }
+nlohmann::json GameApp::BuildStateDump() const {
+    return ::BuildStateDump(*m_scene, *m_store);
+}
 
 bool GameApp::WriteDump(const std::string& target) const {
     const nlohmann::json dump = BuildStateDump();

@@ -1,27 +1,26 @@
 #include "StateDump.h"
 
+#include "AICustomer.h"
+#include "AIManager.h"
+#include "AIWorker.h"
 #include "CharacterAction.h"
-#include "ConstantKeys.h"
-#include "GameManager.h"
 #include "CharacterStack.h"
+#include "CharactersManager.h"
+#include "ConstantKeys.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
-#include "Player.h"
 #include "GameManager.h"
 #include "GroundElement.h"
 #include "GroundTile.h"
 #include "MachineElement.h"
+#include "Player.h"
 #include "Room.h"
 #include "StackItemElement.h"
-#include "World.h"
 #include "Varo/Core/StateManager.h"
-#include "AICustomer.h"
-#include "AIManager.h"
-#include "AIWorker.h"
-#include "CharactersManager.h"
-#include "WaitingLine.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "WaitingLine.h"
+#include "World.h"
 
 #include <string>
 #include <string_view>
@@ -74,7 +73,6 @@ nlohmann::json PlayerState(const Engine::Scene& scene) {
     out["actions"] = names;
     return out;
 }
-
 
 // The world's tiles in list order: cell, place, unlock state and what is left to pay.
 nlohmann::json TilesDump() {
@@ -160,8 +158,7 @@ nlohmann::json CustomersDump() {
              {"line", place},
              {"machine", machine ? nlohmann::json(machine->gameObject().name()) : nlohmann::json()},
              {"request", request ? nlohmann::json(request->Content()) : nlohmann::json()},
-             {"request_shown",
-              customer->RequestPicto() && customer->RequestPicto()->activeSelf()},
+             {"request_shown", customer->RequestPicto() && customer->RequestPicto()->activeSelf()},
              {"filled", customer->ResourceFilled()}});
     }
     return customers;

@@ -138,8 +138,8 @@ void CharactersManager::LoadCharactersPosition() {
         if (const auto position = TextToPosition(text))
             character.WarpTo(*position);
         else
-            Engine::Log::Warning("CharactersManager: unreadable position \"" + text +
-                                 "\" under " + PositionKey(id));
+            Engine::Log::Warning("CharactersManager: unreadable position \"" + text + "\" under " +
+                                 PositionKey(id));
     };
     if (Player* player = m_player.Get()) restore(*player, c_playerId);
     for (const auto& handle : m_workers)

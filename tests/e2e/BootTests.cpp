@@ -11,7 +11,8 @@ using E2E::TempDir;
 
 TEST(BootTest, HeadlessRunDumpsStateAndLeavesTheStoreOnDisk) {
     TempDir data;
-    auto r = RunGame({"--headless", "--frames", "10", "--data-dir", data.str(), "--dump-state", "-"});
+    auto r =
+        RunGame({"--headless", "--frames", "10", "--data-dir", data.str(), "--dump-state", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto dump = E2E::LastJsonLine(r.out);
     ASSERT_TRUE(dump.is_object()) << r.out;
@@ -36,7 +37,8 @@ TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {
         {{"--bogus"}, "unknown option"},
         {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", bad},
          "broken.json: /children/0/name: expected a string"},
-        {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", dir.str() + "/none.json"},
+        {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene",
+          dir.str() + "/none.json"},
          "none.json: /: cannot be read"},
     };
     for (const auto& c : cases) {
@@ -48,8 +50,9 @@ TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {
 
 TEST(BootTest, StandardInputScriptAdvancesAndDumpsStepByStep) {
     TempDir data;
-    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
-                     "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n{\"advance\": 0.25}\n{\"dump\": \"-\"}\n");
+    auto r =
+        RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
+                "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n{\"advance\": 0.25}\n{\"dump\": \"-\"}\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = E2E::JsonLines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;

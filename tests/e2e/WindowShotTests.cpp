@@ -63,9 +63,11 @@ TEST(WindowShot, TheDefaultLevelShowsTheGroundAndThePlayer) {
     // Not blank: the frame has many different shades.
     double mean = 0, var = 0;
     const std::size_t n = image->pixels.size() / 4;
-    for (std::size_t i = 0; i < n; ++i) mean += image->pixels[i * 4 + 1];
+    for (std::size_t i = 0; i < n; ++i)
+        mean += image->pixels[i * 4 + 1];
     mean /= static_cast<double>(n);
-    for (std::size_t i = 0; i < n; ++i) var += std::pow(image->pixels[i * 4 + 1] - mean, 2);
+    for (std::size_t i = 0; i < n; ++i)
+        var += std::pow(image->pixels[i * 4 + 1] - mean, 2);
     EXPECT_GT(std::sqrt(var / static_cast<double>(n)), 10.0);
 
     // The player's body, in its template's colour, takes some of the frame.

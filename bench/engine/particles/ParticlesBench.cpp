@@ -16,7 +16,6 @@
 #include <new>
 #include <vector>
 
-
 namespace {
 
 constexpr float kDt = 1.f / 60;
@@ -36,8 +35,8 @@ void BM_ParticleSystems20x1000(benchmark::State& state) {
     const long long before = Bench::AllocationCount();
     for (auto _ : state)
         scene.Frame(kDt);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(Bench::AllocationCount() - before) /
+                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ParticleSystems20x1000);
 
@@ -60,8 +59,8 @@ void BM_Trails200(benchmark::State& state) {
     const long long before = Bench::AllocationCount();
     for (auto _ : state)
         step();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(Bench::AllocationCount() - before) /
+                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Trails200);
 

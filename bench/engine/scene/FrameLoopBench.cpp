@@ -17,7 +17,6 @@
 #include <new>
 #include <vector>
 
-
 namespace {
 
 constexpr int kCount = 10000;
@@ -34,10 +33,11 @@ void BM_SceneUpdate10k(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i)
         scene.CreateGameObject("Counter")->AddComponent<Counter>();
     scene.Frame(kDt);  // Start runs here
-    for (auto _ : state) scene.Frame(kDt);
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kCount,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        scene.Frame(kDt);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SceneUpdate10k);
 
@@ -54,16 +54,19 @@ struct BareCounter : BareBase {
 
 void BM_BareVirtualUpdate10k(benchmark::State& state) {
     std::vector<std::unique_ptr<BareBase>> objects;
-    for (int i = 0; i < kCount; ++i) objects.push_back(std::make_unique<BareCounter>());
+    for (int i = 0; i < kCount; ++i)
+        objects.push_back(std::make_unique<BareCounter>());
     std::vector<BareBase*> list;
-    for (auto& o : objects) list.push_back(o.get());
+    for (auto& o : objects)
+        list.push_back(o.get());
     for (auto _ : state) {
-        for (BareBase* o : list) o->Update();
+        for (BareBase* o : list)
+            o->Update();
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kCount,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareVirtualUpdate10k);
 
@@ -86,11 +89,12 @@ void BM_SceneResume10kSequences(benchmark::State& state) {
         host->StartSequence("tick", EveryFrame(n));
     }
     scene.Frame(kDt);
-    for (auto _ : state) scene.Frame(kDt);
+    for (auto _ : state)
+        scene.Frame(kDt);
     benchmark::DoNotOptimize(n);
-    state.counters["ns_per_resume"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kCount,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SceneResume10kSequences);
 
@@ -118,16 +122,19 @@ BareTask BareLoop(long long& n) {
 void BM_BareResume10kCoroutines(benchmark::State& state) {
     long long n = 0;
     std::vector<std::coroutine_handle<>> handles;
-    for (int i = 0; i < kCount; ++i) handles.push_back(BareLoop(n).handle);
+    for (int i = 0; i < kCount; ++i)
+        handles.push_back(BareLoop(n).handle);
     for (auto _ : state) {
-        for (auto h : handles) h.resume();
+        for (auto h : handles)
+            h.resume();
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(n);
-    for (auto h : handles) h.destroy();
-    state.counters["ns_per_resume"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kCount,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto h : handles)
+        h.destroy();
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareResume10kCoroutines);
 
@@ -161,7 +168,8 @@ void BM_AllocationsPerFrameSteadyState(benchmark::State& state) {
         }
         scene.Frame(kDt);
     };
-    for (int i = 0; i < 120; ++i) frame();  // warm the pools and vectors
+    for (int i = 0; i < 120; ++i)
+        frame();  // warm the pools and vectors
     long long frames = 0;
     const long long before = Bench::AllocationCount();
     for (auto _ : state) {

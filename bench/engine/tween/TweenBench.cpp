@@ -16,7 +16,6 @@
 #include <new>
 #include <vector>
 
-
 namespace {
 
 constexpr int kCount = 10000;

@@ -41,7 +41,8 @@ bool ParseReal(std::string_view text, double& out) {
 
 ParseResult ParseCommandLine(int argc, char** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     return ParseCommandLine(args);
 }
 
@@ -83,8 +84,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             double d;
             if (!ParseReal(v, d) || d <= 0 || d > 1) {
-                r.error = "--dt takes a frame time in seconds, above 0 and at most 1 (got \"" + v +
-                          "\")";
+                r.error =
+                    "--dt takes a frame time in seconds, above 0 and at most 1 (got \"" + v + "\")";
                 return r;
             }
             o.dt = d;

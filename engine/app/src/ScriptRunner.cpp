@@ -42,7 +42,8 @@ bool ScriptRunner::Load(std::istream& in, const std::string& name, std::string& 
         }
         const std::string command = CommandOf(j);
         if (command.empty() || !Handles(command)) {
-            error = where + (command.empty() ? "has no command" : "unknown command \"" + command + "\"");
+            error = where +
+                    (command.empty() ? "has no command" : "unknown command \"" + command + "\"");
             return false;
         }
         m_lines.push_back({t->get<double>(), std::move(j)});

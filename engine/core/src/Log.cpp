@@ -11,10 +11,14 @@ namespace Engine {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "DEBUG";
-        case LogLevel::Info: return "INFO";
-        case LogLevel::Warning: return "WARNING";
-        case LogLevel::Error: return "ERROR";
+        case LogLevel::Debug:
+            return "DEBUG";
+        case LogLevel::Info:
+            return "INFO";
+        case LogLevel::Warning:
+            return "WARNING";
+        case LogLevel::Error:
+            return "ERROR";
     }
     return "INFO";
 }
@@ -34,8 +38,9 @@ bool CaptureSink::Contains(LogLevel level, std::string_view message) const {
 }
 
 int CaptureSink::Count(std::string_view message) const {
-    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(),
-                                          [&](const LogLine& line) { return line.message == message; }));
+    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const LogLine& line) {
+        return line.message == message;
+    }));
 }
 
 namespace {
@@ -47,10 +52,14 @@ std::vector<std::shared_ptr<LogSink>>& Sinks() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -80,7 +89,8 @@ private:
 namespace Log {
 
 void Write(LogLevel level, std::string_view message) {
-    for (const auto& sink : Sinks()) sink->Write(level, message);
+    for (const auto& sink : Sinks())
+        sink->Write(level, message);
 }
 
 void AddSink(std::shared_ptr<LogSink> sink) {
@@ -92,7 +102,9 @@ void RemoveSink(const std::shared_ptr<LogSink>& sink) {
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
-void RemoveAllSinks() { Sinks().clear(); }
+void RemoveAllSinks() {
+    Sinks().clear();
+}
 
 std::shared_ptr<LogSink> MakeConsoleSink(LogLevel minLevel) {
     auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
@@ -116,6 +128,8 @@ ScopedLogCapture::ScopedLogCapture() : m_sink(std::make_shared<CaptureSink>()) {
     Log::AddSink(m_sink);
 }
 
-ScopedLogCapture::~ScopedLogCapture() { Log::RemoveSink(m_sink); }
+ScopedLogCapture::~ScopedLogCapture() {
+    Log::RemoveSink(m_sink);
+}
 
 }  // namespace Engine

@@ -17,7 +17,8 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 
 State MakeState(std::uint64_t seed) {
     State st;
-    for (auto& v : st.s) v = SplitMix(seed);
+    for (auto& v : st.s)
+        v = SplitMix(seed);
     return st;
 }
 
@@ -26,11 +27,15 @@ State& Gen() {
     return state;
 }
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
-void Seed(std::uint64_t seed) { Gen() = MakeState(seed); }
+void Seed(std::uint64_t seed) {
+    Gen() = MakeState(seed);
+}
 
 std::uint64_t Next() {
     auto& s = Gen().s;
@@ -47,14 +52,16 @@ std::uint64_t Next() {
 
 int Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
     // Rejection sampling keeps every value equally likely.
     const std::uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
     std::uint64_t draw;
     do {
         draw = Next();
     } while (draw >= limit);
-    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(draw % span));
+    return static_cast<int>(static_cast<std::int64_t>(min) +
+                            static_cast<std::int64_t>(draw % span));
 }
 
 float Value() {

@@ -36,9 +36,13 @@ void SetAssetsRoot(const std::filesystem::path& root) {
     ClearCache();
 }
 
-const std::filesystem::path& AssetsRoot() { return Root(); }
+const std::filesystem::path& AssetsRoot() {
+    return Root();
+}
 
-void ClearCache() { Cache().clear(); }
+void ClearCache() {
+    Cache().clear();
+}
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -11,6 +11,8 @@ void BeginFrame(float realSeconds) {
     ++s.frameCount;
 }
 
-void Reset() { State() = TimeState{}; }
+void Reset() {
+    State() = TimeState{};
+}
 
 }  // namespace Engine::Time

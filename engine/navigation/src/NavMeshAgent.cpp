@@ -15,7 +15,9 @@ namespace Engine {
 // ---------------------------------------------------------------------------------------------
 // Agent
 
-NavigationSystem* NavMeshAgent::System() const { return NavigationSystem::Of(scene()); }
+NavigationSystem* NavMeshAgent::System() const {
+    return NavigationSystem::Of(scene());
+}
 
 AgentParams NavMeshAgent::Params() const {
     AgentParams p;
@@ -99,14 +101,14 @@ bool NavigationSystem::BuildNavMesh() {
     NavMeshBuilder builder(m_settings);
     for (NavMeshSurface* s : m_scene.FindObjectsOfType<NavMeshSurface>()) {
         if (!s->enabled()) continue;
-        const glm::mat4 m = s->transform().localToWorldMatrix() *
-                            glm::translate(glm::mat4(1.f), s->m_center);
+        const glm::mat4 m =
+            s->transform().localToWorldMatrix() * glm::translate(glm::mat4(1.f), s->m_center);
         builder.AddBox(m, s->m_size, NavArea::Walkable);
     }
     for (NavMeshObstacle* o : m_scene.FindObjectsOfType<NavMeshObstacle>()) {
         if (!o->enabled()) continue;
-        const glm::mat4 m = o->transform().localToWorldMatrix() *
-                            glm::translate(glm::mat4(1.f), o->m_center);
+        const glm::mat4 m =
+            o->transform().localToWorldMatrix() * glm::translate(glm::mat4(1.f), o->m_center);
         builder.AddBox(m, o->m_size, NavArea::Obstacle);
     }
     if (!builder.Build(m_mesh)) return false;
@@ -168,7 +170,8 @@ void NavigationSystem::OnPostUpdate() {
         if (glm::length(v) < 0.05f) continue;
         const glm::quat target = LookRotation(v, {0, 1, 0}, t.rotation());
         const float maxStep = glm::radians(a->m_angularSpeed) * dt;
-        const float angle = 2.f * std::acos(std::min(1.f, std::abs(glm::dot(t.rotation(), target))));
+        const float angle =
+            2.f * std::acos(std::min(1.f, std::abs(glm::dot(t.rotation(), target))));
         t.SetRotation(angle <= maxStep ? target
                                        : glm::slerp(t.rotation(), target, maxStep / angle));
     }

@@ -29,7 +29,9 @@ void Collider::SetTrigger(bool trigger) {
     Recreate();
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject().GetComponent<Rigidbody>();
+}
 
 void Collider::OnEnable() {
     if (PhysicsSystem* system = PhysicsSystem::Of(scene())) system->Add(*this);
@@ -60,9 +62,9 @@ void SphereCollider::FillShape(ColliderDef& def, const glm::vec3& scale) const {
 void SphereCollider::SetRadius(float radius) {
     m_radius = radius;
     if (m_system && m_id.generation)
-        m_system->world().SetSphereRadius(m_id, radius * std::max({std::abs(m_syncedScale.x),
-                                                                   std::abs(m_syncedScale.y),
-                                                                   std::abs(m_syncedScale.z)}));
+        m_system->world().SetSphereRadius(
+            m_id, radius * std::max({std::abs(m_syncedScale.x), std::abs(m_syncedScale.y),
+                                     std::abs(m_syncedScale.z)}));
 }
 
 void CapsuleCollider::FillShape(ColliderDef& def, const glm::vec3& scale) const {
@@ -119,10 +121,13 @@ bool Rigidbody::IsSleeping() const {
 PhysicsSystem::PhysicsSystem() = default;
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Collider* c : m_colliders) c->m_system = nullptr;
+    for (Collider* c : m_colliders)
+        c->m_system = nullptr;
 }
 
-PhysicsSystem* PhysicsSystem::Of(const Scene& scene) { return scene.GetSystem<PhysicsSystem>(); }
+PhysicsSystem* PhysicsSystem::Of(const Scene& scene) {
+    return scene.GetSystem<PhysicsSystem>();
+}
 
 void PhysicsSystem::Add(Collider& c) {
     if (c.m_system) return;
@@ -184,7 +189,8 @@ void PhysicsSystem::Sync(Collider& c) {
 
 void PhysicsSystem::OnFixedStep(float stepSeconds) {
     // Index loop: a scale change re-creates a collider, which moves it in the list.
-    for (std::size_t i = 0; i < m_colliders.size(); ++i) Sync(*m_colliders[i]);
+    for (std::size_t i = 0; i < m_colliders.size(); ++i)
+        Sync(*m_colliders[i]);
     m_world.Step(stepSeconds);
     for (Collider* c : m_colliders) {
         const Rigidbody* rb = c->attachedRigidbody();

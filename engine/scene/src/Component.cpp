@@ -11,8 +11,12 @@ Component::~Component() {
     if (m_firstSequence != -1 && m_gameObject) m_gameObject->scene().Sequences().StopAll(this);
 }
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
-Scene& Component::scene() const { return m_gameObject->scene(); }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
+Scene& Component::scene() const {
+    return m_gameObject->scene();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -37,7 +41,9 @@ void Component::StartSequence(std::string_view name, Sequence sequence) {
     scene().Sequences().Start(this, name, std::move(sequence));
 }
 
-void Component::StopSequence(std::string_view name) { scene().Sequences().Stop(this, name); }
+void Component::StopSequence(std::string_view name) {
+    scene().Sequences().Stop(this, name);
+}
 
 void Component::StopAllSequences() {
     if (m_firstSequence != -1) scene().Sequences().StopAll(this);

@@ -19,7 +19,8 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
 
 std::vector<std::string> ComponentRegistry::Names() const {
     std::vector<std::string> names;
-    for (const auto& [name, type] : m_types) names.push_back(name);
+    for (const auto& [name, type] : m_types)
+        names.push_back(name);
     return names;
 }
 

@@ -54,6 +54,8 @@ Object* Object::Find(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return Objects().live; }
+std::size_t Object::LiveCount() {
+    return Objects().live;
+}
 
 }  // namespace Engine

@@ -12,8 +12,12 @@ Scene* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-Scene* Scene::Current() { return g_current; }
-void Scene::SetCurrent(Scene* scene) { g_current = scene; }
+Scene* Scene::Current() {
+    return g_current;
+}
+void Scene::SetCurrent(Scene* scene) {
+    g_current = scene;
+}
 
 Scene::Scene() {
     if (!g_current) g_current = this;
@@ -24,7 +28,8 @@ Scene::~Scene() {
     // Objects go first, while the systems their components talk to are still alive.
     for (auto& root : m_roots)
         if (root->m_activeInHierarchy) Deactivate(*root);
-    for (auto& root : m_roots) TearDown(*root);
+    for (auto& root : m_roots)
+        TearDown(*root);
     m_roots.clear();
     m_templates.clear();
     m_sequences.Clear();
@@ -114,9 +119,8 @@ namespace Engine {
 std::unique_ptr<GameObject> Scene::CloneDetached(const GameObject& original) {
     std::vector<std::pair<ObjectId, ObjectId>> map;
     auto copy = CloneTree(original, map);
-    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) {
-        return a.first.index < b.first.index;
-    });
+    std::sort(map.begin(), map.end(),
+              [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
     HandleRemapper remapper(map);
     std::vector<GameObject*> stack{copy.get()};
     while (!stack.empty()) {
@@ -124,7 +128,8 @@ std::unique_ptr<GameObject> Scene::CloneDetached(const GameObject& original) {
         stack.pop_back();
         for (const auto& c : go->m_components)
             if (c->type().remap) c->type().remap(*c, remapper);
-        for (const auto& child : go->m_children) stack.push_back(child.get());
+        for (const auto& child : go->m_children)
+            stack.push_back(child.get());
     }
     return copy;
 }
@@ -158,7 +163,9 @@ std::vector<GameObject*>& Scene::Scratch() {
     return v;
 }
 
-void Scene::ReleaseScratch() { --m_scratchDepth; }
+void Scene::ReleaseScratch() {
+    --m_scratchDepth;
+}
 
 void Scene::Activate(GameObject& root) {
     // Flag the whole subtree first, then wake it object by object in depth-first order.
@@ -306,7 +313,8 @@ void Scene::TearDownComponent(Component& c) {
 }
 
 void Scene::TearDown(GameObject& object) {
-    for (const auto& child : object.m_children) TearDown(*child);
+    for (const auto& child : object.m_children)
+        TearDown(*child);
     for (std::size_t k = 0; k < object.m_components.size(); ++k)
         TearDownComponent(*object.m_components[k]);
 }
@@ -346,8 +354,8 @@ void Scene::DestroyImmediate(Component* component) {
     if (!component) return;
     TearDownComponent(*component);
     auto& list = component->m_gameObject->m_components;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const auto& p) { return p.get() == component; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
     if (it != list.end()) list.erase(it);
 }
 
@@ -371,7 +379,8 @@ void Scene::FlushDestroyQueue() {
 // Lookups
 
 GameObject* Scene::Find(std::string_view path) const {
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     if (path.empty()) return nullptr;
     const auto slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
@@ -397,11 +406,13 @@ void Scene::Frame(float realSeconds) {
     while (m_fixedAccumulator + 1e-6f >= step && steps < kMaxFixedStepsPerFrame) {
         m_fixedAccumulator -= step;
         ++steps;
-        for (auto& s : m_systems) s->OnFixedStep(step);
+        for (auto& s : m_systems)
+            s->OnFixedStep(step);
     }
     if (steps == kMaxFixedStepsPerFrame) m_fixedAccumulator = 0.f;  // drop a long stall
 
-    for (auto& s : m_systems) s->OnPreUpdate();
+    for (auto& s : m_systems)
+        s->OnPreUpdate();
 
     RunPendingStarts();
     {
@@ -411,7 +422,8 @@ void Scene::Frame(float realSeconds) {
     }
 
     m_sequences.ResumeFrameWaits();
-    for (auto& s : m_systems) s->OnPostUpdate();
+    for (auto& s : m_systems)
+        s->OnPostUpdate();
 
     {
         const std::size_t n = m_lateUpdaters.size();
@@ -420,18 +432,21 @@ void Scene::Frame(float realSeconds) {
     }
 
     m_sequences.ResumeEndOfFrame();
-    for (auto& s : m_systems) s->OnEndOfFrame();
+    for (auto& s : m_systems)
+        s->OnEndOfFrame();
 
     FlushDestroyQueue();
     CompactUpdateLists();
 }
 
 void Scene::SendApplicationPause(bool paused) {
-    for (Component* c : FindObjectsOfType<Component>()) c->OnApplicationPause(paused);
+    for (Component* c : FindObjectsOfType<Component>())
+        c->OnApplicationPause(paused);
 }
 
 void Scene::SendApplicationQuit() {
-    for (Component* c : FindObjectsOfType<Component>()) c->OnApplicationQuit();
+    for (Component* c : FindObjectsOfType<Component>())
+        c->OnApplicationQuit();
 }
 
 }  // namespace Engine

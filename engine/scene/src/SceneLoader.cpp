@@ -66,7 +66,8 @@ std::vector<GameObject*> SceneLoader::LoadSceneText(const std::string& text,
     }
     ResolveReferences(build);
     std::vector<GameObject*> roots;
-    for (auto& root : built) roots.push_back(m_scene.AttachRoot(std::move(root)));
+    for (auto& root : built)
+        roots.push_back(m_scene.AttachRoot(std::move(root)));
     return roots;
 }
 
@@ -198,9 +199,9 @@ void SceneLoader::ResolveReferences(Build& build) {
                     }
             }
         } else {
-            throw LoadError(file, ref.pointer,
-                            "a reference is \"/path/from/root\" or \"template:Name\", not \"" +
-                                path + "\"");
+            throw LoadError(
+                file, ref.pointer,
+                "a reference is \"/path/from/root\" or \"template:Name\", not \"" + path + "\"");
         }
         if (!target) throw LoadError(file, ref.pointer, "no object at \"" + path + "\"");
         Object* picked = ref.pick(*target);

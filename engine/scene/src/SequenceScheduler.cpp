@@ -1,11 +1,11 @@
 #include "Engine/SequenceScheduler.h"
 
-#include "Engine/Component.h"
-#include "Engine/Log.h"
 #include <array>
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include "Engine/Component.h"
+#include "Engine/Log.h"
 
 namespace Engine {
 
@@ -33,7 +33,9 @@ Pools& State() {
     return pools;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kGranule - 1) / kGranule - 1;
+}
 }  // namespace
 
 void* Allocate(std::size_t size) {
@@ -45,7 +47,7 @@ void* Allocate(std::size_t size) {
         // Frames of one size come from slabs, so sequences started together sit side by side
         // in memory and a frame step walks them like an array.
         const std::size_t size = (c + 1) * kGranule;
-        auto* slab = static_cast<unsigned char*>(::operator new(size * kSlabFrames));
+        auto* slab = static_cast<unsigned char*>(::operator new(size* kSlabFrames));
         for (std::size_t i = kSlabFrames; i-- > 0;) {
             auto* node = reinterpret_cast<FreeNode*>(slab + i * size);
             node->next = st.heads[c];
@@ -70,7 +72,9 @@ void Free(void* p, std::size_t size) {
     st.heads[c] = node;
 }
 
-std::size_t InUse() { return State().inUse; }
+std::size_t InUse() {
+    return State().inUse;
+}
 }  // namespace FramePool
 
 void Sequence::promise_type::unhandled_exception() {
@@ -86,7 +90,9 @@ void Sequence::promise_type::unhandled_exception() {
 // ---------------------------------------------------------------------------------------------
 // Scheduler
 
-SequenceScheduler::~SequenceScheduler() { Clear(); }
+SequenceScheduler::~SequenceScheduler() {
+    Clear();
+}
 
 void SequenceScheduler::Start(Component* owner, std::string_view name, Sequence sequence) {
     if (!sequence) return;
@@ -166,7 +172,8 @@ void SequenceScheduler::Unlink(int record) {
     Cold& cold = m_cold[record];
     if (!cold.owner) return;
     int* link = &cold.owner->m_firstSequence;
-    while (*link != -1 && *link != record) link = &m_cold[*link].nextInOwner;
+    while (*link != -1 && *link != record)
+        link = &m_cold[*link].nextInOwner;
     if (*link == record) *link = cold.nextInOwner;
     cold.owner = nullptr;
 }

@@ -13,7 +13,9 @@ Transform* Transform::parent() const {
     return m_owner->parent() ? &m_owner->parent()->transform() : nullptr;
 }
 
-int Transform::childCount() const { return static_cast<int>(m_owner->children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(m_owner->children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
     const auto& children = m_owner->children();
@@ -36,10 +38,13 @@ void Transform::MarkDirty() {
     // cleans its parents first.
     if (m_worldDirty) return;
     m_worldDirty = true;
-    for (const auto& child : m_owner->children()) child->transform().MarkDirty();
+    for (const auto& child : m_owner->children())
+        child->transform().MarkDirty();
 }
 
-unsigned Transform::version() const { return m_version; }
+unsigned Transform::version() const {
+    return m_version;
+}
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     m_localPosition = p;
@@ -60,7 +65,9 @@ void Transform::SetLocal(const glm::vec3& p, const glm::quat& q, const glm::vec3
     MarkDirty();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(m_localRotation); }
+glm::vec3 Transform::localEulerAngles() const {
+    return ToEulerDegrees(m_localRotation);
+}
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     SetLocalRotation(EulerDegrees(degrees));
 }
@@ -68,7 +75,8 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (m_worldDirty) {
         glm::mat4 local = glm::translate(glm::mat4(1.f), m_localPosition) *
-                          glm::mat4_cast(m_localRotation) * glm::scale(glm::mat4(1.f), m_localScale);
+                          glm::mat4_cast(m_localRotation) *
+                          glm::scale(glm::mat4(1.f), m_localScale);
         const Transform* p = parent();
         m_world = p ? p->localToWorldMatrix() * local : local;
         m_worldDirty = false;
@@ -76,9 +84,13 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return m_world;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 glm::quat Transform::rotation() const {
     const Transform* p = parent();
@@ -90,7 +102,9 @@ glm::vec3 Transform::lossyScale() const {
     return p ? p->lossyScale() * m_localScale : m_localScale;
 }
 
-glm::vec3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+    return ToEulerDegrees(rotation());
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     const Transform* par = parent();
@@ -102,11 +116,19 @@ void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
 }
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerDegrees(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerDegrees(degrees));
+}
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f));
@@ -114,7 +136,9 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.f));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
     return glm::inverse(rotation()) * d;
 }
@@ -123,7 +147,9 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     SetRotation(LookRotation(worldPoint - position(), worldUp, rotation()));
 }
 
-void Transform::Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
+void Transform::Translate(const glm::vec3& delta) {
+    SetPosition(position() + delta);
+}
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
     SetLocalRotation(m_localRotation * EulerDegrees(eulerDegrees));

@@ -43,8 +43,9 @@ void CompoundTriggerGroup::RetriggerAll() {
 }
 
 int CompoundTriggerGroup::InsideCount(const Engine::Collider& other) const {
-    return static_cast<int>(std::count(m_inside.begin(), m_inside.end(),
-                                       Engine::Handle<Engine::Collider>(const_cast<Engine::Collider*>(&other))));
+    return static_cast<int>(
+        std::count(m_inside.begin(), m_inside.end(),
+                   Engine::Handle<Engine::Collider>(const_cast<Engine::Collider*>(&other))));
 }
 
 namespace {

@@ -5,10 +5,12 @@
 using Engine::ParseCommandLine;
 
 TEST(CommandLineTest, ReadsEveryOption) {
-    auto r = ParseCommandLine({"--headless", "--frames", "10", "--seconds", "2.5", "--dt", "0.02",
-                               "--scene", "s.json", "--assets", "a", "--data-dir", "d", "--seed",
-                               "42", "--log", "l.txt", "--script", "-", "--dump-state", "-",
-                               "--screenshot", "p.png", "--bench-frames", "300"});
+    auto r = ParseCommandLine(
+        {"--headless", "--frames",     "10",     "--seconds",    "2.5",   "--dt",
+         "0.02",       "--scene",      "s.json", "--assets",     "a",     "--data-dir",
+         "d",          "--seed",       "42",     "--log",        "l.txt", "--script",
+         "-",          "--dump-state", "-",      "--screenshot", "p.png", "--bench-frames",
+         "300"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);

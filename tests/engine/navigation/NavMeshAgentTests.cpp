@@ -28,7 +28,8 @@ protected:
         ASSERT_TRUE(nav->BuildNavMesh());
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene.Frame(1.f / 60);
+        for (int i = 0; i < n; ++i)
+            scene.Frame(1.f / 60);
     }
     Scene scene;
     NavigationSystem* nav = nullptr;
@@ -37,10 +38,12 @@ protected:
 };
 
 TEST_F(NavMeshAgentTest, RelativeMovesStopAtTheWallAndTheFloorEdge) {
-    for (int i = 0; i < 100; ++i) agent->Move({0.2f, 0, 0});
+    for (int i = 0; i < 100; ++i)
+        agent->Move({0.2f, 0, 0});
     EXPECT_LT(walker->transform().position().x, 3.5f + 0.01f);
     EXPECT_GT(walker->transform().position().x, 2.5f);
-    for (int i = 0; i < 100; ++i) agent->Move({0, 0, 0.3f});
+    for (int i = 0; i < 100; ++i)
+        agent->Move({0, 0, 0.3f});
     EXPECT_LT(walker->transform().position().z, 10.f);
     EXPECT_FALSE(nav->mesh().IsOnMesh({30, 0, 0}));
 }

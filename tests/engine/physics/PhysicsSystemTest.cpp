@@ -16,8 +16,12 @@ namespace {
 
 struct Recorder : Component {
     std::vector<std::string> log;
-    void OnTriggerEnter(Collider& other) override { log.push_back("enter " + other.gameObject().name()); }
-    void OnTriggerExit(Collider& other) override { log.push_back("exit " + other.gameObject().name()); }
+    void OnTriggerEnter(Collider& other) override {
+        log.push_back("enter " + other.gameObject().name());
+    }
+    void OnTriggerExit(Collider& other) override {
+        log.push_back("exit " + other.gameObject().name());
+    }
 };
 
 class PhysicsSystemTest : public ::testing::Test {
@@ -40,7 +44,8 @@ protected:
         walkerLog = walker->AddComponent<Recorder>();
     }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) scene.Frame(0.02f);
+        for (int i = 0; i < frames; ++i)
+            scene.Frame(0.02f);
     }
 
     Scene scene;

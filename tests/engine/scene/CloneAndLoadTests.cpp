@@ -75,7 +75,8 @@ protected:
               ("scene-load-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
-        std::ofstream(dir / "Coin.json") << R"({ "name": "Coin", "components": [ { "type": "Target" } ],
+        std::ofstream(dir / "Coin.json")
+            << R"({ "name": "Coin", "components": [ { "type": "Target" } ],
             "children": [ { "name": "Model" } ] })";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -188,7 +189,8 @@ TEST_F(LoadTest, ObjectsCanBeTemplateInstances) {
     SceneLoader loader(scene, dir);
     loader.LoadSceneText(R"({ "children": [
       { "name": "Drop", "template": "Coin", "transform": { "position": [5, 0, 0] },
-        "children": [ { "name": "Extra" } ] } ] })", "inline.json");
+        "children": [ { "name": "Extra" } ] } ] })",
+                         "inline.json");
     GameObject* drop = scene.Find("/Drop");
     ASSERT_NE(drop, nullptr);
     EXPECT_NE(drop->FindChild("Model"), nullptr);

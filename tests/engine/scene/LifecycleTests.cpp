@@ -78,7 +78,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndHandlesGoEmpty) {
     scene.Frame(0.1f);
     Calls().clear();
     scene.Destroy(go);
-    scene.Destroy(go);  // twice is harmless
+    scene.Destroy(go);               // twice is harmless
     EXPECT_EQ(scene.Find("A"), go);  // still found until the frame ends
     EXPECT_TRUE(h);
     scene.Frame(0.1f);

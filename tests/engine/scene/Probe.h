@@ -23,7 +23,9 @@ public:
     void LateUpdate() override { Calls().push_back(tag + ".LateUpdate"); }
     void OnDisable() override { Calls().push_back(tag + ".OnDisable"); }
     void OnDestroy() override { Calls().push_back(tag + ".OnDestroy"); }
-    void OnApplicationPause(bool p) override { Calls().push_back(tag + (p ? ".Pause" : ".Resume")); }
+    void OnApplicationPause(bool p) override {
+        Calls().push_back(tag + (p ? ".Pause" : ".Resume"));
+    }
     void OnApplicationQuit() override { Calls().push_back(tag + ".Quit"); }
 };
 

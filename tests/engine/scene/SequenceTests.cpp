@@ -19,7 +19,8 @@ class SequenceTest : public ::testing::Test {
 protected:
     void SetUp() override { Time::Reset(); }
     void Frames(int n, float dt = 1.f / 60) {
-        for (int i = 0; i < n; ++i) scene.Frame(dt);
+        for (int i = 0; i < n; ++i)
+            scene.Frame(dt);
     }
     Scene scene;
     GameObject* go = scene.CreateGameObject("Host");
@@ -149,7 +150,8 @@ TEST_F(SequenceTest, EndOfFrameWaitResumesAfterLateUpdate) {
 
 TEST_F(SequenceTest, FramesComeFromThePoolWithoutAllocatingInSteadyState) {
     int n = 0;
-    for (int i = 0; i < 100; ++i) host->StartSequence("f", Forever(n));
+    for (int i = 0; i < 100; ++i)
+        host->StartSequence("f", Forever(n));
     const std::size_t inUse = FramePool::InUse();
     EXPECT_GE(inUse, 100u);
     host->StopAllSequences();

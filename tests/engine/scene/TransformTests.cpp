@@ -31,8 +31,8 @@ TEST(TransformTest, WorldValuesFollowParents) {
 }
 
 TEST(TransformTest, EulerRoundTripsAndLookRotationOfZeroKeepsRotation) {
-    for (glm::vec3 e : {glm::vec3(0, 0, 0), glm::vec3(30, 45, 60), glm::vec3(0, 270, 0),
-                        glm::vec3(350, 10, 5)}) {
+    for (glm::vec3 e :
+         {glm::vec3(0, 0, 0), glm::vec3(30, 45, 60), glm::vec3(0, 270, 0), glm::vec3(350, 10, 5)}) {
         const glm::vec3 back = ToEulerDegrees(EulerDegrees(e));
         const glm::quat a = EulerDegrees(e), b = EulerDegrees(back);
         EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.f, 1e-5f) << e.x << " " << e.y << " " << e.z;

@@ -12,17 +12,17 @@ namespace Engine {
 
 struct AppOptions {
     bool headless = false;
-    std::optional<long long> frames;   // stop after this many frames
-    std::optional<double> seconds;     // stop after this much game time
-    double dt = 1.0 / 60.0;            // headless frame time, seconds
-    std::string scene;                 // scene file; empty for the default scene
-    std::string assets;                // assets folder; empty for the build's own
-    std::string dataDir;               // preferences folder; empty for the user's data dir
+    std::optional<long long> frames;  // stop after this many frames
+    std::optional<double> seconds;    // stop after this much game time
+    double dt = 1.0 / 60.0;           // headless frame time, seconds
+    std::string scene;                // scene file; empty for the default scene
+    std::string assets;               // assets folder; empty for the build's own
+    std::string dataDir;              // preferences folder; empty for the user's data dir
     std::optional<std::uint64_t> seed;
     std::string logFile;
-    std::string script;                // input script file, "-" for standard input
-    std::string dumpState;             // state dump file at the end, "-" for standard output
-    std::string screenshot;            // PNG written at the end (window only)
+    std::string script;                    // input script file, "-" for standard input
+    std::string dumpState;                 // state dump file at the end, "-" for standard output
+    std::string screenshot;                // PNG written at the end (window only)
     std::optional<long long> benchFrames;  // window benchmark: play this many frames
     bool help = false;
 };

@@ -30,8 +30,7 @@ public:
     // Adds a member function of obj; Unsubscribe(obj, method) removes it again.
     template <class T>
     ListenerId Subscribe(T* obj, void (T::*method)(Args...)) {
-        return Add([obj, method](Args... args) { (obj->*method)(args...); }, obj,
-                   KeyOf(method));
+        return Add([obj, method](Args... args) { (obj->*method)(args...); }, obj, KeyOf(method));
     }
 
     void Unsubscribe(ListenerId id) {
@@ -54,7 +53,8 @@ public:
     }
 
     void Clear() {
-        for (auto& l : m_listeners) Kill(*l);
+        for (auto& l : m_listeners)
+            Kill(*l);
     }
 
     bool HasListeners() const { return m_liveCount > 0; }

@@ -46,10 +46,18 @@ private:
 namespace Log {
 // Writes one message at the given level to every installed sink.
 void Write(LogLevel level, std::string_view message);
-inline void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
-inline void Info(std::string_view message) { Write(LogLevel::Info, message); }
-inline void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-inline void Error(std::string_view message) { Write(LogLevel::Error, message); }
+inline void Debug(std::string_view message) {
+    Write(LogLevel::Debug, message);
+}
+inline void Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+inline void Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+inline void Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 // Adds a sink; the facade keeps it alive until it is removed.
 void AddSink(std::shared_ptr<LogSink> sink);

@@ -5,14 +5,14 @@
 namespace Engine {
 
 struct TimeState {
-    double time = 0.0;             // game seconds since start
-    double realTime = 0.0;         // real seconds since start
-    float deltaTime = 0.0f;        // game seconds of the current frame
+    double time = 0.0;               // game seconds since start
+    double realTime = 0.0;           // real seconds since start
+    float deltaTime = 0.0f;          // game seconds of the current frame
     float unscaledDeltaTime = 0.0f;  // real seconds of the current frame
-    float timeScale = 1.0f;        // 0 pauses game time
-    long long frameCount = 0;      // frames begun since start
-    int targetFrameRate = -1;      // asked by the game; -1 for the platform default
-    float fixedDeltaTime = 0.02f;  // physics step, game seconds
+    float timeScale = 1.0f;          // 0 pauses game time
+    long long frameCount = 0;        // frames begun since start
+    int targetFrameRate = -1;        // asked by the game; -1 for the platform default
+    float fixedDeltaTime = 0.02f;    // physics step, game seconds
 };
 
 namespace Time {
@@ -20,16 +20,36 @@ namespace detail {
 inline TimeState clock;
 }
 // The one clock of the running game.
-inline TimeState& State() { return detail::clock; }
-inline double time() { return State().time; }
-inline double realtimeSinceStartup() { return State().realTime; }
-inline float deltaTime() { return State().deltaTime; }
-inline float unscaledDeltaTime() { return State().unscaledDeltaTime; }
-inline float timeScale() { return State().timeScale; }
-inline void SetTimeScale(float scale) { State().timeScale = scale < 0.f ? 0.f : scale; }
-inline long long frameCount() { return State().frameCount; }
-inline int targetFrameRate() { return State().targetFrameRate; }
-inline void SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+inline TimeState& State() {
+    return detail::clock;
+}
+inline double time() {
+    return State().time;
+}
+inline double realtimeSinceStartup() {
+    return State().realTime;
+}
+inline float deltaTime() {
+    return State().deltaTime;
+}
+inline float unscaledDeltaTime() {
+    return State().unscaledDeltaTime;
+}
+inline float timeScale() {
+    return State().timeScale;
+}
+inline void SetTimeScale(float scale) {
+    State().timeScale = scale < 0.f ? 0.f : scale;
+}
+inline long long frameCount() {
+    return State().frameCount;
+}
+inline int targetFrameRate() {
+    return State().targetFrameRate;
+}
+inline void SetTargetFrameRate(int fps) {
+    State().targetFrameRate = fps;
+}
 // Starts a new frame that lasted realSeconds: advances both clocks and the frame count.
 void BeginFrame(float realSeconds);
 // Back to zero (a new run, tests).

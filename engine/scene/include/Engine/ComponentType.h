@@ -27,7 +27,9 @@ struct ComponentType {
 // A component type lists its stored fields with a member template:
 //   template <class V> void Visit(V& v) { Base::Visit(v); v("m_amount", m_amount); }
 template <class T, class V>
-concept Visitable = requires(T& t, V& v) { t.Visit(v); };
+concept Visitable = requires(T& t, V& v) {
+    t.Visit(v);
+};
 
 // Copies the visited fields of one object onto another of the same type: the source's field
 // addresses are collected in visit order, then assigned in the same order. Only stored fields

@@ -79,7 +79,8 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !m_activeInHierarchy) return;
         GetComponents(out);
-        for (const auto& child : m_children) child->GetComponentsInChildren(out, includeInactive);
+        for (const auto& child : m_children)
+            child->GetComponentsInChildren(out, includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {

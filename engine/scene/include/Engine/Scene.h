@@ -59,7 +59,8 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const auto& root : m_roots) root->GetComponentsInChildren(out, includeInactive);
+        for (const auto& root : m_roots)
+            root->GetComponentsInChildren(out, includeInactive);
         return out;
     }
 

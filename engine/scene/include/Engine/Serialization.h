@@ -45,7 +45,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names;
+};
 
 template <class E>
 std::string_view EnumName(E value) {
@@ -260,14 +262,14 @@ public:
     void Remap(T& field) {
         if constexpr (IsHandle<T>::value) {
             const ObjectId id = field.Id();
-            auto it = std::lower_bound(
-                m_map.begin(), m_map.end(), id.index,
-                [](const std::pair<ObjectId, ObjectId>& e, std::uint32_t i) {
-                    return e.first.index < i;
-                });
+            auto it = std::lower_bound(m_map.begin(), m_map.end(), id.index,
+                                       [](const std::pair<ObjectId, ObjectId>& e, std::uint32_t i) {
+                                           return e.first.index < i;
+                                       });
             if (it != m_map.end() && it->first == id) field.SetId(it->second);
         } else if constexpr (IsVector<T>::value) {
-            for (auto& e : field) Remap(e);
+            for (auto& e : field)
+                Remap(e);
         } else if constexpr (Visitable<T, HandleRemapper>) {
             field.Visit(*this);
         }
@@ -313,7 +315,8 @@ void ReadAsset(const nlohmann::json& j, T& out, const std::string& file) {
     JsonReader reader(j, "", ctx);
     reader.Read(j, out, "");
     if (!ctx.references.empty())
-        throw LoadError(file, ctx.references.front().pointer, "a data asset cannot refer to objects");
+        throw LoadError(file, ctx.references.front().pointer,
+                        "a data asset cannot refer to objects");
 }
 
 }  // namespace Engine

@@ -55,7 +55,7 @@ public:
     glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
     // Turns the forward axis towards a world point; a zero direction leaves the rotation alone.
     void LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
-    void Translate(const glm::vec3& delta);  // world space
+    void Translate(const glm::vec3& delta);      // world space
     void Rotate(const glm::vec3& eulerDegrees);  // local axes
 
     // Sets local position, rotation and scale at once (templates, loading).
