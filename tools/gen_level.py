@@ -3,8 +3,8 @@
 the data assets that list them ("PoolIds", "ParticleIds", "ActionParameters/...").
 
     tools/gen_level.py                      # rewrite the level files in assets/
-    tools/gen_level.py --sandbox FILE       # the same level, started without the boot's
-                                            # characters manager (end-to-end tests)
+    tools/gen_level.py --sandbox FILE       # the same level without customers and workers,
+                                            # its haptics logged (end-to-end tests)
     tools/gen_level.py --print-prices       # the price of every tile, by room
 
 Layout (cells of 6 units; cell (x, y) stands at world (6x, 0, 6y)):
@@ -505,14 +505,14 @@ def build(sandbox):
     scene = {"name": "Main", "children": [managers(pooled), world_object(cells, distance, parent),
                                           player_instance(), camera()]}
     if sandbox:
-        # Without the characters manager of the boot, the player is started here; the world
-        # and its navigation mesh still come from the boot. Haptics are logged, so that a run
-        # can count them.
-        for m in scene["children"][0]["children"]:
+        # The boot still assembles the world and places the player; without the AI manager no
+        # customer or worker crosses the player's way, and haptics are logged, so that a run
+        # can time and count what the player does.
+        objects = scene["children"][0]["children"]
+        objects[:] = [m for m in objects if m["name"] != "AIManager"]
+        for m in objects:
             if m["name"] == "HapticManager":
                 m["components"][0]["m_verbose"] = True
-        scene["children"].append({"name": "Sandbox", "components": [
-            {"type": "SandboxStart", "m_buildNavMesh": False}]})
     return scene, cells, distance
 
 

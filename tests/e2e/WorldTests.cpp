@@ -2,7 +2,7 @@
 // trades and its reveal, taking items from a resource stack, and saves that do not parse.
 //
 // The buying and stacking runs use the level's sandbox variant (tools/gen_level.py --sandbox):
-// the same level, whose player is started without the boot's characters manager.
+// the same level without customers and workers, so that nobody crosses the player's way.
 
 #include "GameProcess.h"
 
