@@ -28,6 +28,8 @@ public:
     // Draws the current frame and writes it as a PNG (before the buffers swap).
     bool Screenshot(const std::string& path);
 
+    // Frame pacing by the display; off for measuring what a frame costs.
+    void SetVSync(bool on) { m_window.SetVSync(on); }
     Engine::Renderer& renderer() { return m_renderer; }
     Engine::DebugOverlay* overlay() { return m_overlay.get(); }
     const Engine::FrameStats& frameStats() const { return m_frames; }

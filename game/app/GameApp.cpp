@@ -159,7 +159,10 @@ int GameApp::PlayWindowed() {
     if (screenshot && !m_options.frames && !m_options.seconds && !m_hasScript)
         m_options.seconds = 1.0;
     std::unique_ptr<BenchCrowd> crowd;
-    if (bench) crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
+    if (bench) {
+        crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
+        frontend.SetVSync(false);  // measure the frame, not the display's pace
+    }
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
