@@ -8,6 +8,7 @@
 //     the copies of customers (counted and reported per customer).
 
 #include "AIComponents.h"
+#include "ComponentRegistration.h"
 #include "AICustomer.h"
 #include "AIManager.h"
 #include "ActionComponents.h"
@@ -228,19 +229,7 @@ private:
         static bool done = false;
         if (done) return;
         done = true;
-        Varo::Core::RegisterGameCoreComponents();
-        Engine::RegisterPhysicsComponents();
-        Engine::RegisterNavigationComponents();
-        Engine::RegisterUIComponents();
-        Engine::RegisterAnimationComponents();
-        Engine::RegisterParticlesComponents();
-        Varo::Inventory::RegisterInventoryComponents();
-        Varo::Inputs::RegisterInputComponents();
-        Varo::FX::RegisterFXComponents();
-        RegisterWorldComponents();
-        RegisterCharacterComponents();
-        RegisterActionComponents();
-        RegisterAIComponents();
+        RegisterAllComponents();  // the game binary's own list
     }
 
     std::unique_ptr<Engine::PrefsStore> m_store = Engine::PrefsStore::OpenInMemory();

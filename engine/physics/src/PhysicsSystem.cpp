@@ -34,18 +34,28 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::OnEnable() {
+    if (m_system && m_switchedOff) {
+        m_system->SwitchOn(*this);
+        return;
+    }
     if (PhysicsSystem* system = PhysicsSystem::Of(scene())) system->Add(*this);
 }
 
 void Collider::OnDisable() {
+    if (m_system) m_system->SwitchOff(*this);
+}
+
+void Collider::OnDestroy() {
     if (m_system) m_system->Remove(*this);
 }
 
 void Collider::Recreate() {
     if (!m_system) return;
     PhysicsSystem* system = m_system;
+    const bool off = m_switchedOff;
     system->Remove(*this);
     system->Add(*this);
+    if (off) system->SwitchOff(*this);
 }
 
 void BoxCollider::FillShape(ColliderDef& def, const glm::vec3& scale) const {
@@ -153,6 +163,8 @@ void PhysicsSystem::Add(Collider& c) {
     }
     c.m_id = m_world.CreateCollider(def);
     c.m_system = this;
+    c.m_switchedOff = false;
+    c.m_isTriggerInWorld = def.isTrigger;
     c.m_syncedVersion = t.version();
     c.m_syncedScale = scale;
     c.m_syncedLayer = def.layer;
@@ -164,6 +176,7 @@ void PhysicsSystem::Remove(Collider& c) {
     m_world.DestroyCollider(c.m_id);
     c.m_id = {};
     c.m_system = nullptr;
+    c.m_switchedOff = false;
     auto it = std::find(m_colliders.begin(), m_colliders.end(), &c);
     if (it != m_colliders.end()) {
         *it = m_colliders.back();
@@ -171,7 +184,30 @@ void PhysicsSystem::Remove(Collider& c) {
     }
 }
 
+void PhysicsSystem::SwitchOff(Collider& c) {
+    m_world.SetEnabled(c.m_id, false);
+    c.m_switchedOff = true;
+}
+
+void PhysicsSystem::SwitchOn(Collider& c) {
+    c.m_switchedOff = false;
+    const Transform& t = c.transform();
+    if (t.lossyScale() != c.m_syncedScale || c.isTrigger() != c.m_isTriggerInWorld) {
+        c.Recreate();
+        return;
+    }
+    m_world.SetTransform(c.m_id, t.position(), t.rotation());
+    c.m_syncedVersion = t.version();
+    if (const Rigidbody* rb = c.attachedRigidbody(); rb && !rb->m_isKinematic) {
+        // Back from the pool at rest, as a new body would be.
+        m_world.SetVelocity(c.m_id, glm::vec3(0.f));
+        m_world.SetAngularVelocity(c.m_id, glm::vec3(0.f));
+    }
+    m_world.SetEnabled(c.m_id, true);
+}
+
 void PhysicsSystem::Sync(Collider& c) {
+    if (c.m_switchedOff) return;
     const Transform& t = c.transform();
     if (t.version() == c.m_syncedVersion && c.gameObject().layer() == c.m_syncedLayer) return;
     const glm::vec3 scale = t.lossyScale();
@@ -193,6 +229,7 @@ void PhysicsSystem::OnFixedStep(float stepSeconds) {
         Sync(*m_colliders[i]);
     m_world.Step(stepSeconds);
     for (Collider* c : m_colliders) {
+        if (c->m_switchedOff) continue;
         const Rigidbody* rb = c->attachedRigidbody();
         if (!rb || rb->m_isKinematic || m_world.IsSleeping(c->m_id)) continue;
         const PhysicsTransform pose = m_world.GetTransform(c->m_id);

@@ -25,6 +25,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     template <class V>
     void Visit(V& v) {
@@ -45,6 +46,10 @@ private:
 
     ColliderId m_id;
     PhysicsSystem* m_system = nullptr;
+    // A switched-off collider keeps its place in the world, out of every pair, so that pooled
+    // objects going off and on cost no re-creation.
+    bool m_switchedOff = false;
+    bool m_isTriggerInWorld = false;
     unsigned m_syncedVersion = ~0u;
     glm::vec3 m_syncedScale{1.f};
     int m_syncedLayer = -1;

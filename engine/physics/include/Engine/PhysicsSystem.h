@@ -40,6 +40,8 @@ private:
     friend class Collider;
     void Add(Collider& c);
     void Remove(Collider& c);
+    void SwitchOff(Collider& c);
+    void SwitchOn(Collider& c);
     void Sync(Collider& c);
     void Dispatch();
 
