@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+using E2E::CountLines;
+using E2E::ReadAll;
 using E2E::RunGame;
 using E2E::TempDir;
 
@@ -26,21 +28,6 @@ float TemplateSpeed() {
     for (const auto& c : j.at("components"))
         if (c.at("type") == "Player") return c.at("m_moveSpeed").get<float>();
     return 1.f;
-}
-
-int CountLines(const std::string& text, const std::string& line) {
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string l; std::getline(in, l);)
-        if (l == line) ++n;
-    return n;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(CharacterE2E, TheStickWalksThePlayerThroughTheZoneAndUpToTheWall) {

@@ -117,6 +117,21 @@ std::vector<nlohmann::json> JsonLines(const std::string& text) {
     return out;
 }
 
+int CountLines(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string l; std::getline(in, l);)
+        if (l == line) ++n;
+    return n;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 nlohmann::json LastJsonLine(const std::string& text) {
     auto lines = JsonLines(text);
     return lines.empty() ? nlohmann::json() : lines.back();

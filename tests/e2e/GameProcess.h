@@ -36,6 +36,11 @@ private:
     std::filesystem::path m_path;
 };
 
+// Number of lines of text exactly equal to `line` (log files).
+int CountLines(const std::string& text, const std::string& line);
+// A whole file as text; empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
 // The last line of text that parses as a JSON object (the dump printed with "-").
 nlohmann::json LastJsonLine(const std::string& text);
 // Every line that parses as a JSON object, in order.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using E2E::CountLines;
+using E2E::ReadAll;
 using E2E::RunGame;
 using E2E::TempDir;
 using nlohmann::json;
@@ -61,21 +63,6 @@ std::string FrameByFrame(const std::vector<Step>& steps) {
             script << "{\"advance\": 0.016}\n{\"dump\": \"-\"}\n";
     }
     return script.str();
-}
-
-int CountLines(const std::string& text, const std::string& line) {
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string l; std::getline(in, l);)
-        if (l == line) ++n;
-    return n;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(WorldE2E, FreshWorldOpensTheStartAreaAndOffersItsNeighbours) {

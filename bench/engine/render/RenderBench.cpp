@@ -15,6 +15,8 @@
 #include "Engine/Time.h"
 #include "Engine/Window.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,23 +29,6 @@
 #include <memory>
 #include <new>
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc-backed on both sides).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -54,14 +39,14 @@ constexpr int kCoins = 300;
 constexpr int kFrames = 300;
 constexpr float kDt = 1.f / 60;
 
-struct Bench {
+struct RenderRig {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::string error;
 
-    static Bench& Get() {
-        static Bench b = [] {
-            Bench out;
+    static RenderRig& Get() {
+        static RenderRig b = [] {
+            RenderRig out;
             if (!Window::HasDisplay(&out.error)) return out;
             out.window = std::make_unique<Window>();
             WindowSettings settings;
@@ -103,7 +88,7 @@ void Report(benchmark::State& state, const FrameStats& frames, long long allocat
 }
 
 void BM_RenderScene(benchmark::State& state) {
-    Bench& b = Bench::Get();
+    RenderRig& b = RenderRig::Get();
     if (!b.renderer) {
         state.SkipWithError(b.error.c_str());
         return;
@@ -153,13 +138,13 @@ void BM_RenderScene(benchmark::State& state) {
     };
     for (int i = 0; i < 5; ++i)
         frame();  // lists and buffers grow to the scene
-    const long long before = g_allocations.load();
+    const long long before = ::Bench::AllocationCount();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         frame();
         frames.Add(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = ::Bench::AllocationCount() - before;
     state.counters["draw_calls"] = b.renderer->stats().drawCalls;
     state.counters["instances"] = b.renderer->stats().meshInstances;
     Report(state, frames, allocations, "renderer, 2000 boxes + 300 coins");
@@ -233,7 +218,7 @@ BareMesh MakeBareMesh(const MeshData& data, GLuint instances, std::size_t firstI
 }
 
 void BM_BareInstancedDraw(benchmark::State& state) {
-    Bench& b = Bench::Get();
+    RenderRig& b = RenderRig::Get();
     if (!b.renderer) {
         state.SkipWithError(b.error.c_str());
         return;
@@ -302,13 +287,13 @@ void BM_BareInstancedDraw(benchmark::State& state) {
     for (int i = 0; i < 5; ++i)
         frame();  // the driver compiles its shader variants
     FrameStats frames(kFrames);
-    const long long before = g_allocations.load();
+    const long long before = ::Bench::AllocationCount();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         frame();
         frames.Add(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = ::Bench::AllocationCount() - before;
     Report(state, frames, allocations, "bare instanced draws, same meshes");
     for (const BareMesh* m : {&plane, &box, &coin}) {
         glDeleteVertexArrays(1, &m->vao);
@@ -328,7 +313,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The renderer's GL objects go while the window's context is still current.
-    Bench& b = Bench::Get();
+    RenderRig& b = RenderRig::Get();
     b.renderer.reset();
     b.window.reset();
     return 0;
