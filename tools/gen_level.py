@@ -490,6 +490,21 @@ def player_instance():
          "transform": {"position": v3(PLAYER_SPAWN[0], 0, PLAYER_SPAWN[1])}}]}
 
 
+def hud():
+    # The coin balance at the top left of the screen.
+    return {"name": "HUD", "components": [{"type": "Canvas", "space": "screen"}, {"type": "UIRect"}],
+            "children": [{"name": "Coins", "components": [
+                {"type": "UIRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                 "anchoredPosition": [24, -24], "sizeDelta": [220, 64]},
+                {"type": "Image", "color": "#00000066"},
+                {"type": "CurrencyCounter", "m_currency": "coin"}],
+                "children": [{"name": "Amount", "components": [
+                    {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                     "anchoredPosition": [14, 0], "sizeDelta": [-14, 0]},
+                    {"type": "Label", "text": "<sprite=0> 0", "fontSize": 40, "alignment": "Left",
+                     "color": "#FFFFFF"}]}]}]}
+
+
 def camera():
     return {"name": "MainCamera", "components": [
         {"type": "Camera"},
@@ -503,7 +518,7 @@ def build(sandbox):
     cells, distance, parent = plan_tiles()
     pooled = [("Coin", 40)] + [(pid.capitalize(), 12) for pid in RESOURCES]
     scene = {"name": "Main", "children": [managers(pooled), world_object(cells, distance, parent),
-                                          player_instance(), camera()]}
+                                          player_instance(), camera(), hud()]}
     if sandbox:
         # The boot still assembles the world and places the player; without the AI manager no
         # customer or worker crosses the player's way, and haptics are logged, so that a run

@@ -4,6 +4,7 @@
 #include "AIManager.h"
 #include "ActionComponents.h"
 #include "CharacterComponents.h"
+#include "CurrencyCounter.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
@@ -51,6 +52,7 @@ void RegisterAllComponents() {
     RegisterActionComponents();
     RegisterFlowComponents();
     RegisterAIComponents();
+    RegisterScreenComponents();
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
