@@ -96,7 +96,8 @@ TEST(CharacterE2E, TheDefaultSceneHasThePlayerStandingStillAndNoBalancesYet) {
     ASSERT_TRUE(dump.at("player").is_object());
     EXPECT_EQ(dump["player"]["actions"], nlohmann::json::array());
     EXPECT_EQ(dump["player"]["stack"], nlohmann::json::array());
-    EXPECT_EQ(dump.at("currencies"), nlohmann::json::object());
+    // The HUD reads the coin balance, which stores its 0 (reads write their default back).
+    EXPECT_EQ(dump.at("currencies"), nlohmann::json({{"coin", 0}}));
 }
 
 }  // namespace
