@@ -9,6 +9,16 @@ void ActionZoneElement::Init() {
     GroundElement::Init();
 }
 
+void ActionZoneElement::ListenToZone() {
+    m_collider = gameObject().GetComponentInChildren<SubTrigger>(true);
+    if (SubTrigger* zone = m_collider.Get()) {
+        zone->OnSubTriggerEnter.Subscribe(
+            [this](Engine::Collider& other) { OnActionZoneEnter(other); });
+        zone->OnSubTriggerExit.Subscribe(
+            [this](Engine::Collider& other) { OnActionZoneExit(other); });
+    }
+}
+
 void ActionZoneElement::Show(bool animate) {
     if (!gameObject().activeSelf() && animate && !m_analyticsTrackingName.empty()) {
         if (GameManager* game = GameManager::Instance())

@@ -5,6 +5,7 @@
 
 #include "Engine/Collider.h"
 #include "GroundElement.h"
+#include "SubTrigger.h"
 
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     virtual void ExitActionZone(Character& character);
 
     const std::string& AnalyticsTrackingName() const { return m_analyticsTrackingName; }
+    // The sub-trigger the element listens to, once ListenToZone found one.
+    SubTrigger* Zone() const { return m_collider.Get(); }
     const char* TypeName() const override { return "ActionZoneElement"; }
 
     template <class V>
@@ -29,11 +32,14 @@ public:
     }
 
 protected:
-    // The zone handlers, subscribed by subclasses to their sub-trigger.
+    // Subscribes the zone handlers to the first sub-trigger below the element (stacks and
+    // machines call it from their Init).
+    void ListenToZone();
     void OnActionZoneEnter(Engine::Collider& other);
     void OnActionZoneExit(Engine::Collider& other);
 
     std::string m_analyticsTrackingName;
+    Engine::Handle<SubTrigger> m_collider;
 
 private:
     static Character* ZoneCharacter(Engine::Collider& other);

@@ -6,13 +6,7 @@
 
 void StackItemElement::Init() {
     ActionZoneElement::Init();
-    m_collider = gameObject().GetComponentInChildren<SubTrigger>(true);
-    if (SubTrigger* zone = m_collider.Get()) {
-        zone->OnSubTriggerEnter.Subscribe(
-            [this](Engine::Collider& other) { OnActionZoneEnter(other); });
-        zone->OnSubTriggerExit.Subscribe(
-            [this](Engine::Collider& other) { OnActionZoneExit(other); });
-    }
+    ListenToZone();
 }
 
 void StackItemElement::EnterActionZone(Character& character) {

@@ -22,7 +22,6 @@ public:
     const std::string& Picto() const { return m_contentIcon; }
     // Coins a customer pays for one item.
     int Price() const { return m_contentPrice; }
-    SubTrigger* Zone() const { return m_collider.Get(); }
     const char* TypeName() const override { return "StackItemElement"; }
 
     template <class V>
@@ -37,5 +36,4 @@ private:
     std::string m_boxContentId;
     std::string m_contentIcon;
     int m_contentPrice = 10;
-    Engine::Handle<SubTrigger> m_collider;
 };

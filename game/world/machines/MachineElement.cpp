@@ -15,13 +15,7 @@ constexpr float kDropMultiplier = 2.f;
 
 void MachineElement::Init() {
     ActionZoneElement::Init();
-    m_collider = gameObject().GetComponentInChildren<SubTrigger>(true);
-    if (SubTrigger* zone = m_collider.Get()) {
-        zone->OnSubTriggerEnter.Subscribe(
-            [this](Engine::Collider& other) { OnActionZoneEnter(other); });
-        zone->OnSubTriggerExit.Subscribe(
-            [this](Engine::Collider& other) { OnActionZoneExit(other); });
-    }
+    ListenToZone();
     m_isUsed = false;
 }
 

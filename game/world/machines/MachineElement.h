@@ -36,7 +36,6 @@ public:
     Engine::GameObject* PositionDummy() const { return m_positionDummy.Get(); }
     Engine::GameObject* ExitDummy() const { return m_exitDummy.Get(); }
     const std::string& Animation() const { return m_characterAnimation; }
-    SubTrigger* Zone() const { return m_collider.Get(); }
     const char* TypeName() const override { return "MachineElement"; }
 
     template <class V>
@@ -53,6 +52,5 @@ protected:
     Engine::Handle<Engine::GameObject> m_exitDummy;
     std::string m_characterAnimation;
     int m_moneyDrop = 10;  // not read: the payout is the requested resource's price
-    Engine::Handle<SubTrigger> m_collider;
     bool m_isUsed = false;
 };
