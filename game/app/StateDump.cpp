@@ -5,6 +5,7 @@
 #include "Engine/Time.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "Varo/UI/UIManager.h"
 #include "characters/CharacterAction.h"
 #include "characters/CharacterStack.h"
 #include "characters/Player.h"
@@ -163,6 +164,26 @@ nlohmann::json CustomersDump() {
     }
     return customers;
 }
+
+// The views on screen: the exclusive one (open, opening or closing) and the open additive
+// ones, each with its panel's opacity; the view waiting for the current one to close.
+nlohmann::json ViewsDump() {
+    const auto* ui = Varo::UI::UIManager::Instance();
+    if (!ui) return nullptr;
+    const Varo::UI::UIView* current = ui->CurrentView();
+    nlohmann::json out;
+    out["current"] = current ? nlohmann::json(current->Id()) : nlohmann::json();
+    out["opacity"] = current ? current->Opacity() : 0.f;
+    out["pending"] = ui->NextViewId() ? nlohmann::json(*ui->NextViewId()) : nlohmann::json();
+    nlohmann::json additive = nlohmann::json::array();
+    for (const auto& handle : ui->Views()) {
+        const Varo::UI::UIView* view = handle.Get();
+        if (!view || view == current || !view->IsOpened()) continue;
+        additive.push_back({{"id", view->Id()}, {"opacity", view->Opacity()}});
+    }
+    out["additive"] = additive;
+    return out;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -179,6 +200,8 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["elements"] = ElementsDump();
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
+    dump["view"] = ViewsDump();
+    dump["time_scale"] = clock.timeScale;
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

@@ -29,7 +29,3 @@ void CurrencyCounter::OnCurrencyChanged(const std::string& id, int value) {
 void CurrencyCounter::Show(int value) {
     if (Engine::Label* label = m_label.Get()) label->SetText("<sprite=0> " + std::to_string(value));
 }
-
-void RegisterScreenComponents() {
-    Engine::RegisterComponent<CurrencyCounter>("CurrencyCounter");
-}

@@ -26,6 +26,3 @@ private:
     Engine::Handle<Engine::Label> m_label;
     bool m_subscribed = false;
 };
-
-// Registers the screens' component types.
-void RegisterScreenComponents();
