@@ -117,9 +117,25 @@ void InstallClickScriptCommand(Engine::ScriptRunner& script) {
             Engine::Log::Info("Script: click: nothing pressed at " + path);
     });
 }
+
+// "open_view": opens a view over the current one, as the game's own calls do ({"open_view":
+// "message", "text": "..."} passes the text as the view's parameters).
+void InstallOpenViewScriptCommand(Engine::ScriptRunner& script) {
+    script.On("open_view", [](const nlohmann::json& line) {
+        auto* ui = Varo::UI::UIManager::Instance();
+        if (!ui) {
+            Engine::Log::Warning("Script: \"open_view\" needs a UIManager in the scene");
+            return;
+        }
+        Varo::UI::ViewParameters parameters;
+        if (line.contains("text")) parameters = line.at("text").get<std::string>();
+        ui->OpenViewAdditive(line.at("open_view").get<std::string>(), parameters);
+    });
+}
 }  // namespace
 
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene) {
+    InstallOpenViewScriptCommand(script);
     InstallWorkerScriptCommands(script);
     InstallClickScriptCommand(script);
     // {"state": "game"}: changes the game state.

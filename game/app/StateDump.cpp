@@ -16,6 +16,7 @@
 #include "demand/WaitingLine.h"
 #include "flow/ConstantKeys.h"
 #include "flow/GameManager.h"
+#include "screens/LoadingView.h"
 #include "world/Room.h"
 #include "world/World.h"
 #include "world/elements/GroundElement.h"
@@ -182,6 +183,17 @@ nlohmann::json ViewsDump() {
         additive.push_back({{"id", view->Id()}, {"opacity", view->Opacity()}});
     }
     out["additive"] = additive;
+    // The start-up screens: whether the black veil still covers the screen, and what the
+    // loading label reads while the loading view shows.
+    bool veil = false;
+    nlohmann::json loadingText;
+    if (const auto* loading = dynamic_cast<const Varo::UI::LoadingView*>(ui->GetView("loading"))) {
+        veil = loading->Veil() != nullptr;
+        if (loading->IsOpened() && loading->LoadingLabel())
+            loadingText = loading->LoadingLabel()->text();
+    }
+    out["veil"] = veil;
+    out["loading_text"] = loadingText;
     return out;
 }
 }  // namespace

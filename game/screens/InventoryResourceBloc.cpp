@@ -34,6 +34,15 @@ void InventoryResourceBloc::SetResource(const std::string& currencyId) {
     }
 }
 
+void InventoryResourceBloc::Start() {
+    // The first show: the counter was set up when its view was created, before the settings
+    // gateway's first-frame version check may have wiped the store, so it reads again.
+    if (m_currencyId.empty()) return;
+    if (auto* inventory = InventoryManager::Instance())
+        m_currentValue = m_tempValue = static_cast<float>(inventory->GetCurrency(m_currencyId));
+    Repaint();
+}
+
 void InventoryResourceBloc::OnCurrencyChanged(const std::string& id, int balance) {
     if (id != m_currencyId) return;
     m_currentValue = static_cast<float>(balance);

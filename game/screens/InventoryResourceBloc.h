@@ -21,6 +21,7 @@ public:
     void SetResource(const std::string& currencyId);
     // Unsubscribes and destroys the counter.
     void SelfDestroy();
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 

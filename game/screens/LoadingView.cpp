@@ -1,6 +1,7 @@
 #include "screens/LoadingView.h"
 
 #include "Engine/GameObject.h"
+#include "Engine/Time.h"
 #include "screens/ScreenText.h"
 
 void BlackVeil::Awake() {
@@ -15,19 +16,38 @@ void LoadingView::Initialize() {
 }
 
 void LoadingView::Open(const ViewParameters& parameters) {
+    m_openCompleted = false;
+    m_closeRequested = false;
     UIView::Open(parameters);
     StopSequence(c_dotsSequence);
     StartSequence(c_dotsSequence, Dots());
 }
 
 void LoadingView::Close() {
+    if (!m_openCompleted || Engine::Time::realtimeSinceStartup() < m_shownUntil) {
+        m_closeRequested = true;
+        return;
+    }
+    m_closeRequested = false;
     UIView::Close();
     StopSequence(c_dotsSequence);
+    HideVeil();
+}
+
+void LoadingView::Update() {
+    if (m_closeRequested && m_openCompleted && Engine::Time::realtimeSinceStartup() >= m_shownUntil)
+        Close();
+}
+
+void LoadingView::HideVeil() {
+    if (Engine::Image* veil = m_blackVeil.Get()) veil->gameObject().SetActive(false);
 }
 
 void LoadingView::OpenComplete() {
     UIView::OpenComplete();
-    if (Engine::Image* veil = m_blackVeil.Get()) veil->gameObject().SetActive(false);
+    HideVeil();
+    m_openCompleted = true;
+    m_shownUntil = Engine::Time::realtimeSinceStartup() + m_minimumShowTime;
 }
 
 std::string LoadingView::DotsText(const std::string& text, int dots) {

@@ -1,7 +1,6 @@
 #include "screens/ScreenComponents.h"
 
 #include "Engine/Serialization.h"
-#include "screens/CurrencyCounter.h"
 #include "screens/EndViews.h"
 #include "screens/Gauge.h"
 #include "screens/GrangePicto.h"
@@ -16,7 +15,6 @@
 
 void RegisterScreenComponents() {
     using namespace Varo::UI;
-    Engine::RegisterComponent<CurrencyCounter>("CurrencyCounter");
     Engine::RegisterComponent<UIAdditiveView>("UIAdditiveView");
     Engine::RegisterComponent<InGameView>("InGameView");
     Engine::RegisterComponent<InventoryResourceBloc>("InventoryResourceBloc");

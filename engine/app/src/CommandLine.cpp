@@ -37,6 +37,9 @@ bool ParseReal(std::string_view text, double& out) {
     return end == copy.c_str() + copy.size() && std::isfinite(out);
 }
 
+constexpr long long kMinWindowSide = 64;
+constexpr long long kMaxWindowSide = 8192;
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -111,6 +114,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dumpState)) return r;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (arg == "--window") {
+            if (!value(v)) return r;
+            const std::size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) ||
+                !ParseInteger(v.substr(x + 1), h) || w < kMinWindowSide || h < kMinWindowSide ||
+                w > kMaxWindowSide || h > kMaxWindowSide) {
+                r.error = "--window takes WIDTHxHEIGHT in pixels, each from " +
+                          std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                          " (got \"" + v + "\")";
+                return r;
+            }
+            o.window = std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
         } else {
             r.error = "unknown option \"" + arg + "\"";
             return r;
@@ -135,7 +151,8 @@ std::string Usage(std::string_view program) {
       << "  --script FILE       play an input script (JSON Lines; - for standard input)\n"
       << "  --dump-state FILE   write the state dump at the end, - for standard output\n"
       << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
-      << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n";
+      << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
+      << "  --window WxH        window size in pixels (default 1280x720; 720x1280 is a phone)\n";
     return s.str();
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -24,6 +25,8 @@ struct AppOptions {
     std::string dumpState;                 // state dump file at the end, "-" for standard output
     std::string screenshot;                // PNG written at the end (window only)
     std::optional<long long> benchFrames;  // window benchmark: play this many frames
+    // Window size in pixels ("--window 720x1280"); headless runs lay the UI out for it too.
+    std::optional<std::pair<int, int>> window;
     bool help = false;
 };
 
