@@ -142,21 +142,21 @@ def hire_view():
     return view("Grange", "HireView", "grange", [
         node("Dim", [stretch(), image(DIM)]),
         node("SafeArea", [stretch()], [
-            node("Panel", [rect(size=(640, 640)), image(PAPER)], [
+            node("Panel", [rect(size=(640, 520)), image(PAPER)], [
                 text_node("Title", "HIRE WORKERS", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24),
                                                              size=(520, 70)), INK, bold=True)]),
-            node("Content", [rect(pos=(0, -50), size=(600, 490))]),
-            close_button((276, 276)),
+            node("Content", [rect(pos=(0, -50), size=(600, 370))]),
+            close_button((276, 216)),
         ])], {"m_cartTemplate": "template:WorkerCart", "m_fadingTime": 0.25})
 
 
 def worker_cart():
     return node("WorkerCart", [rect(size=(600, 150)), image("#FFFFFF"), {"type": "WorkerCart"}], [
         node("Ico", [rect((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(116, 116)),
-                     image("#EDE7DC", "circle", raycast=False)], [
+                     image("#CFC6B8", "circle", raycast=False)], [
             node("Resource", [rect(size=(84, 84)), image("#FFFFFF", raycast=False)])]),
-        node("Infos", [rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(148, 0), size=(-372, -20))], [
-            text_node("LabelName", "", 40, rect((0, 0.5), (1, 1)), INK, "Left", bold=True),
+        node("Infos", [rect((0, 0.5), pivot=(0, 0.5), pos=(148, 0), size=(220, 120))], [
+            text_node("LabelName", "", 36, rect((0, 0.5), (1, 1)), INK, "Left", bold=True),
             text_node("LabelLevel", "", 32, rect((0, 0), (1, 0.5)), "#5C6B73", "Left"),
         ]),
         button("Button", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(200, 100)), DARK_TEAL,

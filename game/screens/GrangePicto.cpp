@@ -59,6 +59,7 @@ void GrangePicto::Init(int maxCapacity, const std::vector<std::string>& resource
     if (!model) return;
     for (const std::string& id : resourcesStored) {
         Engine::GameObject* copy = scene().Instantiate(model->gameObject(), background);
+        if (copy) copy->SetActive(true);
         auto* line = copy ? copy->GetComponent<StockResourceBloc>() : nullptr;
         if (!line) continue;
         line->Init(id);

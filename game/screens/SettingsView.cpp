@@ -55,12 +55,14 @@ void SettingsPopUp::Open() {
 }
 
 void SettingsPopUp::RefreshToggles() {
+    m_refreshed = true;
     auto* save = Core::SaveManager::Instance();
     ToggleButton* toggle = m_hapticsToggle.Get();
     if (save && toggle) toggle->SetSelected(save->GetHapticsEnabled());
 }
 
 void SettingsPopUp::OnHapticsToggled(bool enabled) {
+    if (!m_refreshed) return;
     if (auto* haptics = FX::HapticManager::Instance()) haptics->SetHapticsActive(enabled);
     if (auto* save = Core::SaveManager::Instance()) save->SetHapticsEnabled(enabled);
 }
