@@ -2,7 +2,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
-#include "Engine/Serialization.h"
+#include "Engine/JsonReader.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "Engine/AnimationEventReceiver.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
-#include "Engine/Serialization.h"
+#include "Engine/LoadError.h"
 #include "Engine/Time.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Time.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -4,7 +4,7 @@
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
 #include "Engine/MeshRenderer.h"
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 
 namespace Engine {
 

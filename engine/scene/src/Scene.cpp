@@ -1,5 +1,6 @@
 #include "Engine/Scene.h"
 
+#include "Engine/HandleRemapper.h"
 #include "Engine/Log.h"
 #include "Engine/Time.h"
 
@@ -108,13 +109,6 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original,
     }
     return copy;
 }
-
-}  // namespace Engine
-
-// The handle remapper lives with the serialization code; cloning needs only this hook.
-#include "Engine/Serialization.h"
-
-namespace Engine {
 
 std::unique_ptr<GameObject> Scene::CloneDetached(const GameObject& original) {
     std::vector<std::pair<ObjectId, ObjectId>> map;

@@ -1,7 +1,12 @@
 #include "Engine/SceneLoader.h"
 
+#include "Engine/ComponentRegistry.h"
+#include "Engine/JsonFile.h"
+#include "Engine/JsonReader.h"
 #include "Engine/Layers.h"
 #include "Engine/Resources.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -33,28 +38,21 @@ const nlohmann::json& ArrayAt(const nlohmann::json& j, std::string_view key,
     return *it;
 }
 
-nlohmann::json ParseFile(const std::string& text, const std::string& file) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw LoadError(file, "", std::string("not valid JSON: ") + e.what());
-    }
-}
-
 }  // namespace
 
 SceneLoader::SceneLoader(Scene& scene, std::filesystem::path templatesDir)
     : m_scene(scene), m_templatesDir(std::move(templatesDir)) {}
 
 std::vector<GameObject*> SceneLoader::LoadScene(const std::filesystem::path& file) {
-    auto text = Resources::ReadFile(file);
-    if (!text) throw LoadError(file.string(), "", "cannot be read");
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
+    if (!text) throw LoadError(file.string(), "", why);
     return LoadSceneText(*text, file.string());
 }
 
 std::vector<GameObject*> SceneLoader::LoadSceneText(const std::string& text,
                                                     const std::string& file) {
-    const nlohmann::json doc = ParseFile(text, file);
+    const nlohmann::json doc = ParseJson(text, file);
     if (!doc.is_object()) throw LoadError(file, "", "a scene file holds one object");
     Build build;
     build.ctx.file = file;
@@ -78,9 +76,12 @@ GameObject* SceneLoader::GetTemplate(const std::string& name) {
         throw LoadError(file.string(), "", "not a template name: \"" + name + "\"");
     if (std::find(m_loading.begin(), m_loading.end(), name) != m_loading.end())
         throw LoadError(file.string(), "", "template \"" + name + "\" contains itself");
-    auto text = Resources::ReadFile(file);
-    if (!text) throw LoadError(file.string(), "", "no template \"" + name + "\"");
-    const nlohmann::json doc = ParseFile(*text, file.string());
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
+    if (!text)
+        throw LoadError(file.string(), "",
+                        std::filesystem::exists(file) ? why : "no template \"" + name + "\"");
+    const nlohmann::json doc = ParseJson(*text, file.string());
     if (!doc.is_object()) throw LoadError(file.string(), "", "a template file holds one object");
 
     m_loading.push_back(name);
@@ -101,11 +102,20 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(Build& build, const nlohman
                                                      const std::string& at) {
     const std::string& file = build.ctx.file;
     if (!j.is_object()) throw LoadError(file, at, "expected an object");
+    if (m_depth >= kMaxObjectDepth)
+        throw LoadError(file, at,
+                        "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                            " levels (templates' objects included)");
+    ++m_depth;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{m_depth};
     static const std::array<std::string_view, 8> known{
         "name", "active", "layer", "transform", "components", "children", "template", "comment"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(known.begin(), known.end(), it.key()) == known.end())
-            throw LoadError(file, at + "/" + it.key(), "unknown object field");
+            throw LoadError(file, at + "/" + PointerToken(it.key()), "unknown object field");
 
     JsonReader reader(j, at, build.ctx);
     std::unique_ptr<GameObject> go;

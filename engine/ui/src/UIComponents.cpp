@@ -5,7 +5,7 @@
 #include "Engine/CanvasGroup.h"
 #include "Engine/Image.h"
 #include "Engine/Label.h"
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/UIRect.h"
 
 namespace Engine {

@@ -18,7 +18,7 @@
 #include "Engine/Color.h"
 #include "Engine/Component.h"
 #include "Engine/Particle.h"
-#include "Engine/Serialization.h"
+#include "Engine/EnumNames.h"
 
 #include <array>
 #include <span>
