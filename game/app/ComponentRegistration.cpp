@@ -1,6 +1,7 @@
 #include "app/ComponentRegistration.h"
 
 #include "Engine/AnimationComponents.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"

@@ -15,6 +15,8 @@
 #include "app/ScriptedStick.h"
 #include "characters/Player.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string_view>
 
 namespace {

@@ -53,10 +53,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::stri
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    const std::string tooLarge =
-        maxBytes % (std::size_t{1} << 20) == 0
-            ? "larger than " + std::to_string(maxBytes >> 20) + " MiB"
-            : "larger than " + std::to_string(maxBytes) + " bytes";
+    const std::string tooLarge = maxBytes % (std::size_t{1} << 20) == 0
+                                     ? "larger than " + std::to_string(maxBytes >> 20) + " MiB"
+                                     : "larger than " + std::to_string(maxBytes) + " bytes";
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail("is a folder");
     std::ifstream in(path, std::ios::binary);

@@ -1,8 +1,8 @@
 #include "Engine/NavMeshAgent.h"
 
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
-#include "Engine/ComponentRegistry.h"
 #include "Engine/Time.h"
 
 #include <glm/gtc/matrix_transform.hpp>

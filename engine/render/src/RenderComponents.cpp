@@ -3,8 +3,8 @@
 #include "Engine/BlobShadow.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
-#include "Engine/MeshRenderer.h"
 #include "Engine/ComponentRegistry.h"
+#include "Engine/MeshRenderer.h"
 
 namespace Engine {
 

@@ -73,8 +73,7 @@ std::size_t JsonReader::ReadEnumIndex(const json& j, const char* const* names, s
     Fail(at, "expected the name of a value");
 }
 
-void JsonReader::ReadFloats(const json& j, float* out, std::size_t n,
-                            const std::string& at) const {
+void JsonReader::ReadFloats(const json& j, float* out, std::size_t n, const std::string& at) const {
     if (!j.is_array() || j.size() != n)
         Fail(at, "expected an array of " + std::to_string(n) + " numbers");
     for (std::size_t i = 0; i < n; ++i) {

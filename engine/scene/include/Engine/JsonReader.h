@@ -64,6 +64,15 @@ public:
         if (const nlohmann::json* j = Member(name)) Read(*j, field, Child(m_pointer, name));
     }
 
+    // Reads the fields of `out` from this reader's object, then fails on a key that no field
+    // claimed, except `ignored`.
+    template <class T>
+    void ReadFields(T& out, std::initializer_list<std::string_view> ignored = {}) {
+        ExpectObject(m_json, m_pointer);
+        out.Visit(*this);
+        RejectUnknownKeys(ignored);
+    }
+
     // Fails on a key that no visited field claimed (a misspelt field name), except `ignored`.
     void RejectUnknownKeys(std::initializer_list<std::string_view> ignored = {}) const;
 
@@ -77,8 +86,8 @@ public:
         if constexpr (std::is_same_v<T, bool>) {
             out = ReadBool(j, at);
         } else if constexpr (std::is_integral_v<T>) {
-            out = static_cast<T>(ReadInteger(j, std::numeric_limits<T>::min(),
-                                             std::numeric_limits<T>::max(), at));
+            out = static_cast<T>(
+                ReadInteger(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), at));
         } else if constexpr (std::is_floating_point_v<T>) {
             out = static_cast<T>(ReadNumber(j, at));
         } else if constexpr (std::is_same_v<T, std::string>) {
@@ -105,10 +114,8 @@ public:
         } else if constexpr (IsHandle<T>::value) {
             ReadHandle(j, out, at);
         } else if constexpr (Visitable<T, JsonReader>) {
-            ExpectObject(j, at);
             JsonReader nested(j, at, m_ctx);
-            out.Visit(nested);
-            nested.RejectUnknownKeys();
+            nested.ReadFields(out);
         } else {
             static_assert(sizeof(T) == 0, "this field type cannot be read from JSON");
         }
@@ -174,12 +181,17 @@ private:
     std::vector<std::string_view> m_visited;
 };
 
-// Reads a plain data asset (no object references) from JSON; throws LoadError.
+// Reads a plain data asset (no object references) from JSON; throws LoadError. Keys in
+// `ignored` are left to the caller (a "type" tag that chose the class).
 template <class T>
-void ReadAsset(const nlohmann::json& j, T& out, const std::string& file) {
+void ReadAsset(const nlohmann::json& j, T& out, const std::string& file,
+               std::initializer_list<std::string_view> ignored = {}) {
     LoadContext ctx{file, {}};
     JsonReader reader(j, "", ctx);
-    reader.Read(j, out, "");
+    if constexpr (Visitable<T, JsonReader>)
+        reader.ReadFields(out, ignored);
+    else
+        reader.Read(j, out, "");
     if (!ctx.references.empty())
         throw LoadError(file, ctx.references.front().pointer,
                         "a data asset cannot refer to objects");
