@@ -55,13 +55,16 @@ private:
         std::string key;
     };
 
-    // The pointer of the value being read: the key just read in an object, the next index in
-    // an array.
+    // The pointer of the value being read: through the open containers (each the last element
+    // or the member of the key just read in its parent), then the next index of an array or
+    // the key just read in an object.
     std::string Pointer() const {
         std::string pointer;
-        for (const Level& level : m_stack) {
+        for (std::size_t i = 0; i < m_stack.size(); ++i) {
+            const Level& level = m_stack[i];
+            const bool open = i + 1 < m_stack.size();  // an element of it is being read
             if (level.value->is_array()) {
-                pointer += "/" + std::to_string(level.value->size());
+                pointer += "/" + std::to_string(level.value->size() - (open ? 1 : 0));
             } else if (level.member) {
                 pointer += "/" + PointerToken(level.key);
             } else {
