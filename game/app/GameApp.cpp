@@ -131,10 +131,10 @@ int GameApp::Setup() {
 bool GameApp::TimeIsUp() const {
     const auto& clock = Engine::Time::State();
     if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
-    if (m_options.seconds && clock.time + 1e-9 >= *m_options.seconds) return true;
+    if (m_options.seconds && clock.time + Engine::Time::kDeadlineSlack >= *m_options.seconds) return true;
     if (!m_options.frames && !m_options.seconds) {
         if (m_hasScript) return m_script->Finished() && clock.time > m_script->LastTime();
-        return clock.time + 1e-9 >= kDefaultPlaySeconds;
+        return clock.time + Engine::Time::kDeadlineSlack >= kDefaultPlaySeconds;
     }
     return false;
 }
@@ -216,12 +216,12 @@ int GameApp::PlayStream(std::istream& in) {
         }
         if (line->advance) {
             const double until = Engine::Time::time() + *line->advance;
-            while (!m_quit && Engine::Time::time() + 1e-9 < until)
+            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && Engine::Time::time() + 1e-9 < *line->t)
+            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < *line->t)
                 Frame();
         m_script->Run(line->json);
         std::cout.flush();

@@ -11,6 +11,7 @@ namespace Engine {
 namespace {
 Scene* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
+constexpr float kFixedStepSlack = 1e-6f;  // seconds: frame times add up in floats
 }  // namespace
 
 Scene* Scene::Current() {
@@ -397,7 +398,7 @@ void Scene::Frame(float realSeconds) {
     m_fixedAccumulator += clock.deltaTime;
     int steps = 0;
     const float step = clock.fixedDeltaTime;
-    while (m_fixedAccumulator + 1e-6f >= step && steps < kMaxFixedStepsPerFrame) {
+    while (m_fixedAccumulator + kFixedStepSlack >= step && steps < kMaxFixedStepsPerFrame) {
         m_fixedAccumulator -= step;
         ++steps;
         for (auto& s : m_systems)
