@@ -38,6 +38,25 @@ const nlohmann::json& ArrayAt(const nlohmann::json& j, std::string_view key,
     return *it;
 }
 
+// Levels of objects in a subtree, its root's included.
+std::size_t Height(const GameObject& root) {
+    std::size_t height = 0;
+    std::vector<std::pair<const GameObject*, std::size_t>> open{{&root, 1}};
+    while (!open.empty()) {
+        const auto [go, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const auto& child : go->children())
+            open.emplace_back(child.get(), level + 1);
+    }
+    return height;
+}
+
+std::string TooDeep() {
+    return "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+           " levels (templates' objects included)";
+}
+
 }  // namespace
 
 SceneLoader::SceneLoader(Scene& scene, std::filesystem::path templatesDir)
@@ -102,15 +121,8 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(Build& build, const nlohman
                                                      const std::string& at) {
     const std::string& file = build.ctx.file;
     if (!j.is_object()) throw LoadError(file, at, "expected an object");
-    if (m_depth >= kMaxObjectDepth)
-        throw LoadError(file, at,
-                        "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
-                            " levels (templates' objects included)");
-    ++m_depth;
-    struct Leave {
-        std::size_t& depth;
-        ~Leave() { --depth; }
-    } leave{m_depth};
+    // This object stands at level m_depth + 1.
+    if (m_depth >= kMaxObjectDepth) throw LoadError(file, at, TooDeep());
     static const std::array<std::string_view, 8> known{
         "name", "active", "layer", "transform", "components", "children", "template", "comment"};
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -121,11 +133,20 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(Build& build, const nlohman
     std::unique_ptr<GameObject> go;
     if (auto t = j.find("template"); t != j.end()) {
         if (!t->is_string()) throw LoadError(file, at + "/template", "expected a template name");
+        // A template loaded here is built from this object's level; one loaded before is
+        // measured against it.
         GameObject* tmpl = GetTemplate(t->get<std::string>());
+        if (m_depth + Height(*tmpl) > kMaxObjectDepth)
+            throw LoadError(file, at + "/template", TooDeep());
         go = m_scene.CloneDetached(*tmpl);
     } else {
         go = m_scene.NewDetachedObject("GameObject");
     }
+    ++m_depth;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{m_depth};
 
     std::string name = go->name();
     reader("name", name);

@@ -109,31 +109,38 @@ TEST_F(LoadBoundsTest, JsonNestingIsBounded) {
 }
 
 TEST_F(LoadBoundsTest, ObjectNestingIsBoundedTemplatesIncluded) {
-    const auto scene_of = [](const std::string& root) { return R"({"children":[)" + root + "]}"; };
-    SceneLoader(scene, dir).LoadSceneText(scene_of(NestedObjects(kMaxObjectDepth)), "ok.json");
+    const auto sceneOf = [](const std::string& root) { return R"({"children":[)" + root + "]}"; };
+    SceneLoader(scene, dir).LoadSceneText(sceneOf(NestedObjects(kMaxObjectDepth)), "ok.json");
     ASSERT_EQ(scene.roots().size(), 1u);
 
     Scene other;
     const std::string err = ErrorOf([&] {
         SceneLoader(other, dir)
-            .LoadSceneText(scene_of(NestedObjects(kMaxObjectDepth + 1)), "bad.json");
+            .LoadSceneText(sceneOf(NestedObjects(kMaxObjectDepth + 1)), "bad.json");
     });
     EXPECT_EQ(err, "bad.json: " + NestedPointer(kMaxObjectDepth + 1) +
                        ": objects nested deeper than 64 levels (templates' objects included)");
 
-    // A template 40 deep instantiated 30 deep: each file alone is within the bound.
+    // A template 40 deep instantiated 30 deep: each file alone is within the bound. Loaded
+    // there, the template fails at its 36th level; loaded before, its instance fails.
     Write("Tower.json", NestedObjects(40));
     std::string text = NestedObjects(29);
     text.insert(text.find("]}"), R"({"template":"Tower"})");
+    const std::string tooDeep = ": objects nested deeper than 64 levels";
     const std::string nested =
-        ErrorOf([&] { SceneLoader(other, dir).LoadSceneText(scene_of(text), "bad.json"); });
-    EXPECT_EQ(nested.rfind((dir / "Tower.json").string() + ": " + NestedPointer(34) +
-                               ": objects "
-                               "nested deeper than 64",
-                           0),
+        ErrorOf([&] { SceneLoader(other, dir).LoadSceneText(sceneOf(text), "bad.json"); });
+    EXPECT_EQ(nested.rfind((dir / "Tower.json").string() + ": " + NestedPointer(35) + tooDeep, 0),
               0u)
         << nested;
-    EXPECT_TRUE(other.roots().empty());
+    SceneLoader loader(other, dir);
+    loader.GetTemplate("Tower");
+    const std::string cached = ErrorOf([&] { loader.LoadSceneText(sceneOf(text), "bad.json"); });
+    EXPECT_EQ(cached.rfind("bad.json: " + NestedPointer(30) + "/template" + tooDeep, 0), 0u)
+        << cached;
+    text = NestedObjects(24);
+    text.insert(text.find("]}"), R"({"template":"Tower"})");
+    EXPECT_EQ(loader.LoadSceneText(sceneOf(text), "fits.json").size(), 1u) << "25 + 40 - 1 levels";
+    EXPECT_EQ(other.roots().size(), 1u) << "only the scene that fits";
 }
 
 TEST_F(LoadBoundsTest, FileReadsAreBounded) {

@@ -51,7 +51,7 @@ private:
     Scene& m_scene;
     std::filesystem::path m_templatesDir;
     std::vector<std::string> m_loading;  // templates being built, to catch cycles
-    std::size_t m_depth = 0;             // objects being built, templates' included
+    std::size_t m_depth = 0;             // levels of the objects being built, templates' included
 };
 
 }  // namespace Engine
