@@ -445,6 +445,10 @@ def managers(pooled):
                 {"StateId": "loading", "VirtualCamera": "/VirtualCameras/MenuCamera"},
                 {"StateId": "menu", "VirtualCamera": "/VirtualCameras/MenuCamera"},
                 {"StateId": "game", "VirtualCamera": "/VirtualCameras/GameCamera"}]}]},
+        # Lowers the render scale where the machine cannot hold the frame rate (in the window).
+        {"name": "PerfAdapter", "components": [{"type": "PerfAdapter", "TargetFramerate": 55}]},
+        # U hides the interface, for capturing the game.
+        {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/HUD"]}]},
         {"name": "CharactersManager", "components": [
             {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
         # Customers come in two kinds; workers carry the start area's resources, one kind a
@@ -524,7 +528,8 @@ MENU_CAMERA_LOOK = [0, 1.4, 0]
 def camera():
     # The brain shows the live virtual camera and eases between them when the state changes.
     return {"name": "MainCamera", "components": [
-        {"type": "Camera"}, {"type": "CameraBrain", "blendTime": 1.2, "blend": "EaseInOut"}]}
+        {"type": "Camera"}, {"type": "CameraBrain", "blendTime": 1.2, "blend": "EaseInOut"},
+        {"type": "RenderPipelineSettings"}]}
 
 
 def virtual_cameras():
