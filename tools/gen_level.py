@@ -520,8 +520,8 @@ def hud():
 GAME_CAMERA_LOOK = [0, 1, 3]
 GAME_CAMERA_DISTANCE = 20
 GAME_CAMERA_PITCH = 50
-# Menu camera: low and to the side, the player large in the frame.
-MENU_CAMERA_OFFSET = [6, 5, -8]
+# Menu camera: low, behind and to the side, the player large in front of the start area.
+MENU_CAMERA_OFFSET = [4, 5.5, -7]
 MENU_CAMERA_LOOK = [0, 1.4, 0]
 
 
