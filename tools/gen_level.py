@@ -405,10 +405,6 @@ def room_object(room, cells, distance, parent):
 
 # --- Scene, templates and data assets --------------------------------------------------------
 
-def has_source(relative):
-    return os.path.exists(os.path.join(ROOT, relative))
-
-
 def marker(name, component, position):
     return {"name": name, "transform": {"position": v3(position[0], 0, position[1])},
             "components": [{"type": component}]}
@@ -417,8 +413,7 @@ def marker(name, component, position):
 def world_object(cells, distance, parent):
     street = floor("Street", -CELL / 2, CELL * 5 + CELL / 2, -15.0, -CELL / 2, COLORS["street"])
     line = {"name": "WaitingLine", "transform": {"position": v3(*WAITING_LINE[:1], 0, WAITING_LINE[1])}}
-    if has_source("game/characters/WaitingLine.h"):
-        line["components"] = [{"type": "WaitingLine", "m_spacing": 1.2, "m_size": 8}]
+    line["components"] = [{"type": "WaitingLine", "m_spacing": 1.2, "m_size": 8}]
     children = [marker("PlayerSpawn", "PlayerSpawn", PLAYER_SPAWN),
                 marker("CustomerSpawn", "CustomerSpawn", CUSTOMER_SPAWN),
                 marker("CustomerExit", "CustomerExit", CUSTOMER_EXIT),
