@@ -97,6 +97,7 @@ COLORS = {
     "street": "#C9CED6",
     "wall": "#FFFFFF",
     "buy": "#FF9F43C0",         # the plate of a tile that can be bought now
+    "buy_paid": "#FFD54A",      # the part of that plate already paid
     "price_back": "#2B3445B0",  # behind the price, so white digits read on any floor
     "machine": "#4A5568",
     "accent": "#E5533D",
@@ -211,8 +212,11 @@ def tile_object(cells, distance, parent, cell):
             {"type": "BoxCollider", "isTrigger": True, "size": v3(TILE_SIZE - 1.6, 2, TILE_SIZE - 1.6)},
             {"type": "SubTrigger"},
         ],
+        # The plate, and its fill that grows from the centre as the tile is paid.
         "children": [mesh("Marker", "plane", COLORS["buy"], (0, -0.97, 0),
-                          (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6))],
+                          (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6)),
+                     {**mesh("Fill", "plane", COLORS["buy_paid"], (0, -0.96, 0),
+                             (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6)), "active": False}],
     }
     return {
         "name": tile_name(cell),
