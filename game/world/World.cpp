@@ -4,6 +4,7 @@
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
+#include "Varo/FX/CameraManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/FloatText.h"
 #include "flow/GameManager.h"
@@ -218,6 +219,9 @@ void World::UnlockTile(GroundTile*) {
 }
 
 void World::OnTileUnlocked(GroundTile&) {
+    // A tile the player has just bought: a shake marks it (restored tiles raise no event).
+    if (auto* cameras = Varo::FX::CameraManager::Instance())
+        cameras->Shake(c_unlockShakeSeconds, c_unlockShakeAmplitude);
     RefreshBuyAvailable();
     SaveWorld();
     RefreshManualUnlocks(true);
