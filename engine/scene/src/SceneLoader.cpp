@@ -95,6 +95,11 @@ GameObject* SceneLoader::GetTemplate(const std::string& name) {
         throw LoadError(file.string(), "", "not a template name: \"" + name + "\"");
     if (std::find(m_loading.begin(), m_loading.end(), name) != m_loading.end())
         throw LoadError(file.string(), "", "template \"" + name + "\" contains itself");
+    // A template whose root is an instance adds no object level; the chain has its own bound.
+    if (m_loading.size() >= kMaxObjectDepth)
+        throw LoadError(
+            file.string(), "",
+            "templates nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     std::string why;
     auto text = Resources::ReadFile(file, &why);
     if (!text)

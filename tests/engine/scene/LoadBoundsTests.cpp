@@ -141,6 +141,14 @@ TEST_F(LoadBoundsTest, ObjectNestingIsBoundedTemplatesIncluded) {
     text.insert(text.find("]}"), R"({"template":"Tower"})");
     EXPECT_EQ(loader.LoadSceneText(sceneOf(text), "fits.json").size(), 1u) << "25 + 40 - 1 levels";
     EXPECT_EQ(other.roots().size(), 1u) << "only the scene that fits";
+
+    // Templates whose root is an instance of the next one add no object level.
+    for (int i = 0; i < 70; ++i)
+        Write("Chain" + std::to_string(i) + ".json",
+              R"({"template":"Chain)" + std::to_string(i + 1) + R"("})");
+    Write("Chain70.json", "{}");
+    EXPECT_EQ(ErrorOf([&] { loader.GetTemplate("Chain0"); }),
+              (dir / "Chain64.json").string() + ": /: templates nested deeper than 64 levels");
 }
 
 TEST_F(LoadBoundsTest, FileReadsAreBounded) {

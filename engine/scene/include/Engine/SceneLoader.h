@@ -11,8 +11,9 @@
 // template's root, "/" being the root itself) or "template:Name".
 //
 // Every failure throws LoadError naming the file and the JSON path; nothing is attached to
-// the scene then. Files are read within Resources::kMaxFileBytes and kMaxJsonDepth, and objects
-// nest at most kMaxObjectDepth deep, counting the objects of the templates they instantiate.
+// the scene then. Files are read within Resources::kMaxFileBytes and kMaxJsonDepth; objects
+// nest at most kMaxObjectDepth deep, counting the objects of the templates they instantiate,
+// and templates load within templates at most kMaxObjectDepth deep.
 
 #include "Engine/LoadError.h"
 #include "Engine/Scene.h"
