@@ -131,7 +131,8 @@ int GameApp::Setup() {
 bool GameApp::TimeIsUp() const {
     const auto& clock = Engine::Time::State();
     if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
-    if (m_options.seconds && clock.time + Engine::Time::kDeadlineSlack >= *m_options.seconds) return true;
+    if (m_options.seconds && clock.time + Engine::Time::kDeadlineSlack >= *m_options.seconds)
+        return true;
     if (!m_options.frames && !m_options.seconds) {
         if (m_hasScript) return m_script->Finished() && clock.time > m_script->LastTime();
         return clock.time + Engine::Time::kDeadlineSlack >= kDefaultPlaySeconds;

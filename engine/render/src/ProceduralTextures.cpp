@@ -5,7 +5,6 @@
 
 namespace Engine::ProceduralTextures {
 
-
 Bitmap Stripes(int size, const Color& base, const Color& stripe, int count) {
     size = std::max(4, size);
     count = std::max(1, count);
@@ -18,8 +17,9 @@ Bitmap Stripes(int size, const Color& base, const Color& stripe, int count) {
         const float t = std::clamp((wave - 0.35f) / 0.3f, 0.f, 1.f);
         const Color c = Color::Lerp(base, stripe, t);
         for (int x = 0; x < size; ++x)
-            out.SetPixel(x, y, {Color::ComponentByte(c.r), Color::ComponentByte(c.g),
-                                Color::ComponentByte(c.b), Color::ComponentByte(c.a)});
+            out.SetPixel(x, y,
+                         {Color::ComponentByte(c.r), Color::ComponentByte(c.g),
+                          Color::ComponentByte(c.b), Color::ComponentByte(c.a)});
     }
     return out;
 }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kItalicShear = 0.2f;  // x shift per unit of height above the baseline
 
-
 // Fill kinds as the 2D shader reads them.
 constexpr float kFillWhole = 0.f, kFillLinear = 1.f, kFillRadial = 2.f;
 
