@@ -2,6 +2,8 @@
 
 #include "Engine/AnimationComponents.h"
 #include "Engine/Button.h"
+#include "Engine/CameraComponents.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"
@@ -43,6 +45,7 @@ void RegisterAllComponents() {
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
     Engine::RegisterRenderComponents();
+    Engine::RegisterCameraComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
     Varo::Inventory::RegisterInventoryComponents();

@@ -7,7 +7,6 @@
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/SceneLoader.h"
-#include "Engine/Serialization.h"
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "GameCoreTestSupport.h"
