@@ -432,7 +432,7 @@ def managers(pooled):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
         {"name": "StateManager", "components": [{"type": "StateManager"}]},
-        {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": "en"}]},
+        {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": ""}]},
         {"name": "RemoteConfigManager", "components": [{"type": "RemoteConfigManager"}]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [

@@ -1,5 +1,6 @@
 #include "app/ComponentRegistration.h"
 
+#include "Corvane/Localize/LocalizeComponents.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/CameraComponents.h"
 #include "Engine/Input.h"
@@ -46,6 +47,7 @@ void RegisterAllComponents() {
     Varo::Inventory::RegisterInventoryComponents();
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
+    Corvane::Localize::RegisterLocalizeComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
     RegisterCharacterComponents();

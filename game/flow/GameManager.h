@@ -10,10 +10,12 @@
 // "last_session" (see DateTime.h for the form); then the world is saved. A pause saves only
 // the world.
 //
-// Joining later, each with its own system: the locale choice at creation (localizer), level
-// analytics on "game" / "success" / "failed" and the tracking events (analytics), the tutorial
-// on "game", the review prompt on "bloc" changes (inventory, views), and the views of
-// AskReview / GiveRewardSeal / SetGameViewVisible.
+// The configured language (m_lang, a locale name such as "French") is selected at creation;
+// empty, the default, leaves the choice to the device's language.
+//
+// Joining later, each with its own system: level analytics on "game" / "success" / "failed" and
+// the tracking events (analytics), the tutorial on "game", the review prompt on "bloc" changes
+// (inventory, views), and the views of AskReview / GiveRewardSeal / SetGameViewVisible.
 
 #include "Varo/Core/BaseGameManager.h"
 #include "flow/OperationStack.h"
@@ -38,7 +40,7 @@ public:
     void CompleteLevel(bool hasWon) override;
     void OnStateChanged(const std::string& stateId) override;
 
-    // Locale selected at creation.
+    // Locale selected at creation ("French"); empty: the device's language.
     const std::string& Lang() const { return m_lang; }
     // Seconds of play over all recorded sessions plus the current one.
     float GetPlayTime() const;
@@ -71,7 +73,7 @@ private:
     void EndSession();
     void SaveWorld();
 
-    std::string m_lang = "en";
+    std::string m_lang;
     float m_startSessionTime = 0.f;  // game seconds
     std::unique_ptr<OperationStack> m_operationStack;
     // A run replaced while it may still be on the call stack; dropped at the next replacement.
