@@ -21,6 +21,7 @@
 #include "Varo/Inputs/InputComponents.h"
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "Varo/UI/UIEffectsComponents.h"
 #include "actions/ActionComponents.h"
 #include "app/SandboxStart.h"
 #include "app/ScriptedStick.h"
@@ -48,6 +49,7 @@ void RegisterAllComponents() {
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
     Corvane::Localize::RegisterLocalizeComponents();
+    Varo::UI::RegisterUIEffectsComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
     RegisterCharacterComponents();
