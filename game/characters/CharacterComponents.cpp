@@ -6,6 +6,7 @@
 #include "characters/AttractionZone.h"
 #include "characters/AutoRotate.h"
 #include "characters/CharacterAnimator.h"
+#include "characters/CharacterRig.h"
 #include "characters/CharacterStack.h"
 #include "characters/Collectible.h"
 #include "characters/GaugeTake.h"
@@ -17,6 +18,7 @@
 void RegisterCharacterComponents() {
     Engine::RegisterComponent<Player>("Player");
     Engine::RegisterComponent<CharacterAnimator>("CharacterAnimator");
+    Engine::RegisterComponent<CharacterRig>("CharacterRig");
     Engine::RegisterComponent<AnimationEventCatcher>("AnimationEventCatcher");
     Engine::RegisterComponent<ArrowIndicator>("ArrowIndicator");
     Engine::RegisterComponent<GaugeTake>("GaugeTake");

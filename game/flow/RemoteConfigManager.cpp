@@ -13,6 +13,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang 14).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 std::optional<int> TextToInt(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);

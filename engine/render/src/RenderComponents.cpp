@@ -4,6 +4,7 @@
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
 #include "Engine/MeshRenderer.h"
+#include "Engine/RenderPipelineSettings.h"
 #include "Engine/Serialization.h"
 
 namespace Engine {
@@ -13,6 +14,7 @@ void RegisterRenderComponents() {
     RegisterComponent<Camera>("Camera");
     RegisterComponent<CameraFollow>("CameraFollow");
     RegisterComponent<BlobShadow>("BlobShadow");
+    RegisterComponent<RenderPipelineSettings>("RenderPipelineSettings");
 }
 
 }  // namespace Engine
