@@ -1,6 +1,6 @@
 #include "Varo/UI/UIEffectsComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "Varo/UI/SafeAreaRectTransform.h"
 #include "Varo/UI/UIBouncingScale.h"
 #include "Varo/UI/UIParticleTargetFollow.h"

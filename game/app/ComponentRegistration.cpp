@@ -3,6 +3,7 @@
 #include "Corvane/Localize/LocalizeComponents.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/CameraComponents.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"

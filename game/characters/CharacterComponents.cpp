@@ -1,6 +1,6 @@
 #include "characters/CharacterComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "characters/AnimationEventCatcher.h"
 #include "characters/ArrowIndicator.h"
 #include "characters/AttractionZone.h"

@@ -1,6 +1,6 @@
 #include "flow/FlowComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "flow/GameManager.h"
 #include "flow/PerfAdapter.h"
 #include "flow/RemoteConfigManager.h"

@@ -10,12 +10,10 @@
 // "last_session" (see DateTime.h for the form); then the world is saved. A pause saves only
 // the world.
 //
-// The configured language (m_lang, a locale name such as "French") is selected at creation;
-// empty, the default, leaves the choice to the device's language.
-//
-// Joining later, each with its own system: level analytics on "game" / "success" / "failed" and
-// the tracking events (analytics), the tutorial on "game", the review prompt on "bloc" changes
-// (inventory, views), and the views of AskReview / GiveRewardSeal / SetGameViewVisible.
+// The language is the scene's m_lang (a locale name such as "French"), selected at creation;
+// empty, the default, leaves the choice to the device's language. The tracking calls write
+// debug log lines and send no analytics event; "success" and "failed" change nothing here;
+// there is no tutorial, review prompt or reward view.
 
 #include "Varo/Core/BaseGameManager.h"
 #include "flow/OperationStack.h"
@@ -50,7 +48,8 @@ public:
     // Game time at which the play time not yet added to "play_time" began.
     float StartSessionTime() const { return m_startSessionTime; }
 
-    // Reports the first showing of a named element, a worker level-up, a finished monument.
+    // Write a debug log line, with the play time, for the first showing of a named element, a
+    // worker level-up, a finished monument.
     void TrackElementUnlocked(const std::string& elementName);
     void TrackWorkerLevelUp(const std::string& workerResource, int level);
     void TrackMonumentFinished(const std::string& monumentName);

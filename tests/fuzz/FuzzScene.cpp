@@ -2,10 +2,10 @@
 // component type of the game registered: a bad file is a LoadError naming it, never a crash,
 // and a good one builds and tears down cleanly.
 
+#include "Engine/LoadError.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/SceneLoader.h"
-#include "Engine/Serialization.h"
 #include "FuzzInput.h"
 #include "app/ComponentRegistration.h"
 
