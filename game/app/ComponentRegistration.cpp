@@ -1,5 +1,6 @@
 #include "app/ComponentRegistration.h"
 
+#include "Corvane/Localize/LocalizeComponents.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Button.h"
 #include "Engine/CameraComponents.h"
@@ -24,6 +25,7 @@
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIComponents.h"
 #include "Varo/UI/UIManager.h"
+#include "Varo/UI/UIEffectsComponents.h"
 #include "actions/ActionComponents.h"
 #include "app/SandboxStart.h"
 #include "app/ScriptedStick.h"
@@ -52,6 +54,8 @@ void RegisterAllComponents() {
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
     Varo::UI::RegisterUIComponents();
+    Corvane::Localize::RegisterLocalizeComponents();
+    Varo::UI::RegisterUIEffectsComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
     RegisterCharacterComponents();

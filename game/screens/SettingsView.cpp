@@ -2,6 +2,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/Time.h"
+#include "Platform/UrlOpener.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/UI/UIManager.h"

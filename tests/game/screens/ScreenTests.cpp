@@ -1,11 +1,13 @@
 // The screens: texts and widgets on their own, then views in small scenes read from JSON the
 // way the default level writes them.
 
+#include "Corvane/Localize/Localizer.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Animator.h"
 #include "Engine/Button.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
+#include "Engine/Resources.h"
 #include "Engine/SceneLoader.h"
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
@@ -57,7 +59,23 @@ TEST(RewardedTimerBlocTest, MinutesAndSecondsWithABlinkingColon) {
         EXPECT_EQ(RewardedTimerBloc::FormatTime(c.seconds), c.text) << c.seconds;
 }
 
-TEST(ScreenTextsTest, CountersLevelsAndPrices) {
+// The game's own string files, in a scratch resources folder.
+class ScreenTextsTest : public GameCoreTest::SceneFixture {
+protected:
+    ScreenTextsTest() {
+        Corvane::Localize::Localizer::Reset();
+        const auto from = std::filesystem::path(IDLE_ASSETS_DIR) / "Resources" / "Localizations";
+        const auto to = resources.root() / "Resources" / "Localizations";
+        std::filesystem::create_directories(to);
+        for (const char* file : {"English.json", "French.json"})
+            std::filesystem::copy_file(from / file, to / file);
+        Engine::Resources::ClearCache();
+        Corvane::Localize::Localizer::SelectLocale("English");
+    }
+    ~ScreenTextsTest() override { Corvane::Localize::Localizer::Reset(); }
+};
+
+TEST_F(ScreenTextsTest, CountersLevelsAndPrices) {
     // A counter never shows a fraction; halves go to the even neighbour.
     EXPECT_EQ(InventoryResourceBloc::Format(12.6f), "13");
     EXPECT_EQ(InventoryResourceBloc::Format(12.5f), "12");
@@ -74,11 +92,15 @@ TEST(ScreenTextsTest, CountersLevelsAndPrices) {
     EXPECT_EQ(WorkerCart::PriceText(-5), "MAX");
     EXPECT_EQ(Varo::UI::LoadingView::DotsText("Loading", 0), "Loading");
     EXPECT_EQ(Varo::UI::LoadingView::DotsText("Loading", 3), "Loading...");
+    // The same texts in French.
+    Corvane::Localize::Localizer::SelectLocale("French");
+    EXPECT_EQ(WorkerCart::LevelText(false, 3), "Niveau 3");
+    EXPECT_EQ(WorkerCart::LevelText(true, 2), "2 employés embauchés");
 }
 
 // --- Scenes ---------------------------------------------------------------------------------
 
-class ScreenSceneTest : public GameCoreTest::SceneFixture {
+class ScreenSceneTest : public ScreenTextsTest {
 protected:
     ScreenSceneTest() {
         static const bool registered = [] {
