@@ -8,12 +8,12 @@
 //   "w_tiles"    one "x:y:left\n" per tile, in list order;
 //   "w_elements" one "<SaveID>:<SaveData>\n" per element, in list order.
 
-#include "DesignViewMode.h"
 #include "Engine/Color.h"
 #include "Engine/Object.h"
-#include "IGameWorld.h"
 #include "Varo/Core/SingletonMB.h"
-#include "WorldSave.h"
+#include "flow/IGameWorld.h"
+#include "world/DesignViewMode.h"
+#include "world/WorldSave.h"
 
 #include <glm/vec3.hpp>
 

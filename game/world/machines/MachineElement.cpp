@@ -1,12 +1,12 @@
-#include "MachineElement.h"
+#include "world/machines/MachineElement.h"
 
-#include "Character.h"
-#include "Collectible.h"
 #include "Engine/GameObject.h"
-#include "SubTrigger.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/FX/Particles/ParticleManager.h"
 #include "Varo/Tools/Pool/Pool.h"
+#include "characters/Character.h"
+#include "characters/Collectible.h"
+#include "world/triggers/SubTrigger.h"
 
 namespace {
 constexpr float kDropHeight = 2.f;
