@@ -76,9 +76,9 @@ void DrawEffects(Scene& scene, Renderer& renderer) {
         if (layer < 0 || layer >= 32 || !((mask >> layer) & 1u)) continue;
         for (const auto& c : go->components()) {
             if (!c->enabled()) continue;
-            if (const auto* system = dynamic_cast<const ParticleSystem*>(c.get()))
+            if (const auto* system = ComponentCast<const ParticleSystem>(c.get()))
                 AddParticles(*system, renderer, s);
-            else if (const auto* trail = dynamic_cast<const TrailRenderer*>(c.get()))
+            else if (const auto* trail = ComponentCast<const TrailRenderer>(c.get()))
                 AddTrail(*trail, renderer, s);
         }
     }
