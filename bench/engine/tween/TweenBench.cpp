@@ -26,10 +26,11 @@ struct Gauge : Engine::Component {
 };
 
 void Report(benchmark::State& state, const Bench::Allocations& before, long long perFrameItems) {
+    // The check first: adding a counter allocates.
+    Bench::ExpectNoAllocations(state, before, state.iterations());
     state.counters["ns_per_tween"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(perFrameItems),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    Bench::ExpectNoAllocations(state, before, state.iterations());
 }
 
 void BM_TransformTweens10k(benchmark::State& state) {

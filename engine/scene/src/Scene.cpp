@@ -221,10 +221,13 @@ void Scene::EnableComponent(Component& c) {
     c.m_live = true;
     c.OnEnable();
     if (!c.m_live) return;  // disabled again inside OnEnable
-    if (!c.m_started)
-        m_pendingStart.push_back(c.Id());
-    else
+    if (c.m_started)
         AddToUpdateLists(c);
+    else if (!c.m_startQueued) {
+        // Switched off and on again before its Start: it stays queued once.
+        c.m_startQueued = true;
+        m_pendingStart.push_back(c.Id());
+    }
 }
 
 void Scene::DisableComponent(Component& c) {
@@ -279,7 +282,9 @@ void Scene::RunPendingStarts() {
     m_startScratch.swap(m_pendingStart);
     for (ObjectId id : m_startScratch) {
         auto* c = static_cast<Component*>(Object::Find(id));
-        if (!c || c->m_started || !c->m_live) continue;
+        if (!c) continue;
+        c->m_startQueued = false;
+        if (c->m_started || !c->m_live) continue;
         c->m_started = true;
         c->Start();
         if (c->m_live) AddToUpdateLists(*c);

@@ -76,7 +76,8 @@ private:
     bool m_enabled = true;
     bool m_awakened = false;
     bool m_started = false;
-    bool m_live = false;  // OnEnable ran and OnDisable has not
+    bool m_startQueued = false;  // in the scene's pending-start list (once, however often enabled)
+    bool m_live = false;         // OnEnable ran and OnDisable has not
     bool m_destroyPending = false;
     int m_updateSlot = -1;
     int m_lateUpdateSlot = -1;
