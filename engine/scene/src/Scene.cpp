@@ -97,7 +97,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original,
         auto cc = type.clone(*c);
         cc->m_enabled = c->m_enabled;
         cc->m_gameObject = copy.get();
-        cc->m_type = &type;
+        cc->BindType(type);
         map.emplace_back(c->Id(), cc->Id());
         copy->m_components.push_back(std::move(cc));
     }

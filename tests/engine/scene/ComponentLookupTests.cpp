@@ -76,4 +76,15 @@ TEST(ComponentLookup, CopiesAndHierarchiesAreSearchedByBaseToo) {
     EXPECT_EQ(copied->gameObject().parent(), copy);
 }
 
+TEST(ComponentLookup, AComponentAttachedUnderAnotherClasssTypeIsStillFoundRightly) {
+    Scene scene;
+    GameObject* go = scene.CreateGameObject("A");
+    // A Dot attached under Shape's type must not teach Shape's type that it is a Dot.
+    go->AttachComponent(std::make_unique<Dot>(), ComponentTypeOf<Shape>());
+    auto* shape = scene.CreateGameObject("B")->AddComponent<Shape>();
+    EXPECT_NE(go->GetComponent<Dot>(), nullptr);
+    EXPECT_EQ(shape->gameObject().GetComponent<Dot>(), nullptr);
+    EXPECT_EQ(shape->gameObject().GetComponent<Shape>(), shape);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace Engine {
@@ -25,6 +26,7 @@ struct ComponentType {
     void (*remap)(Component&, HandleRemapper&) = nullptr;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
+    const std::type_info* exactType = nullptr;  // the class this describes
 
     // Whether a component of this type (its exact type: every attached component's type is
     // the one it was made as) is also a Q, by Q's lookup id. The first question per Q asks the
@@ -66,8 +68,8 @@ template <class T>
 T* ComponentCast(Component* c) {
     using Q = std::remove_cv_t<T>;
     if (!c) return nullptr;
-    const ComponentType* type = c->attachedType();
-    if (!type) return dynamic_cast<T*>(c);  // not attached to an object yet
+    const ComponentType* type = c->lookupType();
+    if (!type) return dynamic_cast<T*>(c);  // not attached, or under another class's type
     if (!type->IsA(detail::ComponentLookupId<Q>(), *c, &detail::IsInstanceOf<Q>)) return nullptr;
     if constexpr (std::is_base_of_v<Component, Q>)
         return static_cast<T*>(c);
@@ -139,6 +141,7 @@ ComponentType& MutableTypeOf() {
                 return copy;
             };
         // A type overrides a hook when naming it through T does not give the base's member.
+        t.exactType = &typeid(T);
         t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         return t;
