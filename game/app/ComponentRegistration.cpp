@@ -1,6 +1,8 @@
 #include "app/ComponentRegistration.h"
 
 #include "Engine/AnimationComponents.h"
+#include "Engine/CameraComponents.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"
@@ -39,6 +41,7 @@ void RegisterAllComponents() {
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
     Engine::RegisterRenderComponents();
+    Engine::RegisterCameraComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
     Varo::Inventory::RegisterInventoryComponents();
