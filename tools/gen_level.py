@@ -431,13 +431,14 @@ def managers(pooled):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
         {"name": "StateManager", "components": [{"type": "StateManager"}]},
-        {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": "en"}]},
+        {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": ""}]},
         {"name": "RemoteConfigManager", "components": [{"type": "RemoteConfigManager"}]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        {"name": "ReviewDialogManager", "components": [{"type": "ReviewDialogManager"}]},
         # The menu shows the player up close; play looks down on the start area from behind.
         {"name": "CameraManager", "components": [{"type": "CameraManager",
             "m_virtualCameras": "/VirtualCameras", "m_autolinkedCameras": [

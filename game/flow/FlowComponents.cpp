@@ -4,11 +4,13 @@
 #include "flow/GameManager.h"
 #include "flow/PerfAdapter.h"
 #include "flow/RemoteConfigManager.h"
+#include "flow/ReviewDialogManager.h"
 #include "flow/UAModifier.h"
 
 void RegisterFlowComponents() {
     Engine::RegisterComponent<GameManager>("GameManager");
     Engine::RegisterComponent<RemoteConfigManager>("RemoteConfigManager");
+    Engine::RegisterComponent<ReviewDialogManager>("ReviewDialogManager");
     Engine::RegisterComponent<PerfAdapter>("PerfAdapter");
     Engine::RegisterComponent<UAModifier>("UAModifier");
 }

@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "Corvane/Localize/Localizer.h"
 #include "Engine/Input.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
@@ -38,6 +39,8 @@ GameManager* GameManager::Instance() {
 }
 
 void GameManager::Awake() {
+    // The configured language, before anything registers; empty leaves the device's language.
+    if (!m_lang.empty()) Corvane::Localize::Localizer::SelectLocale(m_lang);
     BaseGameManager::Awake();
 }
 
