@@ -45,6 +45,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,15 +243,21 @@ void BM_DemandFrame(benchmark::State& state) {
     level.coins = state.range(0) != 0;
     for (int i = 0; i < 120; ++i)
         level.Frame();  // pools and sequence frames warm
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     long long frames = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
-    const long long allocations = Bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(frames);
+    // Printed as well: a failed allocation check leaves the time out of the table.
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        static_cast<double>(frames);
+    std::printf("demand frame, coins %s: %.3f ms per frame\n", level.coins ? "in flight" : "pooled",
+                ms);
+    Bench::ExpectNoAllocations(state, before, frames);
     state.counters["customers_working"] = level.Working();
     state.counters["customers"] =
         static_cast<double>(level.ai->gameObject().GetComponentsInChildren<AICustomer>().size());

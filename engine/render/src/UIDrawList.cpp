@@ -151,9 +151,9 @@ void UIDrawList::Visit(const GameObject& go, const UIFrame& frame, const GroupSt
     const Rect rect = root.map.Map(frame.CanvasRect());
     for (const auto& c : go.components()) {
         if (!c->enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+        if (const auto* image = ComponentCast<const Image>(c.get())) {
             AddImage(*image, rect, state.alpha, go);
-        } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
+        } else if (const auto* label = ComponentCast<const Label>(c.get())) {
             AddLabel(*label, rect, root.map.FontScale() * std::abs(frame.scale.y), state.alpha, go);
         } else if (const auto* particles = dynamic_cast<const UIParticleRenderer*>(c.get())) {
             AddParticles(*particles, frame, state.alpha, root, go);
