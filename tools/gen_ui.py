@@ -52,8 +52,11 @@ def image(color, sprite=None, raycast=True, extra=None):
 
 
 def label(text, size, color="#FFFFFF", align="Center", bold=False):
-    return {"type": "Label", "text": ("<b>%s</b>" % text) if bold and text else text,
-            "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+    c = {"type": "Label", "text": text, "fontSize": size, "color": color, "alignment": align,
+         "raycastTarget": False}
+    if bold:
+        c["bold"] = True
+    return c
 
 
 def node(name, components, children=None, active=True):
@@ -145,8 +148,18 @@ def hud_view():
     hire = button("HireButton", rect((1, 0), pivot=(1, 0), pos=(-24, 40), size=(220, 110)), ORANGE,
                   "Hire", 40, extra=[{"type": "OpenViewButton", "m_viewId": "grange"}],
                   key="game.hire")
+    # Collected coins burst from the middle of the screen, where the player is, into the wallet.
+    burst = node("CoinBurst", [rect(size=(40, 40)), {
+        "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
+        "maxParticles": 100, "startLifetime": {"min": 1.2, "max": 1.6},
+        "startSpeed": {"min": 150, "max": 320}, "startSize": {"min": 34, "max": 42},
+        "shape": {"type": "Sphere", "radius": 10}},
+        {"type": "UIParticleRenderer", "sprite": "coin"},
+        {"type": "UIParticleTargetFollow", "m_goal": "/UI/Game/SafeArea/Wallet",
+         "m_startLifeRatio": 0.15, "m_magnetMultiplier": 10},
+        {"type": "WalletCoinBurst", "m_maxPerGain": 10}])
     return view("Game", "InGameView", "game", [
-        node("SafeArea", [stretch()], [wallet, timer, settings, hire])])
+        node("SafeArea", [stretch()], [wallet, timer, settings, hire, burst])])
 
 
 def hire_view():

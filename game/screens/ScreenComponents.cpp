@@ -12,6 +12,7 @@
 #include "screens/MessageView.h"
 #include "screens/RatingView.h"
 #include "screens/SettingsView.h"
+#include "screens/WalletCoinBurst.h"
 
 void RegisterScreenComponents() {
     using namespace Varo::UI;
@@ -40,4 +41,5 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<TapToStartButton>("TapToStartButton");
     Engine::RegisterComponent<SuccessView>("SuccessView");
     Engine::RegisterComponent<FailedView>("FailedView");
+    Engine::RegisterComponent<WalletCoinBurst>("WalletCoinBurst");
 }

@@ -216,7 +216,7 @@ void UIDrawList::AddLabel(const Label& label, const Rect& rect, float scale, flo
                           const GameObject& go) {
     const float size = label.fontSize() * scale;
     if (!(size > 0.f) || label.text().empty()) return;
-    const std::vector<TextRun> runs = label.Runs();
+    const std::vector<TextRun>& runs = label.Runs();
     const FontAtlas* font = m_metrics->font(FontWeight::Regular);
     const float lineHeight = font ? font->LineHeight(size) : size * 1.2f;
     const float spriteSide = size * kInlineSpriteScale;
