@@ -4,7 +4,9 @@
 // canvas and its text and images laid into the screen batch). With the interface: the HUD, the
 // hire view open over it and 50 coins of a burst flying into the wallet. Without it: the same
 // level with the interface's canvas switched off (the world-space price labels of the tiles
-// still drawn). Reports allocations per frame once warm, every allocator counted.
+// still drawn). Reports allocations per frame once warm, every allocator counted, apart for the
+// scene frame (the game's own: customers come and go) and for the UI pass, which must allocate
+// nothing (the benchmark fails when it does).
 
 #include "Engine/Camera.h"
 #include "Engine/FontAtlas.h"
@@ -87,16 +89,24 @@ public:
         Engine::Prefs::SetCurrent(nullptr);
     }
 
-    // One frame: the scene, then the UI pass of the renderer (CPU side).
+    // One frame: the scene, then the UI pass of the renderer (CPU side); the allocations of
+    // each part are added up.
     void Frame() {
         if (m_burst && m_burst->particleCount() < kCoins)
             m_burst->Emit(kCoins - m_burst->particleCount());
+        const long long start = Bench::AllocationCount();
         m_scene.Frame(kDt);
+        const long long scene = Bench::AllocationCount();
         m_list.Build(m_scene, m_camera, m_batch);
         m_batch.Clear();
         m_list.Submit(m_batch, [](const Engine::UISprite&) { return Engine::TextureId{}; });
         benchmark::DoNotOptimize(m_batch.vertices().data());
+        sceneAllocations += scene - start;
+        uiPassAllocations += Bench::AllocationCount() - scene;
     }
+
+    long long sceneAllocations = 0;
+    long long uiPassAllocations = 0;
 
     std::size_t items() const { return m_list.items().size(); }
     int coins() const { return m_burst ? m_burst->particleCount() : 0; }
@@ -115,10 +125,14 @@ void Run(benchmark::State& state, bool ui) {
     Level level(ui);
     for (int i = 0; i < 300; ++i)  // warm: buffers at their working size
         level.Frame();
-    const Bench::Allocations before = Bench::AllocationCounts();
+    level.sceneAllocations = level.uiPassAllocations = 0;
     for (auto _ : state)
         level.Frame();
-    Bench::ExpectNoAllocations(state, before, state.iterations());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["scene_allocs_per_frame"] = static_cast<double>(level.sceneAllocations) / frames;
+    state.counters["ui_pass_allocs_per_frame"] =
+        static_cast<double>(level.uiPassAllocations) / frames;
+    if (level.uiPassAllocations > 0) state.SkipWithError("the UI pass allocated once warm");
     state.counters["ui_items"] = static_cast<double>(level.items());
     state.counters["coins"] = level.coins();
 }
