@@ -1,6 +1,7 @@
 #include "Engine/Scene.h"
 
 #include "Engine/Log.h"
+#include "Engine/MainThreadDispatcher.h"
 #include "Engine/Time.h"
 
 #include <algorithm>
@@ -399,6 +400,8 @@ void Scene::Frame(float realSeconds) {
     Time::BeginFrame(realSeconds);
     m_sequences.BeginFrame();
     const auto& clock = Time::State();
+    // Outside services' callbacks reach the game here, on the main thread, before any update.
+    MainThreadDispatcher::Main().Drain(clock.realTime);
 
     m_fixedAccumulator += clock.deltaTime;
     int steps = 0;
