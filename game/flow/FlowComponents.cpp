@@ -1,10 +1,14 @@
 #include "flow/FlowComponents.h"
 
 #include "Engine/Serialization.h"
+#include "flow/AdManager.h"
 #include "flow/GameManager.h"
+#include "flow/PerfAdapter.h"
 #include "flow/RemoteConfigManager.h"
 
 void RegisterFlowComponents() {
     Engine::RegisterComponent<GameManager>("GameManager");
     Engine::RegisterComponent<RemoteConfigManager>("RemoteConfigManager");
+    Engine::RegisterComponent<AdManager>("AdManager");
+    Engine::RegisterComponent<PerfAdapter>("PerfAdapter");
 }

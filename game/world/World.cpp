@@ -1,9 +1,12 @@
 #include "world/World.h"
 
+#include "Varo/Inventory/InventoryManager.h"
+
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
+#include "Varo/Inventory/InventoryManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/FloatText.h"
 #include "flow/GameManager.h"
@@ -217,6 +220,11 @@ void World::UnlockTile(GroundTile*) {
 }
 
 void World::OnTileUnlocked(GroundTile&) {
+    // "bloc" counts the tiles the player has unlocked: a tile raises its unlock only at the end
+    // of the reveal that the player's payment starts, never when the save restores it. Added
+    // before the save, so the count reaches the disk with the tile.
+    if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
+        inventory->AddCurrency(std::string(c_unlockedTilesCurrency), 1);
     RefreshBuyAvailable();
     SaveWorld();
     RefreshManualUnlocks(true);

@@ -155,6 +155,19 @@ std::vector<std::string> ServiceSettings::Secrets() const {
             testDeviceId, attributionApiKey, attributionSecret};
 }
 
+namespace {
+const ServiceSettings* g_current = nullptr;
+}
+
+const ServiceSettings& ServiceSettings::Current() {
+    static const ServiceSettings fallback = PlaceholderServiceSettings();
+    return g_current ? *g_current : fallback;
+}
+
+void ServiceSettings::SetCurrent(const ServiceSettings* settings) {
+    g_current = settings;
+}
+
 ServiceSettings PlaceholderServiceSettings() {
     ServiceSettings s;
     const std::string alnum =

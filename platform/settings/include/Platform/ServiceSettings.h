@@ -71,6 +71,10 @@ struct ServiceSettings {
 
     // The secrets above, for callers that must keep them out of logs and dumps.
     std::vector<std::string> Secrets() const;
+
+    // The settings of this run: the ones installed, or placeholders made once per process.
+    static const ServiceSettings& Current();
+    static void SetCurrent(const ServiceSettings* settings);
 };
 
 struct ServiceSettingsResult {
