@@ -428,12 +428,15 @@ def world_object(cells, distance, parent):
             "children": children}
 
 
-def managers(pooled):
+def managers(pooled, first_target):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
         {"name": "StateManager", "components": [{"type": "StateManager"}]},
         {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": "en"}]},
         {"name": "RemoteConfigManager", "components": [{"type": "RemoteConfigManager"}]},
+        {"name": "AdManager", "components": [{"type": "AdManager"}]},
+        # The tutorial's first step points the player's arrow at the first tile to buy.
+        {"name": "TutoManager", "components": [{"type": "TutoManager", "m_firstTarget": first_target}]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
@@ -502,7 +505,18 @@ def hud():
                     {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
                      "anchoredPosition": [14, 0], "sizeDelta": [-14, 0]},
                     {"type": "Label", "text": "<sprite=0> 0", "fontSize": 40, "alignment": "Left",
-                     "color": "#FFFFFF"}]}]}]}
+                     "color": "#FFFFFF"}]}]},
+                # Watching a rewarded ad adds special time, at the top right.
+                {"name": "SpecialTime", "components": [
+                    {"type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                     "anchoredPosition": [-24, -24], "sizeDelta": [220, 64]},
+                    {"type": "Image", "color": "#F28C28DD"},
+                    {"type": "Button"},
+                    {"type": "RewardedTimeButton"}],
+                 "children": [{"name": "Label", "components": [
+                     {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                     {"type": "Label", "text": "+ time (ad)", "fontSize": 34, "alignment": "Center",
+                      "color": "#FFFFFF"}]}]}]}
 
 
 def camera():
@@ -517,7 +531,9 @@ def camera():
 def build(sandbox):
     cells, distance, parent = plan_tiles()
     pooled = [("Coin", 40)] + [(pid.capitalize(), 12) for pid in RESOURCES]
-    scene = {"name": "Main", "children": [managers(pooled), world_object(cells, distance, parent),
+    first = min((c for c in cells if c not in FREE and c != GATE), key=lambda c: (distance[c], c))
+    scene = {"name": "Main", "children": [managers(pooled, tile_path(cells, first)),
+                                          world_object(cells, distance, parent),
                                           player_instance(), camera(), hud()]}
     if sandbox:
         # The boot still assembles the world and places the player; without the AI manager no

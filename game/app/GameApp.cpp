@@ -52,6 +52,8 @@ int GameApp::Run(int argc, char** argv) {
         Shutdown();
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
             status = 1;
+        // After the dump, which reads the services' state.
+        m_services.Stop();
         return status;
     } catch (const Engine::LoadError& e) {
         // Nothing was saved: the store is only written by an orderly end.
@@ -91,6 +93,16 @@ int GameApp::Setup() {
     Engine::Prefs::SetCurrent(m_store.get());
 
     Engine::Time::Reset();
+    ServiceStandIns::Options services;
+    services.dataDir = dataDir;
+    services.remoteConfigFile = m_options.remoteConfig;
+    services.consent = m_options.consent;
+    services.headless = m_options.headless || m_options.script == "-";
+    std::string servicesError;
+    if (!m_services.Start(services, servicesError)) {
+        std::cerr << servicesError << "\n";
+        return 2;
+    }
     RegisterAllComponents();
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());

@@ -7,6 +7,7 @@
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
+#include "app/ServiceStandIns.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,7 @@ private:
 
     Engine::AppOptions m_options;
     std::unique_ptr<Engine::PrefsStore> m_store;
+    ServiceStandIns m_services;
     std::unique_ptr<Engine::Scene> m_scene;
     Engine::ScriptRunner m_script;
     bool m_hasScript = false;

@@ -13,7 +13,13 @@
 #include "demand/AIWorker.h"
 #include "demand/CharactersManager.h"
 #include "demand/WaitingLine.h"
+#include "flow/AdManager.h"
 #include "flow/ConstantKeys.h"
+#include "flow/PlayerConsent.h"
+#include "flow/RemoteConfigManager.h"
+#include "demand/TutoManager.h"
+#include "Platform/AdMediationClient.h"
+#include "Corvane/Advertise/Ads.h"
 #include "flow/GameManager.h"
 #include "world/Room.h"
 #include "world/World.h"
@@ -39,6 +45,48 @@ nlohmann::json SessionDump(const Engine::PrefsStore& prefs) {
     const bool recorded = !prefs.GetString(ConstantKeys::PP_LastSession).empty();
     session["idle_time"] = game && recorded ? game->GetIdleTime() : 0.f;
     return session;
+}
+
+// The outside services as the game sees them; no key, ad-unit id or device id.
+nlohmann::json ServicesDump() {
+    nlohmann::json out;
+    const Platform::AdMediationClient& network = Platform::AdMediationClient::Current();
+    const Platform::AdMediationClient::ShownAd shown = network.CurrentAd();
+    const char* kinds[] = {"none", "interstitial", "rewarded"};
+    out["ads"] = {
+        {"initialized", Corvane::Advertise::Ads::Instance().IsInitialized()},
+        {"banner_position", network.VisibleBannerPosition()},
+        {"showing", kinds[static_cast<int>(shown.kind)]},
+        {"seconds_left", shown.secondsLeft},
+        {"loads", network.LoadsRequested()},
+        {"test_devices", network.TestDeviceCount()},
+    };
+    if (const AdManager* ads = AdManager::Instance()) {
+        out["ads"]["interstitial_ready"] = ads->IsInterstitialReady();
+        out["ads"]["rewarded_ready"] = ads->IsRewardedReady();
+        out["ads"]["capping_valid"] = ads->IsCapingValid();
+    }
+    out["time_scale"] = Engine::Time::timeScale();
+    out["real_time"] = Engine::Time::realtimeSinceStartup();
+    if (const RemoteConfigManager* remote = RemoteConfigManager::Instance()) {
+        out["remote_config"] = {
+            {"fetched", remote->IsFetchedFromRemote()},
+            {"ad_inter_capping", remote->GetFloatValue(ConstantKeys::RC_AdCapping)},
+            {"idle_seconds_for_resource",
+             remote->GetFloatValue(ConstantKeys::RC_IdleSecondsForResource)},
+            {"review_min_tiles", remote->GetIntValue(ConstantKeys::RC_ReviewMinTiles)},
+        };
+    }
+    const char* answers[] = {"none", "disagree", "agree"};
+    out["consent"] = answers[static_cast<int>(PlayerConsent::Get())];
+    if (const TutoManager* tuto = TutoManager::Instance()) {
+        const ArrowIndicator* arrow = tuto->PlayerArrow();
+        const Engine::GameObject* target = arrow ? arrow->Target() : nullptr;
+        out["tutorial"] = {{"step", tuto->CurrentStep()},
+                           {"arrow_target", target ? target->name() : std::string()},
+                           {"arrow_active", arrow && arrow->gameObject().activeSelf()}};
+    }
+    return out;
 }
 
 nlohmann::json Point(const glm::vec3& p) {
@@ -179,6 +227,7 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["elements"] = ElementsDump();
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
+    dump["services"] = ServicesDump();
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

@@ -105,6 +105,7 @@ void GameManager::CompleteLevel(bool hasWon) {
 }
 
 void GameManager::OnStateChanged(const std::string& stateId) {
+    Engine::Log::Info("[GameManager] state " + stateId);
     if (stateId == "loading") {
         InitStack();
     } else if (stateId == "menu") {

@@ -3,6 +3,7 @@
 #include "Engine/GameObject.h"
 #include "Engine/Serialization.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "screens/RewardedTimeButton.h"
 
 using Varo::Inventory::InventoryManager;
 
@@ -32,4 +33,5 @@ void CurrencyCounter::Show(int value) {
 
 void RegisterScreenComponents() {
     Engine::RegisterComponent<CurrencyCounter>("CurrencyCounter");
+    Engine::RegisterComponent<RewardedTimeButton>("RewardedTimeButton");
 }

@@ -111,6 +111,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dumpState)) return r;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (arg == "--remote-config") {
+            if (!value(o.remoteConfig)) return r;
+        } else if (arg == "--consent") {
+            if (!value(v)) return r;
+            if (v != "agree" && v != "disagree") {
+                r.error = "--consent takes agree or disagree (got \"" + v + "\")";
+                return r;
+            }
+            o.consent = v;
         } else {
             r.error = "unknown option \"" + arg + "\"";
             return r;
@@ -135,7 +144,9 @@ std::string Usage(std::string_view program) {
       << "  --script FILE       play an input script (JSON Lines; - for standard input)\n"
       << "  --dump-state FILE   write the state dump at the end, - for standard output\n"
       << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
-      << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n";
+      << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
+      << "  --remote-config F   the published remote values (default DATA-DIR/remote_config.json)\n"
+      << "  --consent A         the tracking-consent prompt's answer: agree or disagree\n";
     return s.str();
 }
 

@@ -24,6 +24,8 @@ struct AppOptions {
     std::string dumpState;                 // state dump file at the end, "-" for standard output
     std::string screenshot;                // PNG written at the end (window only)
     std::optional<long long> benchFrames;  // window benchmark: play this many frames
+    std::string remoteConfig;  // published remote values; empty for DATA-DIR/remote_config.json
+    std::string consent;       // tracking-consent answer: "agree", "disagree", or "" (none given)
     bool help = false;
 };
 
