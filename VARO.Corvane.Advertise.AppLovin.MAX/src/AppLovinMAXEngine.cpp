@@ -31,12 +31,14 @@ AppLovinMAXEngine::AppLovinMAXEngine(
 }
 
 AppLovinMAXEngine::~AppLovinMAXEngine() {
+    if (m_serviceAlive.expired()) return;
     for (auto& unsubscribe : m_unsubscribe)
         unsubscribe();
 }
 
 void AppLovinMAXEngine::Subscribe() {
     Platform::AdMediationClient& s = Service();
+    m_serviceAlive = s.AliveToken();
     auto keep = [this](auto& event, auto fn) {
         const Engine::ListenerId id = event.Subscribe(std::move(fn));
         m_unsubscribe.push_back([&event, id] { event.Unsubscribe(id); });

@@ -75,6 +75,7 @@ private:
     std::vector<std::shared_ptr<IAppLovinMAXNetworkCustomizer>> _customizers;
     AdEvents m_events;
     std::vector<std::function<void()>> m_unsubscribe;
+    std::weak_ptr<bool> m_serviceAlive;  // the client subscribed to is still there
 };
 
 }  // namespace Corvane::Advertise::AppLovin::MAX
