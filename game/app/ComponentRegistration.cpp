@@ -1,6 +1,8 @@
 #include "app/ComponentRegistration.h"
 
+#include "Corvane/Localize/LocalizeComponents.h"
 #include "Engine/AnimationComponents.h"
+#include "Engine/CameraComponents.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"
@@ -39,11 +41,13 @@ void RegisterAllComponents() {
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
     Engine::RegisterRenderComponents();
+    Engine::RegisterCameraComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
     Varo::Inventory::RegisterInventoryComponents();
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
+    Corvane::Localize::RegisterLocalizeComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
     RegisterCharacterComponents();

@@ -1,10 +1,13 @@
 #include "app/GameApp.h"
 
+#include "Corvane/Localize/Localizer.h"
+#include "Engine/Device.h"
 #include "Engine/Log.h"
 #include "Engine/Prefs.h"
 #include "Engine/Random.h"
 #include "Engine/Resources.h"
 #include "Engine/SceneLoader.h"
+#include "Engine/Screen.h"
 #include "Engine/Time.h"
 #include "app/BenchCrowd.h"
 #include "app/ComponentRegistration.h"
@@ -92,6 +95,19 @@ int GameApp::Setup() {
     m_store = Engine::PrefsStore::Open(dataDir);
     Engine::Prefs::SetCurrent(m_store.get());
 
+    // A forced locale names a string file ("French") or a language by its code ("fr_FR.UTF-8").
+    std::string forcedLocale = m_options.locale;
+    if (!forcedLocale.empty() && forcedLocale.front() >= 'a' && forcedLocale.front() <= 'z') {
+        const auto language = Engine::Device::FindLanguage(forcedLocale);
+        if (!language) {
+            std::cerr << "--locale: no known language for \"" << forcedLocale << "\"\n";
+            return 2;
+        }
+        forcedLocale = language->name;
+    }
+    if (const auto& insets = m_options.safeArea)
+        Engine::Screen::SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
+
     Engine::Time::Reset();
     ServiceStandIns::Options services;
     services.dataDir = dataDir;
@@ -110,8 +126,12 @@ int GameApp::Setup() {
     const std::filesystem::path sceneFile = m_options.scene.empty()
                                                 ? assets / "scenes" / "Main.json"
                                                 : std::filesystem::path(m_options.scene);
+    // Selected before the scene loads, so its labels start in the forced locale, and again
+    // once it has, over whatever the scene's game manager chose at its creation.
+    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
     Engine::SceneLoader loader(*m_scene, assets / "templates");
     loader.LoadScene(sceneFile);
+    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
 
     if (!m_options.script.empty() && m_options.script != "-") {
         std::ifstream in(m_options.script);

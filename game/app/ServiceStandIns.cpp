@@ -3,7 +3,8 @@
 #include "Corvane/Advertise/Ads.h"
 #include "Corvane/Analytics/Analytics.h"
 #include "Engine/Log.h"
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 
 ServiceStandIns::~ServiceStandIns() {
     Stop();
@@ -35,7 +36,7 @@ bool ServiceStandIns::Start(const Options& options, std::string& error) {
         Platform::TrackingConsentPrompt::Parse(options.consent.empty() ? m_settings.consent
                                                                        : options.consent);
 
-    Engine::MainThreadDispatcher::Main().Clear();
+    Engine::MainThread::Clear();
     const std::filesystem::path records = options.dataDir / "analytics";
     m_firebaseLog = std::make_unique<Platform::JsonLinesRecorder>(records / "firebase.jsonl");
     m_facebookLog = std::make_unique<Platform::JsonLinesRecorder>(records / "facebook.jsonl");
@@ -100,7 +101,7 @@ void ServiceStandIns::Stop() {
     // The facades hold engines subscribed to these clients: they go first.
     Corvane::Advertise::Ads::Instance().Reset();
     Corvane::Analytics::Analytics::Reset();
-    Engine::MainThreadDispatcher::Main().Clear();
+    Engine::MainThread::Clear();
     Platform::ServiceSettings::SetCurrent(nullptr);
     Platform::FirebaseApp::SetCurrent(nullptr);
     Platform::FirebaseAnalyticsClient::SetCurrent(nullptr);

@@ -5,10 +5,12 @@
 #include "flow/GameManager.h"
 #include "flow/PerfAdapter.h"
 #include "flow/RemoteConfigManager.h"
+#include "flow/ReviewDialogManager.h"
 
 void RegisterFlowComponents() {
     Engine::RegisterComponent<GameManager>("GameManager");
     Engine::RegisterComponent<RemoteConfigManager>("RemoteConfigManager");
     Engine::RegisterComponent<AdManager>("AdManager");
     Engine::RegisterComponent<PerfAdapter>("PerfAdapter");
+    Engine::RegisterComponent<ReviewDialogManager>("ReviewDialogManager");
 }

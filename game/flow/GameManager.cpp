@@ -2,6 +2,7 @@
 
 #include "Corvane/Analytics/Analytics.h"
 #include "Engine/Camera.h"
+#include "Corvane/Localize/Localizer.h"
 #include "Engine/Input.h"
 #include "Engine/Layers.h"
 #include "Engine/Log.h"
@@ -66,7 +67,8 @@ GameManager* GameManager::Instance() {
 }
 
 void GameManager::Awake() {
-    // The localizer selects m_lang here, before the singleton registers, once it exists.
+    // The configured language, before anything registers; empty leaves the device's language.
+    if (!m_lang.empty()) Corvane::Localize::Localizer::SelectLocale(m_lang);
     BaseGameManager::Awake();
 }
 

@@ -19,6 +19,9 @@
 // Review prompt: when "bloc" rises strictly above the remote "review_min_tiles" (5 by
 // default), the prompt has not been offered ("rewiew_asked") and the view "rain" is not
 // active, the view "rating" opens and "rewiew_asked" is stored, so it is offered once.
+//
+// The configured language (m_lang, a locale name such as "French") is selected at creation;
+// empty, the default, leaves the choice to the device's language.
 
 #include "Varo/Core/BaseGameManager.h"
 #include "flow/OperationStack.h"
@@ -43,7 +46,7 @@ public:
     void CompleteLevel(bool hasWon) override;
     void OnStateChanged(const std::string& stateId) override;
 
-    // Locale selected at creation.
+    // Locale selected at creation ("French"); empty: the device's language.
     const std::string& Lang() const { return m_lang; }
     // Seconds of play over all recorded sessions plus the current one.
     float GetPlayTime() const;
@@ -87,7 +90,7 @@ private:
     // The review rule and "tile_unlocked", on a change of a persistent balance.
     void OnCurrencyChanged(const std::string& currencyId, int value);
 
-    std::string m_lang = "en";
+    std::string m_lang;
     float m_startSessionTime = 0.f;  // game seconds
     std::unique_ptr<OperationStack> m_operationStack;
     // A run replaced while it may still be on the call stack; dropped at the next replacement.

@@ -1,7 +1,8 @@
 #include "flow/InitAds.h"
 
 #include "Engine/Log.h"
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 #include "flow/AdManager.h"
 
 InitAds::~InitAds() {
@@ -17,7 +18,7 @@ void InitAds::Execute() {
     }
     ads->OnAdvertisingReady.Subscribe(this, &InitAds::OnAdvertisingReady);
     std::weak_ptr<bool> alive = m_alive;
-    Engine::MainThreadDispatcher::Main().PostAfter(c_giveUpSeconds, [this, alive] {
+    Engine::MainThread::PostAfter(c_giveUpSeconds, [this, alive] {
         if (alive.expired() || m_done) return;
         Engine::Log::Warning("InitAds: the ad mediation service (AppLovin MAX) did not report its "
                              "start within 10 s; going on without ads");

@@ -5,7 +5,8 @@
 #include "Corvane/Analytics/Firebase/FirebaseAnalyticsEngine.h"
 #include "Corvane/Analytics/GameAnalytics/GameAnalyticsEngine.h"
 #include "Engine/Log.h"
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 #include "flow/PlayerConsent.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ void InitAnalytics::Execute() {
     m_goal = static_cast<int>(engines.size());
     m_waiting = {"game_analytics", "facebook_analytics", "firebase_analytics"};
     std::weak_ptr<bool> alive = m_alive;
-    Engine::MainThreadDispatcher::Main().PostAfter(c_giveUpSeconds, [this, alive] {
+    Engine::MainThread::PostAfter(c_giveUpSeconds, [this, alive] {
         if (alive.expired() || m_done) return;
         std::string silent;
         for (const std::string& id : m_waiting)

@@ -1,7 +1,8 @@
 #include "flow/RemoteConfigManager.h"
 
 #include "Engine/Log.h"
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 #include "Engine/Object.h"
 #include "Platform/FirebaseApp.h"
 #include "Platform/RemoteConfigService.h"
@@ -92,7 +93,7 @@ void RemoteConfigManager::Init() {
                 if (RemoteConfigManager* m = self.Get()) m->EndInit(init, false);
             });
             // Whichever ends first, the fetch's task or this delay, lets the boot go on.
-            Engine::MainThreadDispatcher::Main().PostAfter(me->m_timeOut / 1000.0, [self, init] {
+            Engine::MainThread::PostAfter(me->m_timeOut / 1000.0, [self, init] {
                 if (RemoteConfigManager* m = self.Get()) m->EndInit(init, true);
             });
         });

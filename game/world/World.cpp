@@ -7,6 +7,7 @@
 #include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "Varo/FX/CameraManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/FloatText.h"
 #include "flow/GameManager.h"
@@ -225,6 +226,9 @@ void World::OnTileUnlocked(GroundTile&) {
     // before the save, so the count reaches the disk with the tile.
     if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
         inventory->AddCurrency(std::string(c_unlockedTilesCurrency), 1);
+    // A tile the player has just bought: a shake marks it (restored tiles raise no event).
+    if (auto* cameras = Varo::FX::CameraManager::Instance())
+        cameras->Shake(c_unlockShakeSeconds, c_unlockShakeAmplitude);
     RefreshBuyAvailable();
     SaveWorld();
     RefreshManualUnlocks(true);

@@ -5,7 +5,8 @@
 
 #include "Corvane/Advertise/Ads.h"
 #include "Corvane/Analytics/Analytics.h"
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 #include "Platform/AdMediationClient.h"
 #include "Platform/AttributionClient.h"
 #include "Platform/FacebookClient.h"
@@ -48,7 +49,7 @@ struct FreshServices {
     static void Reset() {
         Corvane::Advertise::Ads::Instance().Reset();
         Corvane::Analytics::Analytics::Reset();
-        Engine::MainThreadDispatcher::Main().Clear();
+        Engine::MainThread::Clear();
     }
 
     Platform::ServiceSettings settings = Platform::PlaceholderServiceSettings();

@@ -1,7 +1,7 @@
 #include "Engine/Scene.h"
 
 #include "Engine/Log.h"
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
 #include "Engine/Time.h"
 
 #include <algorithm>
@@ -398,10 +398,10 @@ GameObject* Scene::Find(std::string_view path) const {
 
 void Scene::Frame(float realSeconds) {
     Time::BeginFrame(realSeconds);
+    // Completions of outside services reach the game here, before anything of the frame runs.
+    MainThread::Drain();
     m_sequences.BeginFrame();
     const auto& clock = Time::State();
-    // Outside services' callbacks reach the game here, on the main thread, before any update.
-    MainThreadDispatcher::Main().Drain(clock.realTime);
 
     m_fixedAccumulator += clock.deltaTime;
     int steps = 0;

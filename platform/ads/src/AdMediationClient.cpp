@@ -10,9 +10,8 @@ constexpr int kRewardAmount = 1;
 constexpr const char* kRewardLabel = "reward";
 }  // namespace
 
-AdMediationClient::AdMediationClient(AdMediationSimulation simulation,
-                                     Engine::MainThreadDispatcher& dispatcher)
-    : m_simulation(simulation), m_dispatcher(dispatcher), m_random(simulation.seed) {}
+AdMediationClient::AdMediationClient(AdMediationSimulation simulation)
+    : m_simulation(simulation), m_random(simulation.seed) {}
 
 AdMediationClient::~AdMediationClient() {
     *m_alive = false;
@@ -21,7 +20,7 @@ AdMediationClient::~AdMediationClient() {
 template <class F>
 void AdMediationClient::Later(double seconds, F fn) {
     std::weak_ptr<bool> alive = m_alive;
-    m_dispatcher.PostAfter(seconds, [alive, fn = std::move(fn)]() mutable {
+    Engine::MainThread::PostAfter(seconds, [alive, fn = std::move(fn)]() mutable {
         if (!alive.expired()) fn();
     });
 }
@@ -134,7 +133,7 @@ void AdMediationClient::Show(std::map<std::string, Slot>& slots, const std::stri
     const std::uint64_t id = m_nextShowId++;
     m_showing = Showing{rewarded ? FullscreenKind::Rewarded : FullscreenKind::Interstitial,
                         adUnit,
-                        m_dispatcher.Now(),
+                        Engine::Time::realtimeSinceStartup(),
                         m_simulation.adSeconds,
                         false,
                         false,
@@ -174,7 +173,7 @@ AdMediationClient::ShownAd AdMediationClient::CurrentAd() const {
     view.kind = m_showing.kind;
     if (view.kind == FullscreenKind::None) return view;
     view.secondsLeft =
-        std::max(0.0, m_showing.startedAt + m_showing.length - m_dispatcher.Now());
+        std::max(0.0, m_showing.startedAt + m_showing.length - Engine::Time::realtimeSinceStartup());
     view.canClose = m_showing.ended;
     view.rewardGranted = m_showing.rewardGranted;
     return view;

@@ -6,15 +6,14 @@ namespace {
 FacebookClient* g_current = nullptr;
 }
 
-FacebookClient::FacebookClient(JsonLinesRecorder& recorder, Simulation simulation,
-                               Engine::MainThreadDispatcher& dispatcher)
-    : m_recorder(recorder), m_simulation(std::move(simulation)), m_dispatcher(dispatcher) {}
+FacebookClient::FacebookClient(JsonLinesRecorder& recorder, Simulation simulation)
+    : m_recorder(recorder), m_simulation(std::move(simulation)) {}
 
 void FacebookClient::Init(std::function<void()> onInitComplete) {
     if (m_simulation.init == "never") return;
     const bool ok = m_simulation.init == "ok";
     std::weak_ptr<bool> alive = m_alive;
-    m_dispatcher.PostAfter(m_simulation.latency, [this, alive, ok, done = std::move(onInitComplete)] {
+    Engine::MainThread::PostAfter(m_simulation.latency, [this, alive, ok, done = std::move(onInitComplete)] {
         if (alive.expired()) return;
         m_initialized = ok;
         m_recorder.Record({{"call", "init"}, {"initialized", ok}});

@@ -1,7 +1,8 @@
 #include "Platform/JsonLinesRecorder.h"
 
 #include "Engine/Log.h"
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 
 namespace Platform {
 
@@ -23,7 +24,7 @@ JsonLinesRecorder::~JsonLinesRecorder() {
 
 void JsonLinesRecorder::Record(nlohmann::ordered_json line) {
     nlohmann::ordered_json stamped;
-    stamped["t"] = Engine::MainThreadDispatcher::Main().Now();
+    stamped["t"] = Engine::Time::realtimeSinceStartup();
     for (auto& [key, value] : line.items())
         stamped[key] = std::move(value);
     if (m_file.empty()) {

@@ -27,12 +27,12 @@ std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name) {
     return std::nullopt;
 }
 
-FirebaseApp::FirebaseApp(Simulation simulation, Engine::MainThreadDispatcher& dispatcher)
-    : m_simulation(simulation), m_dispatcher(dispatcher) {}
+FirebaseApp::FirebaseApp(Simulation simulation)
+    : m_simulation(simulation) {}
 
 void FirebaseApp::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     const DependencyStatus status = m_simulation.dependencies;
-    m_dispatcher.PostAfter(m_simulation.latency, [done = std::move(done), status] {
+    Engine::MainThread::PostAfter(m_simulation.latency, [done = std::move(done), status] {
         if (done) done(status);
     });
 }

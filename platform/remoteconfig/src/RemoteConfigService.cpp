@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 namespace Platform {
@@ -54,11 +55,9 @@ double ConfigValue::DoubleValue() const {
     return WholeNumber(m_text).value_or(0.0);
 }
 
-RemoteConfigService::RemoteConfigService(std::filesystem::path publishedFile, Simulation simulation,
-                                         Engine::MainThreadDispatcher& dispatcher)
+RemoteConfigService::RemoteConfigService(std::filesystem::path publishedFile, Simulation simulation)
     : m_file(std::move(publishedFile)),
       m_simulation(std::move(simulation)),
-      m_dispatcher(dispatcher),
       m_worker(std::make_unique<Engine::WorkerThread>()) {}
 
 RemoteConfigService::~RemoteConfigService() {
@@ -69,7 +68,7 @@ RemoteConfigService::~RemoteConfigService() {
 void RemoteConfigService::SetDefaultsAsync(std::map<std::string, std::string> defaults,
                                            std::function<void()> done) {
     std::weak_ptr<bool> alive = m_alive;
-    m_dispatcher.Post([this, alive, defaults = std::move(defaults), done = std::move(done)] {
+    Engine::MainThread::Post([this, alive, defaults = std::move(defaults), done = std::move(done)] {
         if (alive.expired()) return;
         m_defaults = defaults;
         if (done) done();
@@ -123,53 +122,57 @@ void RemoteConfigService::FetchAsync(double cacheExpirationSeconds,
     if (sim.task == "canceled") task = FetchTaskResult::Canceled;
     if (sim.task == "faulted") task = FetchTaskResult::Faulted;
 
-    const double now = m_dispatcher.Now();
+    const double now = Engine::Time::realtimeSinceStartup();
     const bool cached = sim.fetch == "success" && m_lastSuccess >= 0.0 &&
                         now - m_lastSuccess < cacheExpirationSeconds;
-    const auto ticket = m_dispatcher.Expect(sim.latency);
-    std::weak_ptr<bool> alive = m_alive;
+    // The file is read on the worker; the result is delivered on the main thread after the
+    // latency, waiting for the worker if it is not done yet, so the moment it arrives depends on
+    // the real-time clock only, not on how the threads ran.
+    auto result = std::make_shared<std::promise<Parsed>>();
+    std::shared_future<Parsed> parsedLater = result->get_future().share();
     const std::filesystem::path file = m_file;
-    m_worker->Submit([this, alive, ticket, sim, task, cached, file, done = std::move(done)] {
+    m_worker->Submit([result, sim, cached, file] {
         Parsed parsed;
-        if (sim.fetch == "success" && !cached) {
+        if (sim.fetch == "success" && !cached)
             parsed = ReadPublished(file);
-        } else {
+        else
             parsed.ok = sim.fetch == "success";
-        }
-        m_dispatcher.Fulfil(ticket, [this, alive, parsed = std::move(parsed), sim, task, cached,
-                                     done] {
-            if (alive.expired()) return;
-            ConfigInfo info;
-            if (sim.fetch == "success" && parsed.ok) {
-                info.lastFetchStatus = LastFetchStatus::Success;
-                if (!cached) {
-                    m_fetched = parsed.values;
-                    m_hasFetched = true;
-                }
-                m_lastSuccess = m_dispatcher.Now();
-            } else if (sim.fetch == "pending") {
-                info.lastFetchStatus = LastFetchStatus::Pending;
-            } else {
-                info.lastFetchStatus = LastFetchStatus::Failure;
-                info.lastFetchFailureReason = sim.fetch == "throttled" ? FetchFailureReason::Throttled
-                                                                       : FetchFailureReason::Error;
-                if (sim.fetch == "throttled")
-                    info.throttledEndTime =
-                        std::chrono::system_clock::now() +
-                        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                            std::chrono::duration<double>(sim.throttleSeconds));
-                if (!parsed.error.empty())
-                    Engine::Log::Warning("Remote config stand-in: " + parsed.error);
+        result->set_value(std::move(parsed));
+    });
+    std::weak_ptr<bool> alive = m_alive;
+    Engine::MainThread::PostAfter(sim.latency, [this, alive, parsedLater, sim, task, cached, done] {
+        if (alive.expired()) return;
+        const Parsed& parsed = parsedLater.get();
+        ConfigInfo info;
+        if (sim.fetch == "success" && parsed.ok) {
+            info.lastFetchStatus = LastFetchStatus::Success;
+            if (!cached) {
+                m_fetched = parsed.values;
+                m_hasFetched = true;
             }
-            m_info = info;
-            if (done) done(task);
-        });
+            m_lastSuccess = Engine::Time::realtimeSinceStartup();
+        } else if (sim.fetch == "pending") {
+            info.lastFetchStatus = LastFetchStatus::Pending;
+        } else {
+            info.lastFetchStatus = LastFetchStatus::Failure;
+            info.lastFetchFailureReason = sim.fetch == "throttled" ? FetchFailureReason::Throttled
+                                                                   : FetchFailureReason::Error;
+            if (sim.fetch == "throttled")
+                info.throttledEndTime =
+                    std::chrono::system_clock::now() +
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::duration<double>(sim.throttleSeconds));
+            if (!parsed.error.empty())
+                Engine::Log::Warning("Remote config stand-in: " + parsed.error);
+        }
+        m_info = info;
+        if (done) done(task);
     });
 }
 
 void RemoteConfigService::ActivateAsync(std::function<void(bool)> done) {
     std::weak_ptr<bool> alive = m_alive;
-    m_dispatcher.PostAfter(m_simulation.latency, [this, alive, done = std::move(done)] {
+    Engine::MainThread::PostAfter(m_simulation.latency, [this, alive, done = std::move(done)] {
         if (alive.expired()) return;
         const bool changed = m_hasFetched && m_fetched != m_active;
         if (m_hasFetched) m_active = m_fetched;

@@ -5,7 +5,8 @@
 #include "Corvane/Advertise/Ads.h"
 #include "Engine/Component.h"
 #include "Engine/Log.h"
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 #include "Engine/Prefs.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Resources.h"
@@ -235,11 +236,12 @@ TEST_F(ServicesFlowTest, InitAnalyticsCompletesOnTheThirdReportOnly) {
     step.Execute();
     EXPECT_EQ(step.Count(), 1) << "GameAnalytics starts at once";
     EXPECT_EQ(completions, 0);
-    MainThreadDispatcher::Main().Drain(0.0);
+    MainThread::Drain();
     EXPECT_EQ(step.Count(), 3);
     EXPECT_EQ(step.Goal(), 3);
     EXPECT_EQ(completions, 1);
-    MainThreadDispatcher::Main().Drain(20.0);  // the give-up finds the step done
+    Time::State().realTime = 20.0;
+    MainThread::Drain();  // the give-up finds the step done
     EXPECT_EQ(completions, 1);
 }
 

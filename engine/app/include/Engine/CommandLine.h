@@ -2,6 +2,7 @@
 // The game binary's command line. Parsing is strict: an unknown option, a missing value or a
 // value that is not wholly a number of the right range is an error with a message.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ struct AppOptions {
     std::optional<long long> benchFrames;  // window benchmark: play this many frames
     std::string remoteConfig;  // published remote values; empty for DATA-DIR/remote_config.json
     std::string consent;       // tracking-consent answer: "agree", "disagree", or "" (none given)
+    // Forced locale: a string file's name ("French") or a language code / POSIX locale ("fr",
+    // "fr_FR.UTF-8"); empty leaves the choice to the game and the device.
+    std::string locale;
+    // Safe-area insets in pixels from the left, top, right and bottom edges (a phone's notch).
+    std::optional<std::array<int, 4>> safeArea;
     bool help = false;
 };
 

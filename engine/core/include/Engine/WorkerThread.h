@@ -1,7 +1,7 @@
 #pragma once
 // One background thread that runs jobs in the order they were submitted. Outside-service
 // stand-ins use it for the work a real client does off the main thread (reading and parsing,
-// writing records); results go back through the MainThreadDispatcher, never straight to the
+// writing records); results go back through the MainThread, never straight to the
 // game. The destructor runs the jobs still queued, then joins.
 
 #include <condition_variable>

@@ -11,7 +11,8 @@
 // dump) names the placement kind only.
 
 #include "Engine/Event.h"
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 
 #include <cstdint>
 #include <map>
@@ -55,9 +56,7 @@ public:
         bool rewardGranted = false;
     };
 
-    explicit AdMediationClient(AdMediationSimulation simulation = AdMediationSimulation(),
-                               Engine::MainThreadDispatcher& dispatcher =
-                                   Engine::MainThreadDispatcher::Main());
+    explicit AdMediationClient(AdMediationSimulation simulation = AdMediationSimulation());
     ~AdMediationClient();
 
     // Callbacks (main thread), each with the ad-unit id.
@@ -152,7 +151,6 @@ private:
     void Later(double seconds, F fn);
 
     AdMediationSimulation m_simulation;
-    Engine::MainThreadDispatcher& m_dispatcher;
     std::mt19937_64 m_random;
     std::string m_sdkKey;
     std::vector<std::string> m_testDevices;

@@ -4,7 +4,8 @@
 // or never answer), the app-activation event, the advertiser-id collection switch and app
 // events with a name, an optional value to sum and parameters. Every call is recorded.
 
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 #include "Platform/AnalyticsValue.h"
 #include "Platform/JsonLinesRecorder.h"
 
@@ -24,8 +25,7 @@ class FacebookClient {
 public:
     using Simulation = FacebookSimulation;
 
-    FacebookClient(JsonLinesRecorder& recorder, Simulation simulation = {},
-                   Engine::MainThreadDispatcher& dispatcher = Engine::MainThreadDispatcher::Main());
+    FacebookClient(JsonLinesRecorder& recorder, Simulation simulation = {});
 
     bool IsInitialized() const { return m_initialized; }
     void Init(std::function<void()> onInitComplete);
@@ -42,7 +42,6 @@ public:
 private:
     JsonLinesRecorder& m_recorder;
     Simulation m_simulation;
-    Engine::MainThreadDispatcher& m_dispatcher;
     bool m_initialized = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -3,7 +3,8 @@
 // dependencies, shared by analytics and remote configuration. The status comes back on the
 // main thread, through the dispatcher, after the simulated latency.
 
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 
 #include <functional>
 #include <optional>
@@ -36,8 +37,7 @@ class FirebaseApp {
 public:
     using Simulation = FirebaseSimulation;
 
-    explicit FirebaseApp(Simulation simulation = {},
-                         Engine::MainThreadDispatcher& dispatcher = Engine::MainThreadDispatcher::Main());
+    explicit FirebaseApp(Simulation simulation = {});
 
     // Checks (and would repair) the client's dependencies; `done` gets the status on the main
     // thread.
@@ -53,7 +53,6 @@ public:
 
 private:
     Simulation m_simulation;
-    Engine::MainThreadDispatcher& m_dispatcher;
 };
 
 }  // namespace Platform

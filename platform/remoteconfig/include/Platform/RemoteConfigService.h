@@ -16,7 +16,8 @@
 // forced failures, throttling, a pending result, how the task ends, and a fetch that never
 // answers.
 
-#include "Engine/MainThreadDispatcher.h"
+#include "Engine/MainThread.h"
+#include "Engine/Time.h"
 #include "Engine/WorkerThread.h"
 
 #include <nlohmann/json.hpp>
@@ -68,9 +69,7 @@ class RemoteConfigService {
 public:
     using Simulation = RemoteConfigServiceSimulation;
 
-    explicit RemoteConfigService(std::filesystem::path publishedFile, Simulation simulation = {},
-                                 Engine::MainThreadDispatcher& dispatcher =
-                                     Engine::MainThreadDispatcher::Main());
+    explicit RemoteConfigService(std::filesystem::path publishedFile, Simulation simulation = {});
     ~RemoteConfigService();
 
     // Replaces the in-app defaults (key to the value's text); `done` runs on the main thread.
@@ -98,17 +97,14 @@ private:
         std::map<std::string, std::string> values;
     };
     static Parsed ReadPublished(const std::filesystem::path& file);
-    void Apply(const Parsed& parsed, FetchTaskResult task,
-               const std::function<void(FetchTaskResult)>& done);
 
     std::filesystem::path m_file;
     Simulation m_simulation;
-    Engine::MainThreadDispatcher& m_dispatcher;
     std::map<std::string, std::string> m_defaults;
     std::map<std::string, std::string> m_fetched;
     std::map<std::string, std::string> m_active;
     bool m_hasFetched = false;
-    double m_lastSuccess = -1.0;  // dispatcher clock of the last successful fetch
+    double m_lastSuccess = -1.0;  // real seconds since start of the last successful fetch
     ConfigInfo m_info;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<Engine::WorkerThread> m_worker;
