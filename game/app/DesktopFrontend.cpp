@@ -20,6 +20,7 @@
 
 namespace {
 constexpr int c_mouseFinger = 0;
+constexpr int c_gamepadButtonA = 0;  // SDL's game-controller numbering
 // Keys and the gamepad hold the stick this long at a time; held down, they renew it.
 constexpr double c_stickRenewSeconds = 0.1;
 }  // namespace
@@ -33,9 +34,14 @@ DesktopFrontend::~DesktopFrontend() {
     m_window.Destroy();
 }
 
-bool DesktopFrontend::Open(std::string& reason) {
+bool DesktopFrontend::Open(std::string& reason, int width, int height) {
     if (!Engine::Window::HasDisplay(&reason)) return false;
-    if (!m_window.Create()) {
+    Engine::WindowSettings settings;
+    if (width > 0 && height > 0) {
+        settings.width = width;
+        settings.height = height;
+    }
+    if (!m_window.Create(settings)) {
         reason = m_window.lastError();
         return false;
     }
@@ -137,6 +143,10 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
         }
         case T::GamepadStick:
             m_padStick = e.stick;
+            break;
+        case T::GamepadButton:
+            // The A button reads as a key, so that screens can take it as a confirm.
+            if (e.button == c_gamepadButtonA) Engine::Input::FeedKey("Gamepad A", e.down);
             break;
         case T::GamepadAdded:
         case T::GamepadRemoved: {

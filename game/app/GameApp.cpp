@@ -119,6 +119,9 @@ int GameApp::Setup() {
         std::cerr << servicesError << "\n";
         return 2;
     }
+    // Headless runs lay their UI out for the asked window as well.
+    if (m_options.window)
+        Engine::Screen::SetResolution(m_options.window->first, m_options.window->second);
     RegisterAllComponents();
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());
@@ -153,12 +156,19 @@ int GameApp::Setup() {
     return 0;
 }
 
+// Scripts run on the real clock: it is the game clock while the game runs, and it goes on
+// while the game is paused (time scale 0, the settings view), so that a script can close what
+// paused it instead of waiting for ever.
+double GameApp::ScriptClock() {
+    return Engine::Time::realtimeSinceStartup();
+}
+
 bool GameApp::TimeIsUp() const {
     const auto& clock = Engine::Time::State();
     if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
     if (m_options.seconds && clock.time + 1e-9 >= *m_options.seconds) return true;
     if (!m_options.frames && !m_options.seconds) {
-        if (m_hasScript) return m_script.Finished() && clock.time > m_script.LastTime();
+        if (m_hasScript) return m_script.Finished() && ScriptClock() > m_script.LastTime();
         return clock.time + 1e-9 >= kDefaultPlaySeconds;
     }
     return false;
@@ -170,7 +180,7 @@ void GameApp::Frame() {
 
 int GameApp::PlayHeadless() {
     while (!m_quit) {
-        if (m_hasScript) m_script.RunDue(Engine::Time::time());
+        if (m_hasScript) m_script.RunDue(ScriptClock());
         if (m_quit || TimeIsUp()) break;
         Frame();
     }
@@ -180,7 +190,9 @@ int GameApp::PlayHeadless() {
 int GameApp::PlayWindowed() {
     DesktopFrontend frontend(*m_scene);
     std::string reason;
-    if (!frontend.Open(reason)) {
+    const int width = m_options.window ? m_options.window->first : 0;
+    const int height = m_options.window ? m_options.window->second : 0;
+    if (!frontend.Open(reason, width, height)) {
         std::cerr << "game: no window can open here (" << reason
                   << "); play headless with: game --headless --seconds 10 --dump-state -\n";
         return 1;
@@ -204,7 +216,7 @@ int GameApp::PlayWindowed() {
             m_quit = true;  // the window was closed: the quit notice has gone out
             break;
         }
-        if (m_hasScript) m_script.RunDue(Engine::Time::time());
+        if (m_hasScript) m_script.RunDue(ScriptClock());
         if (m_quit) break;
         if (bench ? benchFrames >= *m_options.benchFrames
                   : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) &&
@@ -240,13 +252,13 @@ int GameApp::PlayStream(std::istream& in) {
             continue;
         }
         if (line->advance) {
-            const double until = Engine::Time::time() + *line->advance;
-            while (!m_quit && Engine::Time::time() + 1e-9 < until)
+            const double until = ScriptClock() + *line->advance;
+            while (!m_quit && ScriptClock() + 1e-9 < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && Engine::Time::time() + 1e-9 < *line->t)
+            while (!m_quit && ScriptClock() + 1e-9 < *line->t)
                 Frame();
         m_script.Run(line->json);
         std::cout.flush();

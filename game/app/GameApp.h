@@ -33,6 +33,7 @@ private:
     bool WriteDump(const std::string& target) const;
     void Shutdown();
     bool TimeIsUp() const;
+    static double ScriptClock();
 
     Engine::AppOptions m_options;
     std::unique_ptr<Engine::PrefsStore> m_store;

@@ -9,6 +9,7 @@
 #include "Engine/VirtualCamera.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "Varo/UI/UIManager.h"
 #include "characters/CharacterAction.h"
 #include "characters/CharacterStack.h"
 #include "characters/Player.h"
@@ -25,6 +26,7 @@
 #include "Platform/AdMediationClient.h"
 #include "Corvane/Advertise/Ads.h"
 #include "flow/GameManager.h"
+#include "screens/LoadingView.h"
 #include "world/Room.h"
 #include "world/World.h"
 #include "world/elements/GroundElement.h"
@@ -232,6 +234,37 @@ nlohmann::json CameraDump(const Engine::Scene& scene) {
         }
     return out;
 }
+
+// The views on screen: the exclusive one (open, opening or closing) and the open additive
+// ones, each with its panel's opacity; the view waiting for the current one to close.
+nlohmann::json ViewsDump() {
+    const auto* ui = Varo::UI::UIManager::Instance();
+    if (!ui) return nullptr;
+    const Varo::UI::UIView* current = ui->CurrentView();
+    nlohmann::json out;
+    out["current"] = current ? nlohmann::json(current->Id()) : nlohmann::json();
+    out["opacity"] = current ? current->Opacity() : 0.f;
+    out["pending"] = ui->NextViewId() ? nlohmann::json(*ui->NextViewId()) : nlohmann::json();
+    nlohmann::json additive = nlohmann::json::array();
+    for (const auto& handle : ui->Views()) {
+        const Varo::UI::UIView* view = handle.Get();
+        if (!view || view == current || !view->IsOpened()) continue;
+        additive.push_back({{"id", view->Id()}, {"opacity", view->Opacity()}});
+    }
+    out["additive"] = additive;
+    // The start-up screens: whether the black veil still covers the screen, and what the
+    // loading label reads while the loading view shows.
+    bool veil = false;
+    nlohmann::json loadingText;
+    if (const auto* loading = dynamic_cast<const Varo::UI::LoadingView*>(ui->GetView("loading"))) {
+        veil = loading->Veil() != nullptr;
+        if (loading->IsOpened() && loading->LoadingLabel())
+            loadingText = loading->LoadingLabel()->text();
+    }
+    out["veil"] = veil;
+    out["loading_text"] = loadingText;
+    return out;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -250,6 +283,8 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
     dump["services"] = ServicesDump();
+    dump["view"] = ViewsDump();
+    dump["time_scale"] = clock.timeScale;
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

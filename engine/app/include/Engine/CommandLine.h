@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -32,6 +33,8 @@ struct AppOptions {
     std::string locale;
     // Safe-area insets in pixels from the left, top, right and bottom edges (a phone's notch).
     std::optional<std::array<int, 4>> safeArea;
+    // Window size in pixels ("--window 720x1280"); headless runs lay the UI out for it too.
+    std::optional<std::pair<int, int>> window;
     bool help = false;
 };
 
