@@ -83,6 +83,8 @@ nlohmann::json ServicesDump() {
             {"review_min_tiles", remote->GetIntValue(ConstantKeys::RC_ReviewMinTiles)},
         };
     }
+    if (const CharactersManager* characters = CharactersManager::Instance())
+        out["special_time_left"] = characters->SpecialTimeLeft();
     const char* answers[] = {"none", "disagree", "agree"};
     out["consent"] = answers[static_cast<int>(PlayerConsent::Get())];
     if (const TutoManager* tuto = TutoManager::Instance()) {

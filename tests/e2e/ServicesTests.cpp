@@ -192,6 +192,9 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
     EXPECT_EQ(dumps[1]["services"]["ads"]["showing"], "none");
     EXPECT_EQ(dumps[1]["time_scale"], 1.0);
     EXPECT_EQ(dumps[1]["currencies"]["bloc"], 2) << "one per tile the player bought";
+    EXPECT_EQ(dumps[0]["services"]["special_time_left"], 0.0);
+    EXPECT_GT(dumps[1]["services"]["special_time_left"].get<double>(), 0.0)
+        << "the rewarded ad's reward adds special time";
 
     // GameAnalytics: a progression start, one design event per "bloc" change.
     std::vector<std::string> ga;
@@ -225,6 +228,13 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
     ASSERT_GE(fire.size(), 3u);
     EXPECT_EQ(fire[0], "level_start {\"level_name\":\"1\"}");
     EXPECT_EQ(fire[1], "tile_unlocked {\"count\":1}");
+
+    // A restore of the bought tiles counts nothing more.
+    auto again = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--script",
+                          "-"},
+                         "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(E2E::LastJsonLine(again.out)["currencies"]["bloc"], 2);
 
     // No key, ad-unit id or device id in the log, the dumps or any record.
     std::string everything = E2E::ReadAll(log) + r.out + r.err;
