@@ -324,3 +324,34 @@ TEST(ServicesE2E, APublishedReviewMinimumMovesTheReviewPromptAndItIsAskedOnce) {
     EXPECT_EQ(dumps[1]["prefs"]["rewiew_asked"], 1);
     EXPECT_EQ(dumps[2]["prefs"]["rewiew_asked"], 1);
 }
+
+TEST(ServicesE2E, TheTutorialPointsTheArrowAtTheFirstTileUntilItIsBought) {
+    TempDir data;
+    // From the spawn (6, 0) left onto the tile (0, 0), the tutorial's first target.
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--script", "-"},
+                     "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n{\"state\": \"game\"}\n"
+                     "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n{\"give\": {\"coin\": 100}}\n"
+                     "{\"stick\": [-1, 0], \"for\": 1.5}\n{\"advance\": 4}\n{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dumps = E2E::JsonLines(r.out);
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0]["services"]["tutorial"]["arrow_target"], "") << "resumed on game only";
+    EXPECT_EQ(dumps[1]["services"]["tutorial"]["step"], 1);
+    EXPECT_EQ(dumps[1]["services"]["tutorial"]["arrow_target"], "Tile [0,0]");
+    EXPECT_EQ(dumps[1]["services"]["tutorial"]["arrow_active"], true);
+    EXPECT_EQ(dumps[1]["prefs"]["tuto_step"], 1);
+    EXPECT_EQ(dumps[2]["currencies"]["bloc"], 1);
+    EXPECT_EQ(dumps[2]["services"]["tutorial"]["step"], 2);
+    EXPECT_EQ(dumps[2]["services"]["tutorial"]["arrow_active"], false);
+    EXPECT_EQ(dumps[2]["prefs"]["tuto_step"], 2);
+
+    // The next launch resumes past the first step: the arrow stays hidden.
+    auto again = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--script",
+                          "-"},
+                         "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"advance\": 0.1}\n"
+                         "{\"dump\": \"-\"}\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    const json last = E2E::LastJsonLine(again.out);
+    EXPECT_EQ(last["services"]["tutorial"]["step"], 2);
+    EXPECT_EQ(last["services"]["tutorial"]["arrow_active"], false);
+}
