@@ -25,7 +25,8 @@ const T* OptionOf(const AdOptions& options, const char* key) {
 }  // namespace
 
 AppLovinMAXEngine::AppLovinMAXEngine(
-    const std::string& sdkKey, std::vector<std::shared_ptr<IAppLovinMAXNetworkCustomizer>> customizers)
+    const std::string& sdkKey,
+    std::vector<std::shared_ptr<IAppLovinMAXNetworkCustomizer>> customizers)
     : _customizers(std::move(customizers)) {
     Service().SetSdkKey(sdkKey);
 }
@@ -67,10 +68,12 @@ void AppLovinMAXEngine::Subscribe() {
     keep(s.OnRewardedDisplayFailed, [this](const std::string&, int code) {
         m_events.OnRewardedAdFailedToShow.Raise(ErrorText(code));
     });
-    keep(s.OnRewardedDisplayed, [this](const std::string&) { m_events.OnRewardedAdOpening.Raise(); });
-    keep(s.OnRewardedReceivedReward, [this](const std::string&, const std::string& label, int amount) {
-        m_events.OnRewardedAdUserRewarded.Raise(Reward(static_cast<double>(amount), label));
-    });
+    keep(s.OnRewardedDisplayed,
+         [this](const std::string&) { m_events.OnRewardedAdOpening.Raise(); });
+    keep(s.OnRewardedReceivedReward,
+         [this](const std::string&, const std::string& label, int amount) {
+             m_events.OnRewardedAdUserRewarded.Raise(Reward(static_cast<double>(amount), label));
+         });
     keep(s.OnRewardedHidden, [this](const std::string& unit) {
         m_events.OnRewardedAdClosed.Raise();
         if (IsAutocached(unit)) RequestRewardedAd(unit, true);

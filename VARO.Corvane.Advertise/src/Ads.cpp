@@ -12,7 +12,8 @@ void Ads::Initialize(std::shared_ptr<IAdEngine> engine, Consent consent, const A
     if (!engine) return;
     AdEvents& e = engine->Events();
     e.OnBannerAdLoaded.Subscribe([this] { OnBannerAdLoaded.Raise(); });
-    e.OnBannerAdFailedToLoad.Subscribe([this](const std::string& m) { OnBannerAdFailedToLoad.Raise(m); });
+    e.OnBannerAdFailedToLoad.Subscribe(
+        [this](const std::string& m) { OnBannerAdFailedToLoad.Raise(m); });
     e.OnBannerAdOpening.Subscribe([this] { OnBannerAdOpening.Raise(); });
     e.OnBannerAdClosed.Subscribe([this] { OnBannerAdClosed.Raise(); });
     e.OnBannerAdLeavingApplication.Subscribe([this] { OnBannerAdLeavingApplication.Raise(); });
@@ -29,7 +30,8 @@ void Ads::Initialize(std::shared_ptr<IAdEngine> engine, Consent consent, const A
     e.OnRewardedAdFailedToShow.Subscribe(
         [this](const std::string& m) { OnRewardedAdFailedToShow.Raise(m); });
     e.OnRewardedAdOpening.Subscribe([this] { OnRewardedAdOpening.Raise(); });
-    e.OnRewardedAdUserRewarded.Subscribe([this](const Reward& r) { OnRewardedAdUserRewarded.Raise(r); });
+    e.OnRewardedAdUserRewarded.Subscribe(
+        [this](const Reward& r) { OnRewardedAdUserRewarded.Raise(r); });
     e.OnRewardedAdClosed.Subscribe([this] { OnRewardedAdClosed.Raise(); });
     _engine = std::move(engine);
 

@@ -21,8 +21,8 @@ Platform::AnalyticsClientValue Plain(const AnalyticsValue& value) {
 
 }  // namespace
 
-void FacebookAnalyticsEngine::Setup(Consent consent,
-                                    std::function<void(const std::string&)> onInitializationComplete) {
+void FacebookAnalyticsEngine::Setup(
+    Consent consent, std::function<void(const std::string&)> onInitializationComplete) {
     Platform::FacebookClient& client = Platform::FacebookClient::Current();
     if (!client.IsInitialized()) {
         std::weak_ptr<bool> alive = m_alive;

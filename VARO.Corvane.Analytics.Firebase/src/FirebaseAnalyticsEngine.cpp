@@ -24,11 +24,12 @@ Platform::AnalyticsClientValue Typed(const AnalyticsValue& value) {
 
 }  // namespace
 
-void FirebaseAnalyticsEngine::Setup(Consent,
-                                    std::function<void(const std::string&)> onInitializationComplete) {
+void FirebaseAnalyticsEngine::Setup(
+    Consent, std::function<void(const std::string&)> onInitializationComplete) {
     std::weak_ptr<bool> alive = m_alive;
     Platform::FirebaseApp::Current().CheckAndFixDependenciesAsync(
-        [this, alive, done = std::move(onInitializationComplete)](Platform::DependencyStatus status) {
+        [this, alive,
+         done = std::move(onInitializationComplete)](Platform::DependencyStatus status) {
             if (alive.expired()) return;
             if (status != Platform::DependencyStatus::Available) {
                 Engine::Log::Error("Could not resolve all Firebase dependencies: " +
@@ -43,7 +44,7 @@ void FirebaseAnalyticsEngine::Setup(Consent,
 
 void FirebaseAnalyticsEngine::SetAnalyticsConsent(Consent consent) {
     Platform::FirebaseAnalyticsClient::Current().SetAnalyticsCollectionEnabled(consent !=
-                                                                              Consent::Disagree);
+                                                                               Consent::Disagree);
 }
 
 void FirebaseAnalyticsEngine::LogEvent(const std::string& eventName,

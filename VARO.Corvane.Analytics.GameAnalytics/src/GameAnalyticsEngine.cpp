@@ -52,7 +52,8 @@ void GameAnalyticsEngine::Setup(Consent,
 }
 
 void GameAnalyticsEngine::SetAnalyticsConsent(Consent consent) {
-    Platform::GameAnalyticsClient::Current().SetEnabledEventSubmission(consent != Consent::Disagree);
+    Platform::GameAnalyticsClient::Current().SetEnabledEventSubmission(consent !=
+                                                                       Consent::Disagree);
 }
 
 void GameAnalyticsEngine::LogEvent(const std::string& eventName, const std::string&,

@@ -14,10 +14,11 @@ void Analytics::Setup(Consent consent,
         if (!engine) continue;
         SharedInstance()._engines.push_back(engine);
         std::weak_ptr<IAnalyticsEngine> weak = engine;
-        engine->Setup(consent, [weak, consent, onEngineInitializationComplete](const std::string& id) {
-            if (auto ready = weak.lock()) ready->SetAnalyticsConsent(consent);
-            if (onEngineInitializationComplete) onEngineInitializationComplete(id);
-        });
+        engine->Setup(consent,
+                      [weak, consent, onEngineInitializationComplete](const std::string& id) {
+                          if (auto ready = weak.lock()) ready->SetAnalyticsConsent(consent);
+                          if (onEngineInitializationComplete) onEngineInitializationComplete(id);
+                      });
     }
 }
 

@@ -13,8 +13,6 @@
 #include "characters/ArrowIndicator.h"
 #include "flow/IGameTutorial.h"
 
-
-
 class TutoManager : public Varo::Core::SingletonMB<TutoManager>, public IGameTutorial {
 public:
     // Reads the step, takes the player's arrow and applies the step.

@@ -1,10 +1,10 @@
 #include "flow/AdManager.h"
 
 #include "Corvane/Advertise/AppLovin/MAX/AppLovinMAXEngine.h"
-#include "Platform/AdMediationClient.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
+#include "Platform/AdMediationClient.h"
 #include "Platform/ServiceSettings.h"
 #include "flow/ConstantKeys.h"
 #include "flow/IGameViews.h"

@@ -1,8 +1,8 @@
 #include "flow/GameManager.h"
 
 #include "Corvane/Analytics/Analytics.h"
-#include "Engine/Camera.h"
 #include "Corvane/Localize/Localizer.h"
+#include "Engine/Camera.h"
 #include "Engine/Input.h"
 #include "Engine/Layers.h"
 #include "Engine/Log.h"
@@ -36,7 +36,7 @@ using Varo::Core::StateManager;
 
 namespace {
 constexpr int kTargetFrameRate = 60;
-constexpr float kBootEndWait = 0.15f;  // game seconds between the last boot step and "menu"
+constexpr float kBootEndWait = 0.15f;      // game seconds between the last boot step and "menu"
 constexpr int kDefaultReviewMinTiles = 5;  // without a remote configuration
 constexpr float kGameViewFadeSeconds = 0.1f;
 constexpr const char* kTilesCurrency = "bloc";
@@ -198,9 +198,10 @@ void GameManager::TrackWorkerLevelUp(const std::string& workerResource, int leve
     const float playTime = GetPlayTime();
     Engine::Log::Debug("Track " + workerResource + " worker level " + std::to_string(level) +
                        " pt " + FloatToText(playTime));
-    Analytics::LogEvent("worker_update",
-                        Corvane::Analytics::AnalyticsParameters{
-                            {"resource", workerResource}, {"level", level}, {"playtime", playTime}});
+    Analytics::LogEvent(
+        "worker_update",
+        Corvane::Analytics::AnalyticsParameters{
+            {"resource", workerResource}, {"level", level}, {"playtime", playTime}});
 }
 
 void GameManager::TrackMonumentFinished(const std::string& monumentName) {
@@ -244,5 +245,6 @@ void GameManager::SetGameViewVisible(bool visible) {
         const int layer = Engine::Layers::NameToLayer("UIGame");
         camera->SetCullingMask(visible || layer < 0 ? ~0u : ~(1u << layer));
     }
-    if (IGameViews* views = Views()) views->FadeView("game", visible ? 1.f : 0.f, kGameViewFadeSeconds);
+    if (IGameViews* views = Views())
+        views->FadeView("game", visible ? 1.f : 0.f, kGameViewFadeSeconds);
 }

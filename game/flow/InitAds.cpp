@@ -6,7 +6,8 @@
 #include "flow/AdManager.h"
 
 InitAds::~InitAds() {
-    if (AdManager* ads = AdManager::Instance()) ads->OnAdvertisingReady.Unsubscribe(this, &InitAds::OnAdvertisingReady);
+    if (AdManager* ads = AdManager::Instance())
+        ads->OnAdvertisingReady.Unsubscribe(this, &InitAds::OnAdvertisingReady);
 }
 
 void InitAds::Execute() {
@@ -20,8 +21,9 @@ void InitAds::Execute() {
     std::weak_ptr<bool> alive = m_alive;
     Engine::MainThread::PostAfter(c_giveUpSeconds, [this, alive] {
         if (alive.expired() || m_done) return;
-        Engine::Log::Warning("InitAds: the ad mediation service (AppLovin MAX) did not report its "
-                             "start within 10 s; going on without ads");
+        Engine::Log::Warning(
+            "InitAds: the ad mediation service (AppLovin MAX) did not report its "
+            "start within 10 s; going on without ads");
         if (AdManager* a = AdManager::Instance())
             a->OnAdvertisingReady.Unsubscribe(this, &InitAds::OnAdvertisingReady);
         Finish();

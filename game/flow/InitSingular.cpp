@@ -8,7 +8,7 @@ InitSingular::~InitSingular() = default;
 
 void InitSingular::Execute() {
     const Platform::ServiceSettings& settings = Platform::ServiceSettings::Current();
-    Platform::AttributionClient::Current().Start(settings.attributionApiKey,
-                                                 settings.attributionSecret, PlayerConsent::Refused());
+    Platform::AttributionClient::Current().Start(
+        settings.attributionApiKey, settings.attributionSecret, PlayerConsent::Refused());
     NotifyComplete();
 }

@@ -18,7 +18,7 @@ public:
     float StartRenderScale = 1.0f;
     float MinRenderScale = 0.3f;
     float RenderScaleDecrease = 0.1f;
-    float TargetFramerate = 35.f;    // frames per second
+    float TargetFramerate = 35.f;     // frames per second
     float CheckFrameRateTime = 1.0f;  // game seconds per measurement
     Engine::Event<> OnPerformancesOptimized;
     std::function<void(float)> RenderPipelineSettings;

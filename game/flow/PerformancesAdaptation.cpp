@@ -5,8 +5,8 @@
 
 PerformancesAdaptation::~PerformancesAdaptation() {
     if (PerfAdapter* adapter = PerfAdapter::Instance())
-        adapter->OnPerformancesOptimized.Unsubscribe(this,
-                                                     &PerformancesAdaptation::OnPerformancesOptimized);
+        adapter->OnPerformancesOptimized.Unsubscribe(
+            this, &PerformancesAdaptation::OnPerformancesOptimized);
 }
 
 void PerformancesAdaptation::Execute() {
@@ -16,14 +16,15 @@ void PerformancesAdaptation::Execute() {
         NotifyComplete();
         return;
     }
-    adapter->OnPerformancesOptimized.Subscribe(this, &PerformancesAdaptation::OnPerformancesOptimized);
+    adapter->OnPerformancesOptimized.Subscribe(this,
+                                               &PerformancesAdaptation::OnPerformancesOptimized);
     adapter->Optimize();
 }
 
 void PerformancesAdaptation::OnPerformancesOptimized() {
     if (PerfAdapter* adapter = PerfAdapter::Instance())
-        adapter->OnPerformancesOptimized.Unsubscribe(this,
-                                                     &PerformancesAdaptation::OnPerformancesOptimized);
+        adapter->OnPerformancesOptimized.Unsubscribe(
+            this, &PerformancesAdaptation::OnPerformancesOptimized);
     Engine::Log::Info("Init Complete");
     NotifyComplete();
 }

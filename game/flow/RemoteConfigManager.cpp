@@ -2,16 +2,16 @@
 
 #include "Engine/Log.h"
 #include "Engine/MainThread.h"
-#include "Engine/Time.h"
 #include "Engine/Object.h"
+#include "Engine/Time.h"
 #include "Platform/FirebaseApp.h"
 #include "Platform/RemoteConfigService.h"
 #include "flow/FloatText.h"
 
 #include <charconv>
 #include <chrono>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <optional>
 
@@ -89,9 +89,10 @@ void RemoteConfigManager::Init() {
             for (const auto& [key, value] : me->m_defaultValues)
                 defaults.emplace(key, ValueText(value));
             Platform::RemoteConfigService::Current().SetDefaultsAsync(std::move(defaults));
-            me->FetchDataAsync([] {}, [self, init] {
-                if (RemoteConfigManager* m = self.Get()) m->EndInit(init, false);
-            });
+            me->FetchDataAsync([] {},
+                               [self, init] {
+                                   if (RemoteConfigManager* m = self.Get()) m->EndInit(init, false);
+                               });
             // Whichever ends first, the fetch's task or this delay, lets the boot go on.
             Engine::MainThread::PostAfter(me->m_timeOut / 1000.0, [self, init] {
                 if (RemoteConfigManager* m = self.Get()) m->EndInit(init, true);
@@ -110,38 +111,40 @@ void RemoteConfigManager::FetchDataAsync(std::function<void()> onFetched,
                                          std::function<void()> onHandled) {
     Engine::Handle<RemoteConfigManager> self = this;
     Platform::RemoteConfigService& service = Platform::RemoteConfigService::Current();
-    service.FetchAsync(c_cacheExpiration, [self, onFetched, onHandled](
-                                               Platform::FetchTaskResult task) {
-        RemoteConfigManager* me = self.Get();
-        if (!me) return;
-        if (task == Platform::FetchTaskResult::Canceled) Engine::Log::Warning("Fetch canceled.");
-        if (task == Platform::FetchTaskResult::Faulted)
-            Engine::Log::Warning("Fetch encountered an error.");
-        Platform::RemoteConfigService& svc = Platform::RemoteConfigService::Current();
-        const Platform::ConfigInfo& info = svc.Info();
-        switch (info.lastFetchStatus) {
-        case Platform::LastFetchStatus::Success:
-            svc.ActivateAsync([self, onFetched](bool) {
-                RemoteConfigManager* m = self.Get();
-                if (!m) return;
-                if (onFetched) onFetched();
-                m->m_fetchedFromRemote = true;
-            });
-            me->m_fetchedFromRemote = true;
-            break;
-        case Platform::LastFetchStatus::Failure:
-            if (info.lastFetchFailureReason == Platform::FetchFailureReason::Throttled)
-                Engine::Log::Warning("Fetch throttled until " + DateTimeText(info.throttledEndTime));
-            else if (info.lastFetchFailureReason == Platform::FetchFailureReason::Error)
-                Engine::Log::Warning("Fetch failed for unknown reason");
-            if (onFetched) onFetched();
-            break;
-        case Platform::LastFetchStatus::Pending:
-            if (onFetched) onFetched();
-            break;
-        }
-        if (onHandled) onHandled();
-    });
+    service.FetchAsync(
+        c_cacheExpiration, [self, onFetched, onHandled](Platform::FetchTaskResult task) {
+            RemoteConfigManager* me = self.Get();
+            if (!me) return;
+            if (task == Platform::FetchTaskResult::Canceled)
+                Engine::Log::Warning("Fetch canceled.");
+            if (task == Platform::FetchTaskResult::Faulted)
+                Engine::Log::Warning("Fetch encountered an error.");
+            Platform::RemoteConfigService& svc = Platform::RemoteConfigService::Current();
+            const Platform::ConfigInfo& info = svc.Info();
+            switch (info.lastFetchStatus) {
+                case Platform::LastFetchStatus::Success:
+                    svc.ActivateAsync([self, onFetched](bool) {
+                        RemoteConfigManager* m = self.Get();
+                        if (!m) return;
+                        if (onFetched) onFetched();
+                        m->m_fetchedFromRemote = true;
+                    });
+                    me->m_fetchedFromRemote = true;
+                    break;
+                case Platform::LastFetchStatus::Failure:
+                    if (info.lastFetchFailureReason == Platform::FetchFailureReason::Throttled)
+                        Engine::Log::Warning("Fetch throttled until " +
+                                             DateTimeText(info.throttledEndTime));
+                    else if (info.lastFetchFailureReason == Platform::FetchFailureReason::Error)
+                        Engine::Log::Warning("Fetch failed for unknown reason");
+                    if (onFetched) onFetched();
+                    break;
+                case Platform::LastFetchStatus::Pending:
+                    if (onFetched) onFetched();
+                    break;
+            }
+            if (onHandled) onHandled();
+        });
 }
 
 const RemoteConfigValue* RemoteConfigManager::Find(std::string_view key) const {

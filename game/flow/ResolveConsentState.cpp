@@ -9,9 +9,15 @@ ResolveConsentState::~ResolveConsentState() = default;
 void ResolveConsentState::Execute() {
     using Prompt = Platform::TrackingConsentPrompt;
     switch (Prompt::Current().Ask()) {
-    case Prompt::Answer::Agree: PlayerConsent::Set(PlayerConsent::Answer::Agree); break;
-    case Prompt::Answer::Disagree: PlayerConsent::Set(PlayerConsent::Answer::Disagree); break;
-    case Prompt::Answer::NotAnswered: PlayerConsent::Set(PlayerConsent::Answer::NotAnswered); break;
+        case Prompt::Answer::Agree:
+            PlayerConsent::Set(PlayerConsent::Answer::Agree);
+            break;
+        case Prompt::Answer::Disagree:
+            PlayerConsent::Set(PlayerConsent::Answer::Disagree);
+            break;
+        case Prompt::Answer::NotAnswered:
+            PlayerConsent::Set(PlayerConsent::Answer::NotAnswered);
+            break;
     }
     // The ad engine started before the prompt was read; it hears the answer now.
     if (AdManager* ads = AdManager::Instance()) {

@@ -33,8 +33,8 @@ void GameViews::FadeView(const std::string& viewId, float alpha, float seconds) 
     if (!group) return;
     Engine::Tweens::Kill(*group);
     Engine::Tweens::FadeTo(
-        *group, [group] { return group->alpha(); }, [group](float a) { group->SetAlpha(a); },
-        alpha, seconds)
+        *group, [group] { return group->alpha(); }, [group](float a) { group->SetAlpha(a); }, alpha,
+        seconds)
         .SetEase(Engine::Ease::Linear)
         .SetUpdate(true);
 }

@@ -111,9 +111,15 @@ TEST_F(AdsTest, EngineEventsAreRelayedInTheSameCall) {
 TEST(AppLovinMAXEngineExtensionsTest, BannerPositionsMapToTheServicesCodes) {
     using AppLovin::MAX::Internal::AppLovinMAXEngineExtensions;
     const std::pair<PositionType, int> cases[] = {
-        {PositionType::Top, 1},        {PositionType::Bottom, 7},   {PositionType::TopLeft, 0},
-        {PositionType::TopRight, 2},   {PositionType::BottomLeft, 6}, {PositionType::BottomRight, 8},
-        {PositionType::Center, 3},     {PositionType::Custom, 7},   {static_cast<PositionType>(42), 7},
+        {PositionType::Top, 1},
+        {PositionType::Bottom, 7},
+        {PositionType::TopLeft, 0},
+        {PositionType::TopRight, 2},
+        {PositionType::BottomLeft, 6},
+        {PositionType::BottomRight, 8},
+        {PositionType::Center, 3},
+        {PositionType::Custom, 7},
+        {static_cast<PositionType>(42), 7},
     };
     for (auto [type, code] : cases)
         EXPECT_EQ(AppLovinMAXEngineExtensions::GetBannerPosition(type), code);

@@ -91,33 +91,41 @@ TEST_F(AnalyticsTest, TheTranslationTableOfTheThreeServices) {
     Analytics::LogLevelEnd(2, false);
     Analytics::LogEvent("tile_unlocked", "count", 6);
     Analytics::LogEvent("label", "value", std::string("abc"));
-    Analytics::LogEvent("worker_update",
-                        AnalyticsParameters{{"resource", std::string("waterboy")}, {"level", 2},
-                                            {"playtime", 12.5f}});
+    Analytics::LogEvent("worker_update", AnalyticsParameters{{"resource", std::string("waterboy")},
+                                                             {"level", 2},
+                                                             {"playtime", 12.5f}});
     Strings fb, fire, ga;
-    for (auto& l : Events(facebookLog)) fb.push_back(Strip(l));
-    for (auto& l : Events(firebaseLog)) fire.push_back(Strip(l));
-    for (auto& l : Events(gaLog)) ga.push_back(Strip(l));
-    EXPECT_EQ(fb, (Strings{
-                      R"({"call":"event","name":"level_start","params":{"fb_level":2}})",
-                      R"({"call":"event","name":"fb_mobile_level_achieved","params":{"fb_level":2,"fb_success":false}})",
-                      R"({"call":"event","name":"tile_unlocked","params":{"count":6}})",
-                      R"({"call":"event","name":"label","params":{"value":"abc"}})",
-                      R"({"call":"event","name":"worker_update","params":{"resource":"waterboy","level":2,"playtime":12.5}})",
-                  }));
-    EXPECT_EQ(fire, (Strings{
-                        R"({"call":"event","name":"level_start","params":{"level_name":"2"},"collected":true})",
-                        R"({"call":"event","name":"level_end","params":{"level_name":"2"},"collected":true})",
-                        R"({"call":"event","name":"tile_unlocked","params":{"count":6},"collected":true})",
-                        R"({"call":"event","name":"label","params":{"value":"abc"},"collected":true})",
-                        R"({"call":"event","name":"worker_update","params":{"resource":"waterboy","level":2,"playtime":12.5},"collected":true})",
-                    }));
+    for (auto& l : Events(facebookLog))
+        fb.push_back(Strip(l));
+    for (auto& l : Events(firebaseLog))
+        fire.push_back(Strip(l));
+    for (auto& l : Events(gaLog))
+        ga.push_back(Strip(l));
+    EXPECT_EQ(
+        fb,
+        (Strings{
+            R"({"call":"event","name":"level_start","params":{"fb_level":2}})",
+            R"({"call":"event","name":"fb_mobile_level_achieved","params":{"fb_level":2,"fb_success":false}})",
+            R"({"call":"event","name":"tile_unlocked","params":{"count":6}})",
+            R"({"call":"event","name":"label","params":{"value":"abc"}})",
+            R"({"call":"event","name":"worker_update","params":{"resource":"waterboy","level":2,"playtime":12.5}})",
+        }));
+    EXPECT_EQ(
+        fire,
+        (Strings{
+            R"({"call":"event","name":"level_start","params":{"level_name":"2"},"collected":true})",
+            R"({"call":"event","name":"level_end","params":{"level_name":"2"},"collected":true})",
+            R"({"call":"event","name":"tile_unlocked","params":{"count":6},"collected":true})",
+            R"({"call":"event","name":"label","params":{"value":"abc"},"collected":true})",
+            R"({"call":"event","name":"worker_update","params":{"resource":"waterboy","level":2,"playtime":12.5},"collected":true})",
+        }));
     // "abc" is no number, and tables never reach GameAnalytics.
-    EXPECT_EQ(ga, (Strings{
-                      R"({"call":"progression","status":"start","progression":"2","submitted":true})",
-                      R"({"call":"progression","status":"fail","progression":"2","submitted":true})",
-                      R"({"call":"design","name":"tile_unlocked","value":6.0,"submitted":true})",
-                  }));
+    EXPECT_EQ(ga,
+              (Strings{
+                  R"({"call":"progression","status":"start","progression":"2","submitted":true})",
+                  R"({"call":"progression","status":"fail","progression":"2","submitted":true})",
+                  R"({"call":"design","name":"tile_unlocked","value":6.0,"submitted":true})",
+              }));
 }
 
 TEST_F(AnalyticsTest, DisagreeSilencesFacebookAndSwitchesTheOthersOff) {
@@ -146,8 +154,9 @@ TEST_F(AnalyticsTest, FailingServicesNeverReport) {
     SetupThree(Consent::Agree);
     Drain();
     EXPECT_EQ(ready, (Strings{"game_analytics"}));
-    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error,
-                              "Could not resolve all Firebase dependencies: UnavailableUpdaterequired"));
+    EXPECT_TRUE(
+        log->Contains(Engine::LogLevel::Error,
+                      "Could not resolve all Firebase dependencies: UnavailableUpdaterequired"));
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "Failed to Initialize the Facebook SDK"));
     Analytics::LogEvent("x", "n", 1);
     EXPECT_TRUE(Events(firebaseLog).empty());

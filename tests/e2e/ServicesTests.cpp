@@ -36,7 +36,8 @@ json CreateSettings(const TempDir& data, const json& simulation = json::object()
 }
 
 std::vector<json> Records(const TempDir& data, const std::string& service) {
-    return E2E::JsonLines(E2E::ReadAll((data.path() / "analytics" / (service + ".jsonl")).string()));
+    return E2E::JsonLines(
+        E2E::ReadAll((data.path() / "analytics" / (service + ".jsonl")).string()));
 }
 
 std::vector<std::string> LogLines(const std::string& text) {
@@ -78,9 +79,9 @@ TEST(ServicesE2E, TheBootLogShowsEveryStepInOrderThenTheMenu) {
             line.find("[GameManager] state ") != std::string::npos)
             boot.push_back(line);
     std::vector<std::string> expected{"INFO [GameManager] state loading"};
-    for (const char* step : {"RemoteConfigDefaults", "InitAds", "ResolveConsentState",
-                             "InitSingular", "InitAnalytics", "InitATE", "InitRemoteConfig",
-                             "InitWorld", "LoadFirstAds", "WaitSeconds"}) {
+    for (const char* step :
+         {"RemoteConfigDefaults", "InitAds", "ResolveConsentState", "InitSingular", "InitAnalytics",
+          "InitATE", "InitRemoteConfig", "InitWorld", "LoadFirstAds", "WaitSeconds"}) {
         expected.push_back(std::string("INFO Starting : ") + step);
         expected.push_back(std::string("INFO Operation Complete : ") + step);
     }
@@ -130,7 +131,8 @@ TEST(ServicesE2E, BadSettingsFilesExitWithTwoAndNameTheFieldNotTheValue) {
         {"{ nope", "services.json: /: not a JSON object"},
         {[&] {
              json s = settings;
-             s["ads"]["banner_ad_unit"] = "NOT-HEX-" + settings["ads"]["sdk_key"].get<std::string>();
+             s["ads"]["banner_ad_unit"] =
+                 "NOT-HEX-" + settings["ads"]["sdk_key"].get<std::string>();
              return s.dump();
          }(),
          "services.json: /ads/banner_ad_unit: not 16 lower-case hex digits"},
@@ -173,7 +175,8 @@ TEST(ServicesE2E, TheSettingsFileIsCreatedOwnerOnlyWithPlaceholdersOfTheRightFor
 // special time; what each service received, translated; and no secret anywhere.
 TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
     TempDir data;
-    const json settings = CreateSettings(data, {{"ads", {{"load_latency", 0.2}, {"ad_seconds", 2}}}});
+    const json settings =
+        CreateSettings(data, {{"ads", {{"load_latency", 0.2}, {"ad_seconds", 2}}}});
     const std::string log = (data.path() / "game.log").string();
     const std::string script =
         "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 100}}\n"
@@ -213,8 +216,8 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
     // Facebook: its own level event, the counts as integers.
     std::vector<std::string> fb;
     for (const json& line : Records(data, "facebook"))
-        if (line["call"] == "event") fb.push_back(line["name"].get<std::string>() + " " +
-                                                  line["params"].dump());
+        if (line["call"] == "event")
+            fb.push_back(line["name"].get<std::string>() + " " + line["params"].dump());
     ASSERT_EQ(fb.size(), 4u);
     EXPECT_EQ(fb[0], "level_start {\"fb_level\":1}");
     EXPECT_EQ(fb[1], "tile_unlocked {\"count\":1}");
@@ -223,16 +226,16 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
     // Firebase: the predefined level event with the level as text.
     std::vector<std::string> fire;
     for (const json& line : Records(data, "firebase"))
-        if (line["call"] == "event") fire.push_back(line["name"].get<std::string>() + " " +
-                                                    line["params"].dump());
+        if (line["call"] == "event")
+            fire.push_back(line["name"].get<std::string>() + " " + line["params"].dump());
     ASSERT_GE(fire.size(), 3u);
     EXPECT_EQ(fire[0], "level_start {\"level_name\":\"1\"}");
     EXPECT_EQ(fire[1], "tile_unlocked {\"count\":1}");
 
     // A restore of the bought tiles counts nothing more.
-    auto again = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--script",
-                          "-"},
-                         "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n");
+    auto again =
+        RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--script", "-"},
+                "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(E2E::LastJsonLine(again.out)["currencies"]["bloc"], 2);
 
@@ -276,10 +279,10 @@ TEST(ServicesE2E, AWorkerBoughtIsReportedWithItsResourceLevelAndPlayTime) {
 
 TEST(ServicesE2E, RefusedConsentReachesNoEventToTheServiceThatNeedsIt) {
     TempDir data;
-    auto r = RunGame({"--headless", "--data-dir", data.str(), "--consent", "disagree", "--script",
-                      "-"},
-                     "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"bloc\": 1}}\n"
-                     "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n");
+    auto r =
+        RunGame({"--headless", "--data-dir", data.str(), "--consent", "disagree", "--script", "-"},
+                "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"bloc\": 1}}\n"
+                "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(E2E::LastJsonLine(r.out)["services"]["consent"], "disagree");
     const auto facebook = Records(data, "facebook");
@@ -302,12 +305,12 @@ TEST(ServicesE2E, RefusedConsentReachesNoEventToTheServiceThatNeedsIt) {
 TEST(ServicesE2E, APublishedReviewMinimumMovesTheReviewPromptAndItIsAskedOnce) {
     TempDir data;
     const std::string published = data.Write("published.json", "{\"review_min_tiles\": 8}");
-    auto r = RunGame({"--headless", "--data-dir", data.str(), "--remote-config", published,
-                      "--script", "-"},
-                     "{\"advance\": 0.5}\n{\"give\": {\"bloc\": 8}}\n{\"advance\": 0.1}\n"
-                     "{\"dump\": \"-\"}\n{\"give\": {\"bloc\": 1}}\n{\"advance\": 0.1}\n"
-                     "{\"dump\": \"-\"}\n{\"give\": {\"bloc\": 1}}\n{\"advance\": 0.1}\n"
-                     "{\"dump\": \"-\"}\n");
+    auto r = RunGame(
+        {"--headless", "--data-dir", data.str(), "--remote-config", published, "--script", "-"},
+        "{\"advance\": 0.5}\n{\"give\": {\"bloc\": 8}}\n{\"advance\": 0.1}\n"
+        "{\"dump\": \"-\"}\n{\"give\": {\"bloc\": 1}}\n{\"advance\": 0.1}\n"
+        "{\"dump\": \"-\"}\n{\"give\": {\"bloc\": 1}}\n{\"advance\": 0.1}\n"
+        "{\"dump\": \"-\"}\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto dumps = E2E::JsonLines(r.out);
     ASSERT_EQ(dumps.size(), 3u);
@@ -346,10 +349,10 @@ TEST(ServicesE2E, TheTutorialPointsTheArrowAtTheFirstTileUntilItIsBought) {
     EXPECT_EQ(dumps[2]["prefs"]["tuto_step"], 2);
 
     // The next launch resumes past the first step: the arrow stays hidden.
-    auto again = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--script",
-                          "-"},
-                         "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"advance\": 0.1}\n"
-                         "{\"dump\": \"-\"}\n");
+    auto again =
+        RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--script", "-"},
+                "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"advance\": 0.1}\n"
+                "{\"dump\": \"-\"}\n");
     ASSERT_EQ(again.status, 0) << again.err;
     const json last = E2E::LastJsonLine(again.out);
     EXPECT_EQ(last["services"]["tutorial"]["step"], 2);

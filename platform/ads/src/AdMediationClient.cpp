@@ -62,7 +62,8 @@ void AdMediationClient::CreateBanner(const std::string& adUnit, int positionCode
         auto it = m_banners.find(adUnit);
         if (it == m_banners.end() || it->second.generation != generation) return;  // destroyed
         if (!fills) {
-            OnBannerLoadFailed.Raise(adUnit, offline ? AdErrorCode::NoNetwork : AdErrorCode::NoFill);
+            OnBannerLoadFailed.Raise(adUnit,
+                                     offline ? AdErrorCode::NoNetwork : AdErrorCode::NoFill);
             return;
         }
         it->second.loaded = true;
@@ -172,8 +173,8 @@ AdMediationClient::ShownAd AdMediationClient::CurrentAd() const {
     ShownAd view;
     view.kind = m_showing.kind;
     if (view.kind == FullscreenKind::None) return view;
-    view.secondsLeft =
-        std::max(0.0, m_showing.startedAt + m_showing.length - Engine::Time::realtimeSinceStartup());
+    view.secondsLeft = std::max(
+        0.0, m_showing.startedAt + m_showing.length - Engine::Time::realtimeSinceStartup());
     view.canClose = m_showing.ended;
     view.rewardGranted = m_showing.rewardGranted;
     return view;

@@ -13,12 +13,13 @@ void FacebookClient::Init(std::function<void()> onInitComplete) {
     if (m_simulation.init == "never") return;
     const bool ok = m_simulation.init == "ok";
     std::weak_ptr<bool> alive = m_alive;
-    Engine::MainThread::PostAfter(m_simulation.latency, [this, alive, ok, done = std::move(onInitComplete)] {
-        if (alive.expired()) return;
-        m_initialized = ok;
-        m_recorder.Record({{"call", "init"}, {"initialized", ok}});
-        if (done) done();
-    });
+    Engine::MainThread::PostAfter(m_simulation.latency,
+                                  [this, alive, ok, done = std::move(onInitComplete)] {
+                                      if (alive.expired()) return;
+                                      m_initialized = ok;
+                                      m_recorder.Record({{"call", "init"}, {"initialized", ok}});
+                                      if (done) done();
+                                  });
 }
 
 void FacebookClient::ActivateApp() {

@@ -7,9 +7,12 @@ GameAnalyticsClient* g_current = nullptr;
 
 const char* StatusName(GameAnalyticsClient::ProgressionStatus status) {
     switch (status) {
-    case GameAnalyticsClient::ProgressionStatus::Start: return "start";
-    case GameAnalyticsClient::ProgressionStatus::Complete: return "complete";
-    case GameAnalyticsClient::ProgressionStatus::Fail: return "fail";
+        case GameAnalyticsClient::ProgressionStatus::Start:
+            return "start";
+        case GameAnalyticsClient::ProgressionStatus::Complete:
+            return "complete";
+        case GameAnalyticsClient::ProgressionStatus::Fail:
+            return "fail";
     }
     return "start";
 }

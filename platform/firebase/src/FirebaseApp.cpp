@@ -5,14 +5,10 @@
 namespace Platform {
 
 namespace {
-constexpr std::array kNames{"Available",
-                            "UnavailableDisabled",
-                            "UnavailableInvalid",
-                            "UnavailableMissing",
-                            "UnavailablePermission",
-                            "UnavailableUpdaterequired",
-                            "UnavailableUpdating",
-                            "UnavailableOther"};
+constexpr std::array kNames{
+    "Available",           "UnavailableDisabled",   "UnavailableInvalid",
+    "UnavailableMissing",  "UnavailablePermission", "UnavailableUpdaterequired",
+    "UnavailableUpdating", "UnavailableOther"};
 FirebaseApp* g_current = nullptr;
 }  // namespace
 
@@ -27,8 +23,7 @@ std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name) {
     return std::nullopt;
 }
 
-FirebaseApp::FirebaseApp(Simulation simulation)
-    : m_simulation(simulation) {}
+FirebaseApp::FirebaseApp(Simulation simulation) : m_simulation(simulation) {}
 
 void FirebaseApp::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     const DependencyStatus status = m_simulation.dependencies;

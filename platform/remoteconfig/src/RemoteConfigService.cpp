@@ -28,7 +28,8 @@ std::optional<double> WholeNumber(const std::string& text) {
     if (first != last && *first == '+') ++first;
     double d = 0;
     const auto [at, error] = std::from_chars(first, last, d);
-    if (text.empty() || error != std::errc() || at != last || !std::isfinite(d)) return std::nullopt;
+    if (text.empty() || error != std::errc() || at != last || !std::isfinite(d))
+        return std::nullopt;
     return d;
 }
 

@@ -170,8 +170,7 @@ void ServiceSettings::SetCurrent(const ServiceSettings* settings) {
 
 ServiceSettings PlaceholderServiceSettings() {
     ServiceSettings s;
-    const std::string alnum =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-";
+    const std::string alnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-";
     s.sdkKey = RandomFrom(alnum, kSdkKeyLength);
     s.bannerAdUnit = RandomFrom("0123456789abcdef", kAdUnitLength);
     s.interstitialAdUnit = RandomFrom("0123456789abcdef", kAdUnitLength);
@@ -259,8 +258,7 @@ ServiceSettingsResult LoadServiceSettings(const std::filesystem::path& dataDir) 
     if (task != "completed" && task != "canceled" && task != "faulted")
         r.Fail("/simulation/remote_config/task", "expected completed, canceled or faulted");
     r.Number("/simulation/remote_config/latency", s.remoteConfig.latency, 0, 1e6);
-    r.Number("/simulation/remote_config/throttle_seconds", s.remoteConfig.throttleSeconds, 0,
-             1e9);
+    r.Number("/simulation/remote_config/throttle_seconds", s.remoteConfig.throttleSeconds, 0, 1e9);
     if (!r.error.empty()) {
         result.error = r.error;
         return result;

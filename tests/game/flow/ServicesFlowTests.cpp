@@ -6,7 +6,6 @@
 #include "Engine/Component.h"
 #include "Engine/Log.h"
 #include "Engine/MainThread.h"
-#include "Engine/Time.h"
 #include "Engine/Prefs.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Resources.h"
@@ -108,7 +107,8 @@ protected:
 
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() /
-        ("services_flow_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("services_flow_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     FreshServices services{dir / "remote_config.json"};
     std::unique_ptr<PrefsStore> store = PrefsStore::OpenInMemory();
     ScopedLogCapture log;
@@ -368,8 +368,9 @@ TEST_F(ServicesFlowTest, TheSixthTileOffersTheReviewOnceAndEveryChangeIsTracked)
 
     Strings counts;
     for (const auto& line : services.gameAnalyticsLog.Lines())
-        if (line["call"] == "design") counts.push_back(line["name"].get<std::string>() + "=" +
-                                                       std::to_string(line["value"].get<float>()));
+        if (line["call"] == "design")
+            counts.push_back(line["name"].get<std::string>() + "=" +
+                             std::to_string(line["value"].get<float>()));
     ASSERT_EQ(counts.size(), 7u) << "one per bloc change, none for coins";
     EXPECT_EQ(counts[5], "tile_unlocked=6.000000");
     bool firebaseSix = false;
@@ -416,12 +417,13 @@ TEST_F(ServicesFlowTest, LevelsAndTrackingReachTheEnginesTranslated) {
 
     Strings facebook;
     for (const auto& line : services.facebookLog.Lines())
-        if (line["call"] == "event") facebook.push_back(line["name"].get<std::string>() + " " +
-                                                        line["params"].dump());
+        if (line["call"] == "event")
+            facebook.push_back(line["name"].get<std::string>() + " " + line["params"].dump());
     ASSERT_EQ(facebook.size(), 5u);
     EXPECT_EQ(facebook[0], "level_start {\"fb_level\":1}");
     EXPECT_EQ(facebook[1], "fb_mobile_level_achieved {\"fb_level\":1,\"fb_success\":false}");
-    EXPECT_EQ(facebook[2].rfind("worker_update {\"resource\":\"water\",\"level\":3,\"playtime\":", 0), 0u)
+    EXPECT_EQ(
+        facebook[2].rfind("worker_update {\"resource\":\"water\",\"level\":3,\"playtime\":", 0), 0u)
         << facebook[2];
     EXPECT_EQ(facebook[3].substr(0, 16), "Boxing1_unlocked");
     EXPECT_EQ(facebook[4].substr(0, 15), "Trophy_finished");
@@ -429,7 +431,8 @@ TEST_F(ServicesFlowTest, LevelsAndTrackingReachTheEnginesTranslated) {
     Strings ga;
     for (const auto& line : services.gameAnalyticsLog.Lines())
         if (line["call"] == "progression")
-            ga.push_back(line["status"].get<std::string>() + " " + line["progression"].get<std::string>());
+            ga.push_back(line["status"].get<std::string>() + " " +
+                         line["progression"].get<std::string>());
     EXPECT_EQ(ga, (Strings{"start 1", "fail 1"}));
     int firebaseWorker = 0;
     for (const auto& line : services.firebaseLog.Lines())
@@ -447,7 +450,8 @@ TEST_F(ServicesFlowTest, RefusedConsentKeepsEveryEventFromTheServiceThatNeedsIt)
     Boot();
     Varo::Core::StateManager::Instance()->ChangeState("game");
     Varo::Inventory::InventoryManager::Instance()->AddCurrency("bloc", 1);
-    for (const auto& line : services.facebookLog.Lines()) EXPECT_NE(line["call"], "event") << line.dump();
+    for (const auto& line : services.facebookLog.Lines())
+        EXPECT_NE(line["call"], "event") << line.dump();
     bool gaOff = false;
     for (const auto& line : services.gameAnalyticsLog.Lines())
         gaOff |= line["call"] == "event_submission" && line["enabled"] == false;

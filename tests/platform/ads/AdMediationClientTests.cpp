@@ -28,18 +28,24 @@ protected:
         }
     }
     void Record(AdMediationClient& c) {
-        c.OnInterstitialLoaded.Subscribe([this](const std::string&) { events.push_back("loaded"); });
-        c.OnInterstitialLoadFailed.Subscribe(
-            [this](const std::string&, int code) { events.push_back("failed " + std::to_string(code)); });
+        c.OnInterstitialLoaded.Subscribe(
+            [this](const std::string&) { events.push_back("loaded"); });
+        c.OnInterstitialLoadFailed.Subscribe([this](const std::string&, int code) {
+            events.push_back("failed " + std::to_string(code));
+        });
         c.OnInterstitialDisplayFailed.Subscribe([this](const std::string&, int code) {
             events.push_back("display failed " + std::to_string(code));
         });
-        c.OnInterstitialDisplayed.Subscribe([this](const std::string&) { events.push_back("displayed"); });
-        c.OnInterstitialHidden.Subscribe([this](const std::string&) { events.push_back("hidden"); });
-        c.OnRewardedReceivedReward.Subscribe([this](const std::string&, const std::string& label, int n) {
-            events.push_back("reward " + label + " " + std::to_string(n));
-        });
-        c.OnRewardedHidden.Subscribe([this](const std::string&) { events.push_back("rewarded hidden"); });
+        c.OnInterstitialDisplayed.Subscribe(
+            [this](const std::string&) { events.push_back("displayed"); });
+        c.OnInterstitialHidden.Subscribe(
+            [this](const std::string&) { events.push_back("hidden"); });
+        c.OnRewardedReceivedReward.Subscribe(
+            [this](const std::string&, const std::string& label, int n) {
+                events.push_back("reward " + label + " " + std::to_string(n));
+            });
+        c.OnRewardedHidden.Subscribe(
+            [this](const std::string&) { events.push_back("rewarded hidden"); });
     }
     Strings events;
 };

@@ -53,8 +53,9 @@ TEST(ServiceSettingsTest, AFileIsCreatedOnceThenReadBackWithItsSimulation) {
     {
         std::ifstream in(dir / "services.json");
         std::string text((std::istreambuf_iterator<char>(in)), {});
-        text.insert(text.rfind('}'), ",\"simulation\": {\"ads\": {\"init\": \"never\", \"fill_rate\": 0.25},"
-                                     " \"remote_config\": {\"fetch\": \"throttled\"}}");
+        text.insert(text.rfind('}'),
+                    ",\"simulation\": {\"ads\": {\"init\": \"never\", \"fill_rate\": 0.25},"
+                    " \"remote_config\": {\"fetch\": \"throttled\"}}");
         std::ofstream(dir / "services.json") << text;
     }
     const ServiceSettingsResult third = LoadServiceSettings(dir);

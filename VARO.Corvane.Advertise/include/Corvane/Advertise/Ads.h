@@ -25,11 +25,13 @@ public:
     void ToggleBanner(const std::string& placementID, bool display);
     void ClearBanner(const std::string& placementID);
 
-    void RequestInterstitial(const std::string& placementID, bool autocache, const Keywords* keywords);
+    void RequestInterstitial(const std::string& placementID, bool autocache,
+                             const Keywords* keywords);
     bool IsInterstitialReady(const std::string& placementID) const;
     void ShowInterstitial(const std::string& placementID);
 
-    void RequestRewardedAd(const std::string& placementID, bool autocache, const Keywords* keywords);
+    void RequestRewardedAd(const std::string& placementID, bool autocache,
+                           const Keywords* keywords);
     bool IsRewardedAdReady(const std::string& placementID) const;
     void ShowRewardedAd(const std::string& placementID);
 

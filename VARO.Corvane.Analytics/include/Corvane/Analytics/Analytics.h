@@ -19,7 +19,8 @@ class Analytics {
 public:
     // Registers and starts the engines; onEngineInitializationComplete (may be none) hears
     // each engine's identifier once that engine is ready and has its consent.
-    static void Setup(Consent consent, const std::vector<std::shared_ptr<IAnalyticsEngine>>& engines,
+    static void Setup(Consent consent,
+                      const std::vector<std::shared_ptr<IAnalyticsEngine>>& engines,
                       std::function<void(const std::string&)> onEngineInitializationComplete);
 
     static void LogEvent(const std::string& eventName, const std::string& parameterName,

@@ -59,9 +59,9 @@ struct ConfigInfo {
 };
 
 struct RemoteConfigServiceSimulation {
-    std::string fetch = "success";  // "success", "failure", "throttled", "pending", "never"
+    std::string fetch = "success";   // "success", "failure", "throttled", "pending", "never"
     std::string task = "completed";  // "completed", "canceled", "faulted"
-    double latency = 0.0;           // real seconds per fetch and per activation
+    double latency = 0.0;            // real seconds per fetch and per activation
     double throttleSeconds = 3600.0;
 };
 

@@ -29,25 +29,25 @@ namespace Platform {
 
 struct AdSimulation {
     bool neverInitializes = false;
-    double initLatency = 0.0;  // real seconds until the SDK reports itself initialised
-    double loadLatency = 0.5;  // real seconds per ad load
-    double fillRate = 1.0;     // share of loads that find an ad, 0 to 1
-    double adSeconds = 5.0;    // length of a full-screen ad, real seconds
-    bool offline = false;      // every load fails with the no-network code
+    double initLatency = 0.0;   // real seconds until the SDK reports itself initialised
+    double loadLatency = 0.5;   // real seconds per ad load
+    double fillRate = 1.0;      // share of loads that find an ad, 0 to 1
+    double adSeconds = 5.0;     // length of a full-screen ad, real seconds
+    bool offline = false;       // every load fails with the no-network code
     bool displayFails = false;  // every show fails with the display-failed code
 };
 
 struct AnalyticsSimulation {
     std::string firebaseDependencies = "Available";
     std::string facebook = "ok";  // "ok", "fail" (init reports failure), "never" (no answer)
-    double latency = 0.0;          // real seconds until a service reports its start
+    double latency = 0.0;         // real seconds until a service reports its start
 };
 
 struct RemoteConfigSimulation {
     std::string dependencies = "Available";
-    std::string fetch = "success";  // "success", "failure", "throttled", "pending", "never"
+    std::string fetch = "success";   // "success", "failure", "throttled", "pending", "never"
     std::string task = "completed";  // how the fetch task ends: "completed", "canceled", "faulted"
-    double latency = 0.0;           // real seconds per fetch (and per activation)
+    double latency = 0.0;            // real seconds per fetch (and per activation)
     double throttleSeconds = 3600.0;
 };
 
@@ -79,7 +79,7 @@ struct ServiceSettings {
 
 struct ServiceSettingsResult {
     std::optional<ServiceSettings> settings;
-    std::string error;  // "<file>: <json path>: <what>" when the file cannot be used
+    std::string error;     // "<file>: <json path>: <what>" when the file cannot be used
     bool created = false;  // the file was missing and has been written with placeholders
 };
 

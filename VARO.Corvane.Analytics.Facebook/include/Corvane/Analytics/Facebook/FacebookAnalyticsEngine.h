@@ -15,7 +15,8 @@ namespace Corvane::Analytics::Facebook {
 
 class FacebookAnalyticsEngine : public IAnalyticsEngine {
 public:
-    explicit FacebookAnalyticsEngine(bool trackActivateApp) : _shouldTrackActivateApp(trackActivateApp) {}
+    explicit FacebookAnalyticsEngine(bool trackActivateApp)
+        : _shouldTrackActivateApp(trackActivateApp) {}
 
     void Setup(Consent consent,
                std::function<void(const std::string&)> onInitializationComplete) override;

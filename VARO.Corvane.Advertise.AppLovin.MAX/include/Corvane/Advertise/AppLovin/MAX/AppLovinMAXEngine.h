@@ -24,9 +24,9 @@ namespace Corvane::Advertise::AppLovin::MAX {
 class AppLovinMAXEngine : public IAdEngine {
 public:
     // Option keys of StartEngine.
-    static constexpr const char* OptionTestDeviceIDs = "testDeviceIDs";                // strings
-    static constexpr const char* OptionApplicationMute = "applicationMute";            // bool
-    static constexpr const char* OptionTagForCCPADoNotSell = "tagForCCPADoNotSell";    // bool
+    static constexpr const char* OptionTestDeviceIDs = "testDeviceIDs";                  // strings
+    static constexpr const char* OptionApplicationMute = "applicationMute";              // bool
+    static constexpr const char* OptionTagForCCPADoNotSell = "tagForCCPADoNotSell";      // bool
     static constexpr const char* OptionShowMediationDebugger = "showMediationDebugger";  // bool
     static constexpr const char* OptionTagForUnderAgeOfConsent = "tagForUnderAgeOfConsent";  // bool
 
