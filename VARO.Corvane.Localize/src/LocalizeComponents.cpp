@@ -1,7 +1,7 @@
 #include "Corvane/Localize/LocalizeComponents.h"
 
 #include "Corvane/Localize/TextStaticLocalizer.h"
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 
 namespace Corvane::Localize {
 

@@ -1,6 +1,6 @@
 #include "Varo/UI/UIComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "Varo/UI/UIManager.h"
 #include "Varo/UI/UIView.h"
 

@@ -8,11 +8,14 @@
 #include "Engine/Resources.h"
 #include "Engine/SceneLoader.h"
 #include "Engine/Screen.h"
+#include "Engine/ScriptRunner.h"
 #include "Engine/Time.h"
 #include "app/BenchCrowd.h"
 #include "app/ComponentRegistration.h"
 #include "app/DesktopFrontend.h"
 #include "app/StateDump.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +31,10 @@
 namespace {
 constexpr double kDefaultPlaySeconds = 5.0;  // a run with no stop condition and no window
 }
+
+GameApp::GameApp() : m_script(std::make_unique<Engine::ScriptRunner>()) {}
+
+GameApp::~GameApp() = default;
 
 int GameApp::Run(int argc, char** argv) {
     auto parsed = Engine::ParseCommandLine(argc, argv);
@@ -144,7 +151,7 @@ int GameApp::Setup() {
         }
         InstallScriptCommands();
         std::string error;
-        if (!m_script.Load(in, m_options.script, error)) {
+        if (!m_script->Load(in, m_options.script, error)) {
             std::cerr << error << "\n";
             return 2;
         }
@@ -166,10 +173,11 @@ double GameApp::ScriptClock() {
 bool GameApp::TimeIsUp() const {
     const auto& clock = Engine::Time::State();
     if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
-    if (m_options.seconds && clock.time + 1e-9 >= *m_options.seconds) return true;
+    if (m_options.seconds && clock.time + Engine::Time::kDeadlineSlack >= *m_options.seconds)
+        return true;
     if (!m_options.frames && !m_options.seconds) {
-        if (m_hasScript) return m_script.Finished() && ScriptClock() > m_script.LastTime();
-        return clock.time + 1e-9 >= kDefaultPlaySeconds;
+        if (m_hasScript) return m_script->Finished() && ScriptClock() > m_script->LastTime();
+        return clock.time + Engine::Time::kDeadlineSlack >= kDefaultPlaySeconds;
     }
     return false;
 }
@@ -180,7 +188,7 @@ void GameApp::Frame() {
 
 int GameApp::PlayHeadless() {
     while (!m_quit) {
-        if (m_hasScript) m_script.RunDue(ScriptClock());
+        if (m_hasScript) m_script->RunDue(ScriptClock());
         if (m_quit || TimeIsUp()) break;
         Frame();
     }
@@ -216,7 +224,7 @@ int GameApp::PlayWindowed() {
             m_quit = true;  // the window was closed: the quit notice has gone out
             break;
         }
-        if (m_hasScript) m_script.RunDue(ScriptClock());
+        if (m_hasScript) m_script->RunDue(ScriptClock());
         if (m_quit) break;
         if (bench ? benchFrames >= *m_options.benchFrames
                   : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) &&
@@ -253,31 +261,31 @@ int GameApp::PlayStream(std::istream& in) {
         }
         if (line->advance) {
             const double until = ScriptClock() + *line->advance;
-            while (!m_quit && ScriptClock() + 1e-9 < until)
+            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && ScriptClock() + 1e-9 < *line->t)
+            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < *line->t)
                 Frame();
-        m_script.Run(line->json);
+        m_script->Run(line->json);
         std::cout.flush();
     }
     return 0;
 }
 
 void GameApp::InstallScriptCommands() {
-    m_script.On("quit", [this](const nlohmann::json&) {
+    m_script->On("quit", [this](const nlohmann::json&) {
         m_scene->SendApplicationQuit();
         m_quit = true;
     });
-    m_script.On("pause", [this](const nlohmann::json& line) {
+    m_script->On("pause", [this](const nlohmann::json& line) {
         m_scene->SendApplicationPause(line.at("pause").get<bool>());
     });
-    m_script.On("dump", [this](const nlohmann::json& line) {
+    m_script->On("dump", [this](const nlohmann::json& line) {
         WriteDump(line.at("dump").get<std::string>());
     });
-    InstallGameScriptCommands(m_script, *m_scene);
+    InstallGameScriptCommands(*m_script, *m_scene);
 }
 
 void GameApp::Shutdown() {

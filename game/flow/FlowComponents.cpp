@@ -1,11 +1,12 @@
 #include "flow/FlowComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "flow/AdManager.h"
 #include "flow/GameManager.h"
 #include "flow/PerfAdapter.h"
 #include "flow/RemoteConfigManager.h"
 #include "flow/ReviewDialogManager.h"
+#include "flow/UAModifier.h"
 
 void RegisterFlowComponents() {
     Engine::RegisterComponent<GameManager>("GameManager");
@@ -13,4 +14,5 @@ void RegisterFlowComponents() {
     Engine::RegisterComponent<AdManager>("AdManager");
     Engine::RegisterComponent<PerfAdapter>("PerfAdapter");
     Engine::RegisterComponent<ReviewDialogManager>("ReviewDialogManager");
+    Engine::RegisterComponent<UAModifier>("UAModifier");
 }

@@ -128,6 +128,7 @@ void GameManager::InitStack() {
     m_retiredStack = std::move(m_operationStack);
     m_operationStack = std::make_unique<OperationStack>();
     OperationStack& stack = *m_operationStack;
+    // The boot list: the remote-config defaults, the world, then a short wait before the menu.
     stack.AddOperation(std::make_unique<RemoteConfigDefaults>());
     stack.AddOperation(std::make_unique<InitAds>());
     stack.AddOperation(std::make_unique<ResolveConsentState>());

@@ -56,7 +56,8 @@ public:
     // Game time at which the play time not yet added to "play_time" began.
     float StartSessionTime() const { return m_startSessionTime; }
 
-    // Reports the first showing of a named element, a worker level-up, a finished monument.
+    // Write a debug log line, with the play time, for the first showing of a named element, a
+    // worker level-up, a finished monument.
     void TrackElementUnlocked(const std::string& elementName);
     void TrackWorkerLevelUp(const std::string& workerResource, int level);
     void TrackMonumentFinished(const std::string& monumentName);

@@ -1,31 +1,37 @@
 #include "flow/PerfAdapter.h"
 
 #include "Engine/Log.h"
+#include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "flow/FloatText.h"
 
+#include <limits>
+
 void PerfAdapter::Optimize() {
-    // Each call is its own sequence, as a second Optimize starts an independent adaptation.
-    StartSequence("PerfAdapter#" + std::to_string(++m_runs), Adapt());
+    StartSequence(Adapt());
 }
 
 Engine::Sequence PerfAdapter::Adapt() {
     float scale = StartRenderScale + RenderScaleDecrease;
-    float rate = 0.f;
-    while (rate < TargetFramerate && scale > MinRenderScale) {
+    float measuredRate = 0.f;
+    while (measuredRate < TargetFramerate && scale > MinRenderScale) {
         scale -= RenderScaleDecrease;
-        m_renderScale = scale;
-        if (RenderPipelineSettings) RenderPipelineSettings(scale);
+        Engine::RenderPipelineSettings* settings = RenderPipelineSettings.Get();
+        if (!settings) settings = Engine::RenderPipelineSettings::Find(scene());
+        if (settings) settings->SetRenderScale(scale);
         co_await Engine::NextFrame{};
+
         float elapsed = 0.f;
-        float average = 0.f;
+        float averageFrame = 0.f;
         while (elapsed < CheckFrameRateTime) {
             co_await Engine::EndOfFrame{};
-            average += (Engine::Time::unscaledDeltaTime() - average) * 0.1f;
+            averageFrame += (Engine::Time::unscaledDeltaTime() - averageFrame) * 0.1f;
             elapsed += Engine::Time::deltaTime();
         }
-        rate = average > 0.f ? 1.f / average : 0.f;
-        Engine::Log::Info("Scale : " + FloatToText(scale) + "CURRENT FPS : " + FloatToText(rate));
+        measuredRate =
+            averageFrame > 0.f ? 1.f / averageFrame : std::numeric_limits<float>::infinity();
+        Engine::Log::Info("Scale : " + FloatToText(scale) +
+                          "CURRENT FPS : " + FloatToText(measuredRate));
     }
     co_await Engine::NextFrame{};
     OnPerformancesOptimized.Raise();

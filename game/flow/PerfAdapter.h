@@ -1,32 +1,35 @@
 #pragma once
-// Trades resolution for frame rate on slow devices: lowers the render scale step by step,
-// measuring the frame rate for CheckFrameRateTime game seconds after each step, until the
-// measured rate reaches TargetFramerate or the scale reaches MinRenderScale; then raises
-// OnPerformancesOptimized. The measurement averages real frame durations (moving a tenth of the
-// way each frame, from 0, so it reads a little high) and counts game time, so it waits while
-// the game is paused. The scale goes to RenderPipelineSettings, a hook the renderer installs
-// (1.0 is native resolution); without one the scale is only kept here.
+// Trades resolution for frame rate on slow machines: lowers the render scale step by step,
+// measuring the frame rate for a while after each step, until the rate reaches the target or
+// the scale its floor, then announces that it is done.
+//
+// The measured rate is 1 / an average of real frame times that starts at 0 and moves a tenth of
+// the way to each frame's time, so it reads a little above the true rate (a steady 35 frames
+// per second measures about 35.9). A measurement counts game time, so it waits while the game
+// is paused. The scale reached stays for the rest of the run.
 
 #include "Engine/Event.h"
+#include "Engine/Object.h"
+#include "Engine/RenderPipelineSettings.h"
 #include "Engine/Sequence.h"
 #include "Varo/Core/SingletonMB.h"
-
-#include <functional>
 
 class PerfAdapter : public Varo::Core::SingletonMB<PerfAdapter> {
 public:
     float StartRenderScale = 1.0f;
     float MinRenderScale = 0.3f;
     float RenderScaleDecrease = 0.1f;
-    float TargetFramerate = 35.f;     // frames per second
-    float CheckFrameRateTime = 1.0f;  // game seconds per measurement
-    Engine::Event<> OnPerformancesOptimized;
-    std::function<void(float)> RenderPipelineSettings;
+    float TargetFramerate = 35.f;    // frames per second
+    float CheckFrameRateTime = 1.f;  // game seconds per measurement
+    // The settings whose render scale is set; the scene's first when not set.
+    Engine::Handle<Engine::RenderPipelineSettings> RenderPipelineSettings;
 
-    // Starts the adaptation and returns at once.
+    // Raised when an adaptation ends.
+    Engine::Event<> OnPerformancesOptimized;
+
+    // Starts an adaptation as a sequence of this component and returns at once. A second call
+    // while one runs starts a second, independent one.
     void Optimize();
-    // The last scale applied.
-    float RenderScale() const { return m_renderScale; }
 
     template <class V>
     void Visit(V& v) {
@@ -36,10 +39,9 @@ public:
         v("RenderScaleDecrease", RenderScaleDecrease);
         v("TargetFramerate", TargetFramerate);
         v("CheckFrameRateTime", CheckFrameRateTime);
+        v("RenderPipelineSettings", RenderPipelineSettings);
     }
 
 private:
     Engine::Sequence Adapt();
-    float m_renderScale = 1.0f;
-    unsigned m_runs = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// Boot step, available but not in the boot list: asks the performance adapter to optimize and
-// completes when it raises OnPerformancesOptimized, logging "Init Complete". Without an
-// adapter in the scene it completes at once.
+// A boot step that lets the performance adapter find the render scale this machine holds its
+// frame rate at, and completes when the adapter announces that it is done ("Init Complete").
+// Without an adapter in the scene it completes at once.
 
 #include "flow/Operation.h"
 
@@ -11,5 +11,6 @@ public:
     void Execute() override;
 
 private:
-    void OnPerformancesOptimized();
+    void OnOptimized();
+    bool m_listening = false;
 };

@@ -59,7 +59,7 @@ public:
     // otherwise 0.
     float GetFloatValue(std::string_view key) const;
 
-    // True once a fetch has come back successful; reads then go to the service.
+    // Whether values came from a remote service: always false, as no fetch is made.
     bool IsFetchedFromRemote() const { return m_fetchedFromRemote; }
     // Longest wait for the first fetch, milliseconds.
     int TimeOut() const { return m_timeOut; }

@@ -1,6 +1,6 @@
 #include "screens/ScreenComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "screens/EndViews.h"
 #include "screens/Gauge.h"
 #include "screens/GameViews.h"

@@ -46,8 +46,11 @@ protected:
         Advance(service.simulation().latency + 0.001);
     }
 
+    // One folder per test: the tests of this suite run in parallel processes.
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "remote_config_service_test";
+        std::filesystem::temp_directory_path() /
+        ("remote_config_service_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
 };
 
 TEST_F(RemoteConfigServiceTest, FetchedValuesCountOnlyOnceActivatedAndDefaultsFillTheRest) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace Platform;
 
 TEST(ServiceSettingsTest, ValueFormsAreCheckedExactly) {
@@ -37,7 +39,8 @@ TEST(ServiceSettingsTest, ValueFormsAreCheckedExactly) {
 }
 
 TEST(ServiceSettingsTest, AFileIsCreatedOnceThenReadBackWithItsSimulation) {
-    const auto dir = std::filesystem::temp_directory_path() / "service_settings_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("service_settings_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const ServiceSettingsResult first = LoadServiceSettings(dir);
     ASSERT_TRUE(first.settings) << first.error;
