@@ -358,3 +358,20 @@ TEST(ServicesE2E, TheTutorialPointsTheArrowAtTheFirstTileUntilItIsBought) {
     EXPECT_EQ(last["services"]["tutorial"]["step"], 2);
     EXPECT_EQ(last["services"]["tutorial"]["arrow_active"], false);
 }
+
+TEST(ServicesE2E, ARewardedAdAskedForWhenNoneIsReadyShowsTheMessage) {
+    TempDir data;
+    CreateSettings(data, {{"ads", {{"fill_rate", 0}}}});
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
+                     "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"advance\": 5}\n"
+                     "{\"click\": \"game/SafeArea/RewardedButton\"}\n{\"advance\": 0.2}\n"
+                     "{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json dump = E2E::LastJsonLine(r.out);
+    bool message = false;
+    for (const json& v : dump["view"]["additive"])
+        message |= v["id"] == "message";
+    EXPECT_TRUE(message) << dump["view"].dump();
+    EXPECT_EQ(dump["services"]["ads"]["showing"], "none");
+    EXPECT_EQ(dump["services"]["special_time_left"], 0.0);
+}
