@@ -446,6 +446,7 @@ def managers(pooled, first_target):
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        {"name": "ReviewDialogManager", "components": [{"type": "ReviewDialogManager"}]},
         # The menu shows the player up close; play looks down on the start area from behind.
         {"name": "CameraManager", "components": [{"type": "CameraManager",
             "m_virtualCameras": "/VirtualCameras", "m_autolinkedCameras": [

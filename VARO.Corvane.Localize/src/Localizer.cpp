@@ -33,10 +33,14 @@ Localizer* Localizer::Existing() {
 
 void Localizer::Setup(const LocalizerSettings& settings, bool reload) {
     s_settings = settings;
-    if (reload) {
-        Localizer& l = Instance();
-        l.LoadLocale(l.CurrentLocale());
+    if (!reload) return;
+    // A first use loads under the new settings already; only a live table loads again.
+    Localizer& l = Shared();
+    if (!l.m_created) {
+        Instance();
+        return;
     }
+    l.LoadLocale(l.CurrentLocale());
 }
 
 std::string Localizer::Localize(std::string_view key) {

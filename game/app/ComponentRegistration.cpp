@@ -25,6 +25,7 @@
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIComponents.h"
 #include "Varo/UI/UIManager.h"
+#include "Varo/UI/UIEffectsComponents.h"
 #include "actions/ActionComponents.h"
 #include "app/SandboxStart.h"
 #include "app/ScriptedStick.h"
@@ -53,6 +54,7 @@ void RegisterAllComponents() {
     Varo::FX::RegisterFXComponents();
     Corvane::Localize::RegisterLocalizeComponents();
     Varo::UI::RegisterUIComponents();
+    Varo::UI::RegisterUIEffectsComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
     RegisterCharacterComponents();

@@ -12,7 +12,7 @@ void RegisterFlowComponents() {
     Engine::RegisterComponent<GameManager>("GameManager");
     Engine::RegisterComponent<RemoteConfigManager>("RemoteConfigManager");
     Engine::RegisterComponent<AdManager>("AdManager");
-    Engine::RegisterComponent<PerfAdapter>("PerfAdapter");
     Engine::RegisterComponent<ReviewDialogManager>("ReviewDialogManager");
+    Engine::RegisterComponent<PerfAdapter>("PerfAdapter");
     Engine::RegisterComponent<UAModifier>("UAModifier");
 }
