@@ -262,16 +262,16 @@ TEST(ServicesE2E, AWorkerBoughtIsReportedWithItsResourceLevelAndPlayTime) {
     ASSERT_EQ(r.status, 0) << r.err;
     int firebase = 0, facebook = 0, gameAnalytics = 0;
     for (const json& line : Records(data, "firebase"))
-        if (line["name"] == "worker_update") {
+        if (line.value("name", "") == "worker_update") {
             ++firebase;
             EXPECT_EQ(line["params"]["resource"], "waterboy") << "the worker's id";
             EXPECT_EQ(line["params"]["level"], 1);
             EXPECT_TRUE(line["params"]["playtime"].is_number_float());
         }
     for (const json& line : Records(data, "facebook"))
-        facebook += line["name"] == "worker_update";
+        facebook += line.value("name", "") == "worker_update";
     for (const json& line : Records(data, "gameanalytics"))
-        gameAnalytics += line["name"] == "worker_update";
+        gameAnalytics += line.value("name", "") == "worker_update";
     EXPECT_EQ(firebase, 1);
     EXPECT_EQ(facebook, 1);
     EXPECT_EQ(gameAnalytics, 0) << "table events do not reach GameAnalytics";

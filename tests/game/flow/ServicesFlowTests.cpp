@@ -375,7 +375,7 @@ TEST_F(ServicesFlowTest, TheSixthTileOffersTheReviewOnceAndEveryChangeIsTracked)
     EXPECT_EQ(counts[5], "tile_unlocked=6.000000");
     bool firebaseSix = false;
     for (const auto& line : services.firebaseLog.Lines())
-        firebaseSix |= line["name"] == "tile_unlocked" && line["params"]["count"] == 6;
+        firebaseSix |= line.value("name", "") == "tile_unlocked" && line["params"]["count"] == 6;
     EXPECT_TRUE(firebaseSix);
 }
 
@@ -436,7 +436,7 @@ TEST_F(ServicesFlowTest, LevelsAndTrackingReachTheEnginesTranslated) {
     EXPECT_EQ(ga, (Strings{"start 1", "fail 1"}));
     int firebaseWorker = 0;
     for (const auto& line : services.firebaseLog.Lines())
-        if (line["name"] == "worker_update") {
+        if (line.value("name", "") == "worker_update") {
             ++firebaseWorker;
             EXPECT_EQ(line["params"]["resource"], "water");
             EXPECT_TRUE(line["params"]["playtime"].is_number_float());
