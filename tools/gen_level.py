@@ -430,12 +430,17 @@ def world_object(cells, distance, parent):
             "children": children}
 
 
-def managers(pooled):
+def managers(pooled, first_target):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
         {"name": "StateManager", "components": [{"type": "StateManager"}]},
         {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": ""}]},
         {"name": "RemoteConfigManager", "components": [{"type": "RemoteConfigManager"}]},
+        {"name": "AdManager", "components": [{"type": "AdManager"}]},
+        # The interface as the game flow reaches it (views, texts).
+        {"name": "GameViews", "components": [{"type": "GameViews"}]},
+        # The tutorial's first step points the player's arrow at the first tile to buy.
+        {"name": "TutoManager", "components": [{"type": "TutoManager", "m_firstTarget": first_target}]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
@@ -541,7 +546,9 @@ def virtual_cameras():
 def build(sandbox):
     cells, distance, parent = plan_tiles()
     pooled = [("Coin", 40)] + [(pid.capitalize(), 12) for pid in RESOURCES]
-    scene = {"name": "Main", "children": [managers(pooled), world_object(cells, distance, parent),
+    first = min((c for c in cells if c not in FREE and c != GATE), key=lambda c: (distance[c], c))
+    scene = {"name": "Main", "children": [managers(pooled, tile_path(cells, first)),
+                                          world_object(cells, distance, parent),
                                           player_instance(), camera(), virtual_cameras(),
                                           gen_ui.ui_root()]}
     if sandbox:

@@ -148,6 +148,9 @@ def hud_view():
     hire = button("HireButton", rect((1, 0), pivot=(1, 0), pos=(-24, 40), size=(220, 110)), ORANGE,
                   "Hire", 40, extra=[{"type": "OpenViewButton", "m_viewId": "grange"}],
                   key="game.hire")
+    # A rewarded ad for more special time.
+    rewarded = button("RewardedButton", rect((0, 0), pivot=(0, 0), pos=(24, 40), size=(220, 110)),
+                      "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}])
     # Collected coins burst from the middle of the screen, where the player is, into the wallet.
     burst = node("CoinBurst", [rect(size=(40, 40)), {
         "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
@@ -159,7 +162,7 @@ def hud_view():
          "m_startLifeRatio": 0.15, "m_magnetMultiplier": 10},
         {"type": "WalletCoinBurst", "m_maxPerGain": 10}])
     return view("Game", "InGameView", "game", [
-        node("SafeArea", [stretch()], [wallet, timer, settings, hire, burst])])
+        node("SafeArea", [stretch()], [wallet, timer, settings, hire, rewarded, burst])])
 
 
 def hire_view():

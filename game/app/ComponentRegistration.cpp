@@ -2,8 +2,8 @@
 
 #include "Corvane/Localize/LocalizeComponents.h"
 #include "Engine/AnimationComponents.h"
-#include "Engine/Button.h"
 #include "Engine/CameraComponents.h"
+#include "Engine/Button.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
@@ -53,8 +53,8 @@ void RegisterAllComponents() {
     Varo::Inventory::RegisterInventoryComponents();
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
-    Varo::UI::RegisterUIComponents();
     Corvane::Localize::RegisterLocalizeComponents();
+    Varo::UI::RegisterUIComponents();
     Varo::UI::RegisterUIEffectsComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();

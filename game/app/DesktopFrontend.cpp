@@ -11,6 +11,7 @@
 #include "Engine/UIDrawing.h"
 #include "Engine/UISprites.h"
 #include "Platform/Haptics.h"
+#include "app/AdOverlay.h"
 #include "app/DebugPanels.h"
 #include "app/ScriptedStick.h"
 #include "characters/Player.h"
@@ -54,6 +55,7 @@ bool DesktopFrontend::Open(std::string& reason, int width, int height) {
     }
     m_overlay = std::make_unique<Engine::DebugOverlay>(m_window, &m_renderer);
     AddGameDebugPanels(*m_overlay, m_scene);
+    AddAdOverlay(*m_overlay);
     const glm::ivec2 size = m_window.drawableSize();
     Engine::Screen::SetResolution(size.x, size.y);
     m_window.SetEventCallback([this](const Engine::WindowEvent& e) { OnEvent(e); });

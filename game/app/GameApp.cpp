@@ -62,6 +62,8 @@ int GameApp::Run(int argc, char** argv) {
         Shutdown();
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
             status = 1;
+        // After the dump, which reads the services' state.
+        m_services.Stop();
         return status;
     } catch (const Engine::LoadError& e) {
         // Nothing was saved: the store is only written by an orderly end.
@@ -114,6 +116,16 @@ int GameApp::Setup() {
         Engine::Screen::SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
 
     Engine::Time::Reset();
+    ServiceStandIns::Options services;
+    services.dataDir = dataDir;
+    services.remoteConfigFile = m_options.remoteConfig;
+    services.consent = m_options.consent;
+    services.headless = m_options.headless || m_options.script == "-";
+    std::string servicesError;
+    if (!m_services.Start(services, servicesError)) {
+        std::cerr << servicesError << "\n";
+        return 2;
+    }
     // Headless runs lay their UI out for the asked window as well.
     if (m_options.window)
         Engine::Screen::SetResolution(m_options.window->first, m_options.window->second);

@@ -1,5 +1,6 @@
 #include "app/StateDump.h"
 
+#include "Corvane/Advertise/Ads.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraBrain.h"
 #include "Engine/CameraNoise.h"
@@ -7,6 +8,7 @@
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "Engine/VirtualCamera.h"
+#include "Platform/AdMediationClient.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIManager.h"
@@ -17,9 +19,13 @@
 #include "demand/AIManager.h"
 #include "demand/AIWorker.h"
 #include "demand/CharactersManager.h"
+#include "demand/TutoManager.h"
 #include "demand/WaitingLine.h"
+#include "flow/AdManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/GameManager.h"
+#include "flow/PlayerConsent.h"
+#include "flow/RemoteConfigManager.h"
 #include "screens/LoadingView.h"
 #include "world/Room.h"
 #include "world/World.h"
@@ -47,6 +53,50 @@ nlohmann::json SessionDump(const Engine::PrefsStore& prefs) {
     const bool recorded = !prefs.GetString(ConstantKeys::PP_LastSession).empty();
     session["idle_time"] = game && recorded ? game->GetIdleTime() : 0.f;
     return session;
+}
+
+// The outside services as the game sees them; no key, ad-unit id or device id.
+nlohmann::json ServicesDump() {
+    nlohmann::json out;
+    const Platform::AdMediationClient& network = Platform::AdMediationClient::Current();
+    const Platform::AdMediationClient::ShownAd shown = network.CurrentAd();
+    const char* kinds[] = {"none", "interstitial", "rewarded"};
+    out["ads"] = {
+        {"initialized", Corvane::Advertise::Ads::Instance().IsInitialized()},
+        {"banner_position", network.VisibleBannerPosition()},
+        {"showing", kinds[static_cast<int>(shown.kind)]},
+        {"seconds_left", shown.secondsLeft},
+        {"loads", network.LoadsRequested()},
+        {"test_devices", network.TestDeviceCount()},
+    };
+    if (const AdManager* ads = AdManager::Instance()) {
+        out["ads"]["interstitial_ready"] = ads->IsInterstitialReady();
+        out["ads"]["rewarded_ready"] = ads->IsRewardedReady();
+        out["ads"]["capping_valid"] = ads->IsCapingValid();
+    }
+    out["time_scale"] = Engine::Time::timeScale();
+    out["real_time"] = Engine::Time::realtimeSinceStartup();
+    if (const RemoteConfigManager* remote = RemoteConfigManager::Instance()) {
+        out["remote_config"] = {
+            {"fetched", remote->IsFetchedFromRemote()},
+            {"ad_inter_capping", remote->GetFloatValue(ConstantKeys::RC_AdCapping)},
+            {"idle_seconds_for_resource",
+             remote->GetFloatValue(ConstantKeys::RC_IdleSecondsForResource)},
+            {"review_min_tiles", remote->GetIntValue(ConstantKeys::RC_ReviewMinTiles)},
+        };
+    }
+    if (const CharactersManager* characters = CharactersManager::Instance())
+        out["special_time_left"] = characters->SpecialTimeLeft();
+    const char* answers[] = {"none", "disagree", "agree"};
+    out["consent"] = answers[static_cast<int>(PlayerConsent::Get())];
+    if (const TutoManager* tuto = TutoManager::Instance()) {
+        const ArrowIndicator* arrow = tuto->PlayerArrow();
+        const Engine::GameObject* target = arrow ? arrow->Target() : nullptr;
+        out["tutorial"] = {{"step", tuto->CurrentStep()},
+                           {"arrow_target", target ? target->name() : std::string()},
+                           {"arrow_active", arrow && arrow->gameObject().activeSelf()}};
+    }
+    return out;
 }
 
 nlohmann::json Point(const glm::vec3& p) {
@@ -171,6 +221,23 @@ nlohmann::json CustomersDump() {
     }
     return customers;
 }
+// The live virtual camera's name (null without a brain or a live camera), where the real
+// camera is, so that a script can follow a blend, and the live camera's shake (its noise's
+// amplitude gain, 0 at rest).
+nlohmann::json CameraDump(const Engine::Scene& scene) {
+    nlohmann::json out = {{"live", nullptr}, {"position", nullptr}, {"shake", 0.0}};
+    const Engine::Camera* camera = Engine::Camera::FindMain(scene);
+    if (!camera) return out;
+    const glm::vec3 p = camera->transform().position();
+    out["position"] = {p.x, p.y, p.z};
+    if (const auto* brain = camera->gameObject().GetComponent<Engine::CameraBrain>())
+        if (const Engine::VirtualCamera* live = brain->liveCamera()) {
+            out["live"] = live->gameObject().name();
+            if (const auto* noise = live->gameObject().GetComponent<Engine::CameraNoise>())
+                out["shake"] = noise->amplitudeGain();
+        }
+    return out;
+}
 
 // The views on screen: the exclusive one (open, opening or closing) and the open additive
 // ones, each with its panel's opacity; the view waiting for the current one to close.
@@ -202,24 +269,6 @@ nlohmann::json ViewsDump() {
     out["loading_text"] = loadingText;
     return out;
 }
-
-// The live virtual camera's name (null without a brain or a live camera), where the real
-// camera is, so that a script can follow a blend, and the live camera's shake (its noise's
-// amplitude gain, 0 at rest).
-nlohmann::json CameraDump(const Engine::Scene& scene) {
-    nlohmann::json out = {{"live", nullptr}, {"position", nullptr}, {"shake", 0.0}};
-    const Engine::Camera* camera = Engine::Camera::FindMain(scene);
-    if (!camera) return out;
-    const glm::vec3 p = camera->transform().position();
-    out["position"] = {p.x, p.y, p.z};
-    if (const auto* brain = camera->gameObject().GetComponent<Engine::CameraBrain>())
-        if (const Engine::VirtualCamera* live = brain->liveCamera()) {
-            out["live"] = live->gameObject().name();
-            if (const auto* noise = live->gameObject().GetComponent<Engine::CameraNoise>())
-                out["shake"] = noise->amplitudeGain();
-        }
-    return out;
-}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -237,6 +286,7 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["elements"] = ElementsDump();
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
+    dump["services"] = ServicesDump();
     dump["view"] = ViewsDump();
     dump["time_scale"] = clock.timeScale;
     nlohmann::json stored = nlohmann::json::object();

@@ -3,6 +3,7 @@
 #include "Engine/ComponentRegistry.h"
 #include "screens/EndViews.h"
 #include "screens/Gauge.h"
+#include "screens/GameViews.h"
 #include "screens/GrangePicto.h"
 #include "screens/HireView.h"
 #include "screens/InGameView.h"
@@ -11,6 +12,7 @@
 #include "screens/MenuView.h"
 #include "screens/MessageView.h"
 #include "screens/RatingView.h"
+#include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
 #include "screens/WalletCoinBurst.h"
 
@@ -21,6 +23,8 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<InventoryResourceBloc>("InventoryResourceBloc");
     Engine::RegisterComponent<InventoryBloc>("InventoryBloc");
     Engine::RegisterComponent<RewardedTimerBloc>("RewardedTimerBloc");
+    Engine::RegisterComponent<RewardedTimeButton>("RewardedTimeButton");
+    Engine::RegisterComponent<GameViews>("GameViews");
     Engine::RegisterComponent<Gauge>("Gauge");
     Engine::RegisterComponent<GrangePicto>("GrangePicto");
     Engine::RegisterComponent<StockResourceBloc>("StockResourceBloc");
