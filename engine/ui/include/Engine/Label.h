@@ -34,12 +34,15 @@ struct EnumNames<TextAlignment> {
 class Label : public Component {
 public:
     const std::string& text() const { return m_text; }
+    // The same text again keeps the parsed runs (widgets that repaint each frame cost nothing).
     void SetText(std::string text) {
+        if (text == m_text) return;
         m_text = std::move(text);
         m_runsValid = false;
     }
     const Color& color() const { return m_color; }
     void SetColor(const Color& color) {
+        if (color == m_color) return;
         m_color = color;
         m_runsValid = false;
     }
