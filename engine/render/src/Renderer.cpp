@@ -282,6 +282,10 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
 }
 
 bool Renderer::Init(const std::string& fontDirectory) {
+    return Init(fontDirectory, FontAtlas::DefaultCacheDirectory());
+}
+
+bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCacheDirectory) {
     Impl& r = *m_impl;
     if (r.ready) Shutdown();
     if (epoxy_gl_version() < 33) {
@@ -362,7 +366,7 @@ bool Renderer::Init(const std::string& fontDirectory) {
     for (int i = 0; i < 2; ++i) {
         FontAtlas& font = r.fonts[i];
         const FontWeight weight = i == 0 ? FontWeight::Regular : FontWeight::Bold;
-        if (!font.Load(fontDirectory + "/" + fontFiles[i])) continue;
+        if (!font.Load(fontDirectory + "/" + fontFiles[i], 40.f, fontCacheDirectory)) continue;
         GLuint tex = 0;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -495,8 +499,35 @@ TextureId Renderer::RegisterTexture(const std::string& name, const Bitmap& image
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, flipped.data());
+    // The mip chain is filtered here: the software driver's glGenerateMipmap builds and
+    // compiles blit shaders on first use, most of the start-up's time.
+    std::vector<std::uint8_t> level = std::move(flipped), next;
+    int w = image.width, h = image.height;
+    for (GLint mip = 1; w > 1 || h > 1; ++mip) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.resize(static_cast<std::size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                for (int c = 0; c < 4; ++c) {
+                    auto at = [&](int px, int py) {
+                        return static_cast<unsigned>(
+                            level[(static_cast<std::size_t>(py) * w + px) * 4 + c]);
+                    };
+                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] =
+                        static_cast<std::uint8_t>(
+                            (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     next.data());
+        std::swap(level, next);
+        w = nw;
+        h = nh;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -63,7 +63,10 @@ public:
     // Builds the shaders, the built-in meshes and textures, and the fonts (DejaVuSans.ttf and
     // DejaVuSans-Bold.ttf from fontDirectory). False, with the reason logged, when the GL side
     // fails; missing fonts only log an error and leave text undrawn.
+    // The baked font atlases are kept in FontAtlas::DefaultCacheDirectory() between runs.
     bool Init(const std::string& fontDirectory = kDefaultFontDirectory);
+    // As Init, with the atlases cached in `fontCacheDirectory` (empty: baked every time).
+    bool Init(const std::string& fontDirectory, const std::string& fontCacheDirectory);
     // Frees the GPU objects (the context must still be current).
     void Shutdown();
     bool ready() const;
