@@ -439,6 +439,12 @@ def managers(pooled):
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        # The menu shows the player up close; play looks down on the start area from behind.
+        {"name": "CameraManager", "components": [{"type": "CameraManager",
+            "m_virtualCameras": "/VirtualCameras", "m_autolinkedCameras": [
+                {"StateId": "loading", "VirtualCamera": "/VirtualCameras/MenuCamera"},
+                {"StateId": "menu", "VirtualCamera": "/VirtualCameras/MenuCamera"},
+                {"StateId": "game", "VirtualCamera": "/VirtualCameras/GameCamera"}]}]},
         {"name": "CharactersManager", "components": [
             {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
         # Customers come in two kinds; workers carry the start area's resources, one kind a
@@ -505,20 +511,45 @@ def hud():
                      "color": "#FFFFFF"}]}]}]}
 
 
+# Play camera: from behind, 50 degrees down, 20 units from a point a little ahead of the
+# player (where the next tiles are), close enough that the start area fills the view.
+GAME_CAMERA_LOOK = [0, 1, 3]
+GAME_CAMERA_DISTANCE = 20
+GAME_CAMERA_PITCH = 50
+# Menu camera: low and to the side, the player large in the frame.
+MENU_CAMERA_OFFSET = [6, 5, -8]
+MENU_CAMERA_LOOK = [0, 1.4, 0]
+
+
 def camera():
+    # The brain shows the live virtual camera and eases between them when the state changes.
     return {"name": "MainCamera", "components": [
-        {"type": "Camera"},
-        # From behind, 50 degrees down, close enough that the start area fills the view; the
-        # point looked at sits a little ahead of the player, where the next tiles are.
-        {"type": "CameraFollow", "target": "/Characters/Player", "distance": 20, "pitch": 50,
-         "offset": [0, 1, 3]}]}
+        {"type": "Camera"}, {"type": "CameraBrain", "blendTime": 1.2, "blend": "EaseInOut"}]}
+
+
+def virtual_cameras():
+    pitch = math.radians(GAME_CAMERA_PITCH)
+    game_offset = [GAME_CAMERA_LOOK[0],
+                   round(GAME_CAMERA_LOOK[1] + GAME_CAMERA_DISTANCE * math.sin(pitch), 3),
+                   round(GAME_CAMERA_LOOK[2] - GAME_CAMERA_DISTANCE * math.cos(pitch), 3)]
+    noise = {"type": "CameraNoise", "positionAmplitude": [0.35, 0.35, 0.1],
+             "rotationAmplitude": [0.5, 0.5, 0.8], "frequency": 6}
+    return {"name": "VirtualCameras", "children": [
+        {"name": "MenuCamera", "components": [
+            {"type": "VirtualCamera", "follow": "/Characters/Player",
+             "followOffset": MENU_CAMERA_OFFSET, "lookAt": "/Characters/Player",
+             "lookAtOffset": MENU_CAMERA_LOOK, "damping": 0.3, "fov": 42}, noise]},
+        {"name": "GameCamera", "components": [
+            {"type": "VirtualCamera", "follow": "/Characters/Player", "followOffset": game_offset,
+             "lookAt": "/Characters/Player", "lookAtOffset": GAME_CAMERA_LOOK, "damping": 0.15,
+             "fov": 50}, noise]}]}
 
 
 def build(sandbox):
     cells, distance, parent = plan_tiles()
     pooled = [("Coin", 40)] + [(pid.capitalize(), 12) for pid in RESOURCES]
     scene = {"name": "Main", "children": [managers(pooled), world_object(cells, distance, parent),
-                                          player_instance(), camera(), hud()]}
+                                          player_instance(), camera(), virtual_cameras(), hud()]}
     if sandbox:
         # The boot still assembles the world and places the player; without the AI manager no
         # customer or worker crosses the player's way, and haptics are logged, so that a run

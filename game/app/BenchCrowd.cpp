@@ -1,11 +1,11 @@
-#include "BenchCrowd.h"
+#include "app/BenchCrowd.h"
 
 #include "Engine/BlobShadow.h"
 #include "Engine/Collider.h"
 #include "Engine/MeshRenderer.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Random.h"
-#include "Player.h"
+#include "characters/Player.h"
 
 BenchCrowd::BenchCrowd(Engine::Scene& scene, int walkers, int coins) : m_scene(scene) {
     if (Player* player = scene.FindObjectOfType<Player>())

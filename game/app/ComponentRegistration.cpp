@@ -1,11 +1,7 @@
-#include "ComponentRegistration.h"
+#include "app/ComponentRegistration.h"
 
-#include "AIComponents.h"
-#include "AIManager.h"
-#include "ActionComponents.h"
-#include "CharacterComponents.h"
-#include "CurrencyCounter.h"
 #include "Engine/AnimationComponents.h"
+#include "Engine/CameraComponents.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"
@@ -18,18 +14,23 @@
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "Engine/UIEventSystem.h"
-#include "FlowComponents.h"
-#include "SandboxStart.h"
-#include "ScriptedStick.h"
-#include "ScriptedWalk.h"
-#include "TriggerZoneLog.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/FX/FXComponents.h"
 #include "Varo/Inputs/InputComponents.h"
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
-#include "WorldComponents.h"
+#include "actions/ActionComponents.h"
+#include "app/SandboxStart.h"
+#include "app/ScriptedStick.h"
+#include "app/ScriptedWalk.h"
+#include "app/TriggerZoneLog.h"
+#include "characters/CharacterComponents.h"
+#include "demand/AIComponents.h"
+#include "demand/AIManager.h"
+#include "flow/FlowComponents.h"
+#include "screens/CurrencyCounter.h"
+#include "world/WorldComponents.h"
 
 #include <string>
 
@@ -39,6 +40,7 @@ void RegisterAllComponents() {
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
     Engine::RegisterRenderComponents();
+    Engine::RegisterCameraComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
     Varo::Inventory::RegisterInventoryComponents();
@@ -50,7 +52,6 @@ void RegisterAllComponents() {
     Engine::RegisterComponent<SandboxStart>("SandboxStart");
     Engine::RegisterComponent<TriggerZoneLog>("TriggerZoneLog");
     RegisterActionComponents();
-    RegisterFlowComponents();
     RegisterAIComponents();
     RegisterScreenComponents();
 }

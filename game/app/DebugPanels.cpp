@@ -1,4 +1,4 @@
-#include "DebugPanels.h"
+#include "app/DebugPanels.h"
 
 #include "Engine/DebugOverlay.h"
 #include "Engine/Prefs.h"

@@ -1,6 +1,5 @@
-#include "DesktopFrontend.h"
+#include "app/DesktopFrontend.h"
 
-#include "DebugPanels.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
 #include "Engine/Device.h"
@@ -12,8 +11,9 @@
 #include "Engine/UIDrawing.h"
 #include "Engine/UISprites.h"
 #include "Platform/Haptics.h"
-#include "Player.h"
-#include "ScriptedStick.h"
+#include "app/DebugPanels.h"
+#include "app/ScriptedStick.h"
+#include "characters/Player.h"
 
 #include <string_view>
 

@@ -1,15 +1,15 @@
-#include "GameApp.h"
+#include "app/GameApp.h"
 
-#include "BenchCrowd.h"
-#include "ComponentRegistration.h"
-#include "DesktopFrontend.h"
 #include "Engine/Log.h"
 #include "Engine/Prefs.h"
 #include "Engine/Random.h"
 #include "Engine/Resources.h"
 #include "Engine/SceneLoader.h"
 #include "Engine/Time.h"
-#include "StateDump.h"
+#include "app/BenchCrowd.h"
+#include "app/ComponentRegistration.h"
+#include "app/DesktopFrontend.h"
+#include "app/StateDump.h"
 
 #include <algorithm>
 #include <chrono>

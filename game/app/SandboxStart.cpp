@@ -1,10 +1,10 @@
-#include "SandboxStart.h"
+#include "app/SandboxStart.h"
 
-#include "Character.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Scene.h"
-#include "Player.h"
+#include "characters/Character.h"
+#include "characters/Player.h"
 
 void SandboxStart::Start() {
     if (m_buildNavMesh) {

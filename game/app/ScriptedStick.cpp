@@ -1,4 +1,4 @@
-#include "ScriptedStick.h"
+#include "app/ScriptedStick.h"
 
 #include "Engine/Input.h"
 #include "Engine/Screen.h"

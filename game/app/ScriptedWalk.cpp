@@ -1,11 +1,11 @@
-#include "ScriptedWalk.h"
+#include "app/ScriptedWalk.h"
 
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
-#include "FloatText.h"
-#include "Player.h"
-#include "ScriptedStick.h"
+#include "app/ScriptedStick.h"
+#include "characters/Player.h"
+#include "flow/FloatText.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "TriggerZoneLog.h"
+#include "app/TriggerZoneLog.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
-#include "SubTrigger.h"
+#include "world/triggers/SubTrigger.h"
 
 void TriggerZoneLog::Awake() {
     SubTrigger* trigger = gameObject().GetComponent<SubTrigger>();

@@ -1,4 +1,4 @@
-#include "GameApp.h"
+#include "app/GameApp.h"
 
 int main(int argc, char** argv) {
     GameApp app;

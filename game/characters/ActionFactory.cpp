@@ -1,7 +1,7 @@
-#include "ActionFactory.h"
+#include "characters/ActionFactory.h"
 
-#include "CharacterAction.h"
 #include "Engine/GameObject.h"
+#include "characters/CharacterAction.h"
 
 #include <map>
 

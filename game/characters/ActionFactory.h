@@ -2,8 +2,8 @@
 // Which component each action kind attaches. The concrete actions register here (from the
 // component registration of their module); a kind without a factory is an unknown action.
 
-#include "ActionList.h"
 #include "Engine/GameObject.h"
+#include "characters/ActionList.h"
 
 class CharacterAction;
 

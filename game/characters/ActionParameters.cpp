@@ -1,4 +1,4 @@
-#include "ActionParameters.h"
+#include "characters/ActionParameters.h"
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"

@@ -8,7 +8,7 @@
 // parameters register under their name with RegisterKind, so the actions that need more fields
 // bring their own class and find it again with a dynamic cast.
 
-#include "ActionList.h"
+#include "characters/ActionList.h"
 
 #include <nlohmann/json.hpp>
 

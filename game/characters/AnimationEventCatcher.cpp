@@ -1,4 +1,4 @@
-#include "AnimationEventCatcher.h"
+#include "characters/AnimationEventCatcher.h"
 
 void AnimationEventCatcher::OnAnimationEvent(const std::string& evt) {
     if (OnAnimationEventCatched.HasListeners()) OnAnimationEventCatched.Raise(evt);

@@ -1,8 +1,8 @@
-#include "ArrowIndicator.h"
+#include "characters/ArrowIndicator.h"
 
-#include "Character.h"
 #include "Engine/GameObject.h"
 #include "Engine/Transform.h"
+#include "characters/Character.h"
 
 void ArrowIndicator::Init() {
     m_model = gameObject().FindChild("3DArrow");

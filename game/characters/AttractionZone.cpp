@@ -1,9 +1,9 @@
-#include "AttractionZone.h"
+#include "characters/AttractionZone.h"
 
-#include "Character.h"
-#include "Collectible.h"
 #include "Engine/Collider.h"
 #include "Engine/GameObject.h"
+#include "characters/Character.h"
+#include "characters/Collectible.h"
 
 void AttractionZone::Init() {
     m_collider = gameObject().GetComponent<Engine::SphereCollider>();

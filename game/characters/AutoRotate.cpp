@@ -1,4 +1,4 @@
-#include "AutoRotate.h"
+#include "characters/AutoRotate.h"
 
 #include "Engine/Time.h"
 #include "Engine/Transform.h"

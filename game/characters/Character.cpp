@@ -1,16 +1,16 @@
-#include "Character.h"
+#include "characters/Character.h"
 
-#include "ActionFactory.h"
-#include "ArrowIndicator.h"
-#include "AttractionZone.h"
-#include "CharacterAction.h"
-#include "CharacterAnimator.h"
-#include "CharacterStack.h"
 #include "Engine/Canvas.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
-#include "GaugeTake.h"
+#include "characters/ActionFactory.h"
+#include "characters/ArrowIndicator.h"
+#include "characters/AttractionZone.h"
+#include "characters/CharacterAction.h"
+#include "characters/CharacterAnimator.h"
+#include "characters/CharacterStack.h"
+#include "characters/GaugeTake.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -4,9 +4,9 @@
 // the facing) and its companions, and it acts through action components (CharacterAction)
 // attached to its object while an action runs.
 
-#include "ActionList.h"
 #include "Engine/Component.h"
 #include "Engine/Object.h"
+#include "characters/ActionList.h"
 
 #include <glm/glm.hpp>
 

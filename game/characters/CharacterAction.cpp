@@ -1,11 +1,11 @@
-#include "CharacterAction.h"
+#include "characters/CharacterAction.h"
 
-#include "Character.h"
 #include "Engine/Device.h"
 #include "Engine/GameObject.h"
 #include "Engine/Scene.h"
 #include "Engine/Text.h"
 #include "Varo/FX/HapticManager.h"
+#include "characters/Character.h"
 
 using Varo::FX::HapticManager;
 

@@ -6,10 +6,10 @@
 //
 // Subclasses call the base first in Init and Execute, and last in Complete.
 
-#include "ActionList.h"
-#include "ActionParameters.h"
 #include "Engine/Component.h"
 #include "Engine/Object.h"
+#include "characters/ActionList.h"
+#include "characters/ActionParameters.h"
 
 #include <memory>
 #include <string_view>

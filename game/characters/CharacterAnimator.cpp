@@ -1,4 +1,4 @@
-#include "CharacterAnimator.h"
+#include "characters/CharacterAnimator.h"
 
 #include "Engine/Animator.h"
 #include "Engine/GameObject.h"

@@ -3,9 +3,9 @@
 // children ("MoveSpeed", "isRunning", the "Idle" state, the carrying pose "Carry" on layer 1,
 // machine animations on layer 0) and keeps the animated body on its pivot.
 
-#include "ActionList.h"
 #include "Engine/Component.h"
 #include "Engine/Object.h"
+#include "characters/ActionList.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
-#include "CharacterStack.h"
+#include "characters/CharacterStack.h"
 
-#include "Character.h"
-#include "CharacterAnimator.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
-#include "StackableItem.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/Tools/Pool/Pool.h"
+#include "characters/Character.h"
+#include "characters/CharacterAnimator.h"
+#include "characters/StackableItem.h"
 
 #include <glm/gtc/quaternion.hpp>
 

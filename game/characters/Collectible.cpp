@@ -1,6 +1,5 @@
-#include "Collectible.h"
+#include "characters/Collectible.h"
 
-#include "Character.h"
 #include "Engine/Collider.h"
 #include "Engine/GameObject.h"
 #include "Engine/Random.h"
@@ -10,6 +9,7 @@
 #include "Varo/FX/Particles/ParticleManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/Tools/Pool/Pool.h"
+#include "characters/Character.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -6,9 +6,9 @@
 // Life of one hand-out: handed out (physics on, not collectable) -> thrown -> collectable
 // after 1 s -> attracted (kinematic, flying) -> collected -> handed back.
 
-#include "Dropable.h"
 #include "Engine/Object.h"
 #include "Engine/Sequence.h"
+#include "characters/Dropable.h"
 
 #include <glm/glm.hpp>
 

@@ -1,4 +1,4 @@
-#include "GaugeTake.h"
+#include "characters/GaugeTake.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Image.h"

@@ -1,4 +1,4 @@
-#include "LockOnTransform.h"
+#include "characters/LockOnTransform.h"
 
 #include "Engine/GameObject.h"
 

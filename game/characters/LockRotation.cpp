@@ -1,4 +1,4 @@
-#include "LockRotation.h"
+#include "characters/LockRotation.h"
 
 #include "Engine/Transform.h"
 

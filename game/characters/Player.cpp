@@ -1,10 +1,10 @@
-#include "Player.h"
+#include "characters/Player.h"
 
-#include "AttractionZone.h"
-#include "CharacterAnimator.h"
 #include "Engine/Log.h"
 #include "Engine/Time.h"
 #include "Varo/Inputs/InputManager.h"
+#include "characters/AttractionZone.h"
+#include "characters/CharacterAnimator.h"
 
 using Varo::Inputs::InputManager;
 

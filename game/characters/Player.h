@@ -4,7 +4,7 @@
 // at its current walking speed, turning its body halfway towards the walk each frame.
 // Controls come on with StartGame, when the game state becomes "game".
 
-#include "Character.h"
+#include "characters/Character.h"
 
 #include <glm/glm.hpp>
 

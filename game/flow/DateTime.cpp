@@ -1,4 +1,4 @@
-#include "DateTime.h"
+#include "flow/DateTime.h"
 
 #include <charconv>
 #include <chrono>

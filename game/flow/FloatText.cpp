@@ -1,4 +1,4 @@
-#include "FloatText.h"
+#include "flow/FloatText.h"
 
 #include <algorithm>
 #include <charconv>

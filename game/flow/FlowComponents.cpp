@@ -1,8 +1,8 @@
-#include "FlowComponents.h"
+#include "flow/FlowComponents.h"
 
 #include "Engine/Serialization.h"
-#include "GameManager.h"
-#include "RemoteConfigManager.h"
+#include "flow/GameManager.h"
+#include "flow/RemoteConfigManager.h"
 
 void RegisterFlowComponents() {
     Engine::RegisterComponent<GameManager>("GameManager");

@@ -1,19 +1,19 @@
-#include "GameManager.h"
+#include "flow/GameManager.h"
 
-#include "ConstantKeys.h"
-#include "DateTime.h"
 #include "Engine/Input.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
-#include "FloatText.h"
-#include "IGameCharacters.h"
-#include "IGameWorld.h"
-#include "InitWorld.h"
-#include "RemoteConfigDefaults.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
-#include "WaitSeconds.h"
+#include "flow/ConstantKeys.h"
+#include "flow/DateTime.h"
+#include "flow/FloatText.h"
+#include "flow/IGameCharacters.h"
+#include "flow/IGameWorld.h"
+#include "flow/InitWorld.h"
+#include "flow/RemoteConfigDefaults.h"
+#include "flow/WaitSeconds.h"
 
 using Varo::Core::SaveManager;
 using Varo::Core::StateManager;

@@ -15,8 +15,8 @@
 // on "game", the review prompt on "bloc" changes (inventory, views), and the views of
 // AskReview / GiveRewardSeal / SetGameViewVisible.
 
-#include "OperationStack.h"
 #include "Varo/Core/BaseGameManager.h"
+#include "flow/OperationStack.h"
 
 #include <memory>
 #include <string>

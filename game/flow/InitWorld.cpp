@@ -1,10 +1,10 @@
-#include "InitWorld.h"
+#include "flow/InitWorld.h"
 
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
-#include "IGameCharacters.h"
-#include "IGameCustomers.h"
-#include "IGameWorld.h"
+#include "flow/IGameCharacters.h"
+#include "flow/IGameCustomers.h"
+#include "flow/IGameWorld.h"
 
 void InitWorld::Execute() {
     Engine::Scene* scene = Engine::Scene::Current();

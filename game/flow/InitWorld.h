@@ -3,7 +3,7 @@
 // starts the customers, at once.
 // A scene without a world or characters boots on without them (and says so in the log).
 
-#include "Operation.h"
+#include "flow/Operation.h"
 
 class InitWorld : public Operation {
 public:

@@ -1,4 +1,4 @@
-#include "Operation.h"
+#include "flow/Operation.h"
 
 #if defined(__GNUG__)
 #include <cxxabi.h>

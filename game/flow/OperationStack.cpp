@@ -1,4 +1,4 @@
-#include "OperationStack.h"
+#include "flow/OperationStack.h"
 
 #include "Engine/Log.h"
 

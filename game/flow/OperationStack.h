@@ -10,7 +10,7 @@
 // runner must not be destroyed from inside its own OnComplete: drop it later.
 
 #include "Engine/Event.h"
-#include "Operation.h"
+#include "flow/Operation.h"
 
 #include <deque>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "RemoteConfigDefaults.h"
+#include "flow/RemoteConfigDefaults.h"
 
-#include "ConstantKeys.h"
 #include "Engine/Log.h"
+#include "flow/ConstantKeys.h"
 
 RemoteConfigDefaultsTable RemoteConfigDefaults::Table() {
     RemoteConfigDefaultsTable table;

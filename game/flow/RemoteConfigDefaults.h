@@ -3,8 +3,8 @@
 //   "ad_inter_capping" 240.0 (float, seconds), "idle_seconds_for_resource" 60.0 (float,
 //   seconds), "review_min_tiles" 5 (int).
 
-#include "Operation.h"
-#include "RemoteConfigManager.h"
+#include "flow/Operation.h"
+#include "flow/RemoteConfigManager.h"
 
 class RemoteConfigDefaults : public Operation {
 public:

@@ -1,6 +1,6 @@
-#include "RemoteConfigManager.h"
+#include "flow/RemoteConfigManager.h"
 
-#include "FloatText.h"
+#include "flow/FloatText.h"
 
 #include <charconv>
 #include <cmath>

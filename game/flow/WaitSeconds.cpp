@@ -1,4 +1,4 @@
-#include "WaitSeconds.h"
+#include "flow/WaitSeconds.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"

@@ -8,7 +8,7 @@
 #include "Engine/Component.h"
 #include "Engine/Object.h"
 #include "Engine/Sequence.h"
-#include "Operation.h"
+#include "flow/Operation.h"
 
 #include <string>
 

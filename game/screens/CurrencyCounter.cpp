@@ -1,4 +1,4 @@
-#include "CurrencyCounter.h"
+#include "screens/CurrencyCounter.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Serialization.h"
@@ -30,4 +30,6 @@ void CurrencyCounter::Show(int value) {
     if (Engine::Label* label = m_label.Get()) label->SetText("<sprite=0> " + std::to_string(value));
 }
 
-void RegisterScreenComponents() { Engine::RegisterComponent<CurrencyCounter>("CurrencyCounter"); }
+void RegisterScreenComponents() {
+    Engine::RegisterComponent<CurrencyCounter>("CurrencyCounter");
+}

@@ -1,20 +1,21 @@
-#include "World.h"
+#include "world/World.h"
 
-#include "ConstantKeys.h"
-#include "CustomerExit.h"
-#include "CustomerSpawn.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
-#include "FloatText.h"
-#include "GameManager.h"
-#include "GroundElement.h"
-#include "GroundTile.h"
-#include "IGameCharacters.h"
-#include "PlayerSpawn.h"
-#include "RemoteConfigManager.h"
-#include "Room.h"
 #include "Varo/Core/SaveManager.h"
+#include "Varo/FX/CameraManager.h"
+#include "flow/ConstantKeys.h"
+#include "flow/FloatText.h"
+#include "flow/GameManager.h"
+#include "flow/IGameCharacters.h"
+#include "flow/RemoteConfigManager.h"
+#include "world/CustomerExit.h"
+#include "world/CustomerSpawn.h"
+#include "world/PlayerSpawn.h"
+#include "world/Room.h"
+#include "world/elements/GroundElement.h"
+#include "world/ground/GroundTile.h"
 
 #include <cmath>
 
@@ -217,6 +218,9 @@ void World::UnlockTile(GroundTile*) {
 }
 
 void World::OnTileUnlocked(GroundTile&) {
+    // A tile the player has just bought: a shake marks it (restored tiles raise no event).
+    if (auto* cameras = Varo::FX::CameraManager::Instance())
+        cameras->Shake(c_unlockShakeSeconds, c_unlockShakeAmplitude);
     RefreshBuyAvailable();
     SaveWorld();
     RefreshManualUnlocks(true);

@@ -8,12 +8,12 @@
 //   "w_tiles"    one "x:y:left\n" per tile, in list order;
 //   "w_elements" one "<SaveID>:<SaveData>\n" per element, in list order.
 
-#include "DesignViewMode.h"
 #include "Engine/Color.h"
 #include "Engine/Object.h"
-#include "IGameWorld.h"
 #include "Varo/Core/SingletonMB.h"
-#include "WorldSave.h"
+#include "flow/IGameWorld.h"
+#include "world/DesignViewMode.h"
+#include "world/WorldSave.h"
 
 #include <glm/vec3.hpp>
 
@@ -89,6 +89,10 @@ private:
     void OnTileUnlocked(GroundTile& tile);
     Engine::Sequence DelayClean();
     static std::uint64_t CellKey(int x, int y);
+
+    // The shake that marks an unlock: seconds, and the noise's frequency gain.
+    static constexpr float c_unlockShakeSeconds = 0.35f;
+    static constexpr float c_unlockShakeAmplitude = 2.f;
 
     float m_cellSize = 10.f;  // world units per grid cell
     std::vector<Engine::Handle<Room>> m_rooms;

@@ -1,6 +1,6 @@
-#include "WorldSave.h"
+#include "world/WorldSave.h"
 
-#include "FloatText.h"
+#include "flow/FloatText.h"
 
 #include <algorithm>
 #include <charconv>

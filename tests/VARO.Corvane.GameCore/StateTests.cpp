@@ -12,7 +12,7 @@
 #include "Varo/Tools/FSM/FSMBehaviour.h"
 #include "Varo/Tools/Pool/PoolIds.h"
 #include "Varo/UI/ViewIds.h"
-#include "WorkerIds.h"
+#include "demand/WorkerIds.h"
 
 #include <gtest/gtest.h>
 

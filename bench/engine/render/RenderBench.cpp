@@ -29,7 +29,6 @@
 #include <memory>
 #include <new>
 
-
 namespace {
 
 using namespace Engine;

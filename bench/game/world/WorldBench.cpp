@@ -3,7 +3,6 @@
 // generated level of 1,000 tiles and 1,000 elements; and SaveWorld of the generated level into
 // a store on disk (both texts, then the flush). The scene is loaded outside the timing.
 
-#include "ComponentRegistration.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Prefs.h"
@@ -11,8 +10,9 @@
 #include "Engine/Resources.h"
 #include "Engine/SceneLoader.h"
 #include "Engine/Time.h"
-#include "GroundTile.h"
-#include "World.h"
+#include "app/ComponentRegistration.h"
+#include "world/World.h"
+#include "world/ground/GroundTile.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -1,9 +1,9 @@
-#include "ActionZoneElement.h"
+#include "world/elements/ActionZoneElement.h"
 
-#include "Character.h"
 #include "Engine/GameObject.h"
 #include "Engine/Layers.h"
-#include "GameManager.h"
+#include "characters/Character.h"
+#include "flow/GameManager.h"
 
 void ActionZoneElement::Init() {
     GroundElement::Init();

@@ -4,8 +4,8 @@
 // character count. Its first animated appearance is tracked under m_analyticsTrackingName.
 
 #include "Engine/Collider.h"
-#include "GroundElement.h"
-#include "SubTrigger.h"
+#include "world/elements/GroundElement.h"
+#include "world/triggers/SubTrigger.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Doors.h"
+#include "world/elements/Doors.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Layers.h"

@@ -1,11 +1,11 @@
-#include "GroundElement.h"
+#include "world/elements/GroundElement.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Tweens.h"
-#include "GroundTile.h"
-#include "Room.h"
 #include "Varo/FX/Particles/ParticleManager.h"
-#include "WorldSave.h"
+#include "world/Room.h"
+#include "world/WorldSave.h"
+#include "world/ground/GroundTile.h"
 
 #include <vector>
 

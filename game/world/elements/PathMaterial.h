@@ -7,7 +7,14 @@
 #include <cstdint>
 #include <string>
 
-enum class PathType : std::int32_t { None = 0, Straight = 1, Corner = 2, T = 3, Cross = 4, End = 5 };
+enum class PathType : std::int32_t {
+    None = 0,
+    Straight = 1,
+    Corner = 2,
+    T = 3,
+    Cross = 4,
+    End = 5
+};
 
 template <>
 struct Engine::EnumNames<PathType> {

@@ -1,4 +1,4 @@
-#include "ScrollMaterialOffset.h"
+#include "world/elements/ScrollMaterialOffset.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Time.h"

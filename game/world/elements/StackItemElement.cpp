@@ -1,8 +1,8 @@
-#include "StackItemElement.h"
+#include "world/elements/StackItemElement.h"
 
-#include "Character.h"
 #include "Engine/GameObject.h"
-#include "SubTrigger.h"
+#include "characters/Character.h"
+#include "world/triggers/SubTrigger.h"
 
 void StackItemElement::Init() {
     ActionZoneElement::Init();

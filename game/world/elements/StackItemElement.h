@@ -2,12 +2,12 @@
 // A resource stack: while the player stands in its zone the stack action hands out items of
 // its content. Customers read its content, icon and price when they pick what to ask for.
 
-#include "ActionZoneElement.h"
 #include "Engine/Object.h"
+#include "world/elements/ActionZoneElement.h"
 
 #include <string>
 
-#include "SubTrigger.h"
+#include "world/triggers/SubTrigger.h"
 
 class StackItemElement : public ActionZoneElement {
 public:

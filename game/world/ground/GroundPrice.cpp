@@ -1,4 +1,4 @@
-#include "GroundPrice.h"
+#include "world/ground/GroundPrice.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Tweens.h"

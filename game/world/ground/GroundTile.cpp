@@ -1,12 +1,12 @@
-#include "GroundTile.h"
+#include "world/ground/GroundTile.h"
 
-#include "Character.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Tweens.h"
-#include "GroundElement.h"
-#include "SubTrigger.h"
-#include "WorldSave.h"
+#include "characters/Character.h"
+#include "world/WorldSave.h"
+#include "world/elements/GroundElement.h"
+#include "world/triggers/SubTrigger.h"
 
 namespace {
 constexpr float kModelPopSeconds = 0.5f;

@@ -7,8 +7,8 @@
 #include "Engine/Collider.h"
 #include "Engine/Event.h"
 #include "Engine/Object.h"
-#include "GroundPrice.h"
-#include "GroundUnlockMode.h"
+#include "world/ground/GroundPrice.h"
+#include "world/ground/GroundUnlockMode.h"
 
 #include <glm/vec3.hpp>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 class GroundElement;
-#include "SubTrigger.h"
+#include "world/triggers/SubTrigger.h"
 
 class GroundTile : public Engine::Component {
 public:

@@ -1,4 +1,4 @@
-#include "BoxingMachineElement.h"
+#include "world/machines/BoxingMachineElement.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Tweens.h"

@@ -2,7 +2,7 @@
 // A boxing machine: every animation event of the customer swings the bag
 // ("BoxingBag_01/BoxingBag_01_Bag"), restarting a swing that is still running.
 
-#include "MachineElement.h"
+#include "world/machines/MachineElement.h"
 
 class BoxingMachineElement : public MachineElement {
 public:

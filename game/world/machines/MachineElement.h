@@ -4,13 +4,13 @@
 // customer with an open request starts using it; the player's arrival is announced), and pays
 // out coins with confetti when a request is filled. Subclasses add their own activity.
 
-#include "ActionZoneElement.h"
 #include "Engine/Event.h"
 #include "Engine/Object.h"
+#include "world/elements/ActionZoneElement.h"
 
 #include <string>
 
-#include "SubTrigger.h"
+#include "world/triggers/SubTrigger.h"
 
 class MachineElement : public ActionZoneElement {
 public:

@@ -1,4 +1,4 @@
-#include "TreadmillMachineElement.h"
+#include "world/machines/TreadmillMachineElement.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Time.h"

@@ -3,7 +3,7 @@
 // m_scrollingSpeed. Stopping keeps the offset, so the belt resumes where it stood.
 
 #include "Engine/MeshRenderer.h"
-#include "MachineElement.h"
+#include "world/machines/MachineElement.h"
 
 #include <glm/vec2.hpp>
 

@@ -1,4 +1,4 @@
-#include "CompoundTriggerGroup.h"
+#include "world/triggers/CompoundTriggerGroup.h"
 
 #include "Engine/Log.h"
 

@@ -1,10 +1,10 @@
 // Haptic feedback of actions: impacts for the player only, the continuous haptic except on
 // "oneplus" devices, and any completion stopping the one shared continuous haptic.
 
-#include "ActionFactory.h"
-#include "CharacterAction.h"
 #include "CharacterTestSupport.h"
 #include "Engine/Device.h"
+#include "characters/ActionFactory.h"
+#include "characters/CharacterAction.h"
 
 #include <gtest/gtest.h>
 

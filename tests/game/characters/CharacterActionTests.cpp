@@ -1,11 +1,11 @@
 // The character base and its actions: starting by kind, stopping all of a kind, the speed
 // influence, parameter assets, facing.
 
-#include "ActionFactory.h"
-#include "Character.h"
-#include "CharacterAction.h"
 #include "Engine/Log.h"
 #include "GameCoreTestSupport.h"
+#include "characters/ActionFactory.h"
+#include "characters/Character.h"
+#include "characters/CharacterAction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The carried stack: adding on top, the full stack dropping its bottom item, using the upper
 // item of a kind, re-stacking, the carrying pose and the sway.
 
-#include "CharacterAnimator.h"
-#include "CharacterStack.h"
 #include "CharacterTestSupport.h"
 #include "Engine/Animator.h"
 #include "Engine/Log.h"
-#include "StackableItem.h"
 #include "Varo/Tools/Pool/Pool.h"
+#include "characters/CharacterAnimator.h"
+#include "characters/CharacterStack.h"
+#include "characters/StackableItem.h"
 
 #include <gtest/gtest.h>
 

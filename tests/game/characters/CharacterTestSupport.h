@@ -3,8 +3,6 @@
 // body, carried stack with its pivot, navigation agent, attraction zone, arrow, gauge and
 // canvas; a pool with one stackable item kind and a coin.
 
-#include "Character.h"
-#include "CharacterComponents.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Device.h"
 #include "Engine/NavMeshAgent.h"
@@ -20,6 +18,8 @@
 #include "Varo/FX/FXComponents.h"
 #include "Varo/Inputs/InputComponents.h"
 #include "Varo/Inventory/InventoryComponents.h"
+#include "characters/Character.h"
+#include "characters/CharacterComponents.h"
 
 #include <filesystem>
 #include <string>

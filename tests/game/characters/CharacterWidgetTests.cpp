@@ -1,20 +1,20 @@
 // The animation front and the widgets of a character: what Init finds and resets, the action
 // animations, the arrow's distance rule, the gauge, the transform widgets.
 
-#include "AnimationEventCatcher.h"
-#include "ArrowIndicator.h"
-#include "AttractionZone.h"
-#include "AutoRotate.h"
-#include "CharacterAnimator.h"
-#include "CharacterStack.h"
 #include "CharacterTestSupport.h"
 #include "Engine/Animator.h"
 #include "Engine/Canvas.h"
 #include "Engine/Image.h"
 #include "Engine/Log.h"
-#include "GaugeTake.h"
-#include "LockOnTransform.h"
-#include "LockRotation.h"
+#include "characters/AnimationEventCatcher.h"
+#include "characters/ArrowIndicator.h"
+#include "characters/AttractionZone.h"
+#include "characters/AutoRotate.h"
+#include "characters/CharacterAnimator.h"
+#include "characters/CharacterStack.h"
+#include "characters/GaugeTake.h"
+#include "characters/LockOnTransform.h"
+#include "characters/LockRotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Collectibles: the throw, the one-second delay, attraction by zones, the accelerating flight
 // and the single collection, the reset of each pool hand-out.
 
-#include "AttractionZone.h"
 #include "CharacterTestSupport.h"
-#include "Collectible.h"
 #include "Engine/Collider.h"
 #include "Engine/ParticleSystem.h"
 #include "Engine/Random.h"
 #include "Engine/TrailRenderer.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/Tools/Pool/Pool.h"
+#include "characters/AttractionZone.h"
+#include "characters/Collectible.h"
 
 #include <gtest/gtest.h>
 

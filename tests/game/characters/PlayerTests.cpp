@@ -1,10 +1,6 @@
 // The player: controls come on with StartGame, the walking step under the stick, the release,
 // and the shipped player template.
 
-#include "ArrowIndicator.h"
-#include "AttractionZone.h"
-#include "CharacterAnimator.h"
-#include "CharacterStack.h"
 #include "CharacterTestSupport.h"
 #include "Engine/Animator.h"
 #include "Engine/Collider.h"
@@ -13,9 +9,13 @@
 #include "Engine/InputSystem.h"
 #include "Engine/Layers.h"
 #include "Engine/Resources.h"
-#include "GaugeTake.h"
-#include "Player.h"
 #include "Varo/Inputs/InputManager.h"
+#include "characters/ArrowIndicator.h"
+#include "characters/AttractionZone.h"
+#include "characters/CharacterAnimator.h"
+#include "characters/CharacterStack.h"
+#include "characters/GaugeTake.h"
+#include "characters/Player.h"
 
 #include <gtest/gtest.h>
 

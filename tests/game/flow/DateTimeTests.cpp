@@ -1,5 +1,5 @@
-#include "DateTime.h"
-#include "FloatText.h"
+#include "flow/DateTime.h"
+#include "flow/FloatText.h"
 
 #include <gtest/gtest.h>
 

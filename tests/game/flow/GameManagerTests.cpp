@@ -1,5 +1,3 @@
-#include "ConstantKeys.h"
-#include "DateTime.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"
@@ -8,13 +6,15 @@
 #include "Engine/Resources.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
-#include "GameManager.h"
-#include "IGameCharacters.h"
-#include "IGameCustomers.h"
-#include "IGameWorld.h"
-#include "RemoteConfigManager.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
+#include "flow/ConstantKeys.h"
+#include "flow/DateTime.h"
+#include "flow/GameManager.h"
+#include "flow/IGameCharacters.h"
+#include "flow/IGameCustomers.h"
+#include "flow/IGameWorld.h"
+#include "flow/RemoteConfigManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
-#include "OperationStack.h"
 #include "Varo/Core/BaseGameManager.h"
-#include "WaitSeconds.h"
+#include "flow/OperationStack.h"
+#include "flow/WaitSeconds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ConstantKeys.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
-#include "RemoteConfigDefaults.h"
-#include "RemoteConfigManager.h"
+#include "flow/ConstantKeys.h"
+#include "flow/RemoteConfigDefaults.h"
+#include "flow/RemoteConfigManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // The on-screen balance follows the inventory.
 
-#include "CurrencyCounter.h"
 #include "Engine/Label.h"
 #include "Engine/Prefs.h"
 #include "Engine/PrefsStore.h"
@@ -8,6 +7,7 @@
 #include "Engine/Time.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "screens/CurrencyCounter.h"
 
 #include <gtest/gtest.h>
 

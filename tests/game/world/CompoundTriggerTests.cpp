@@ -1,12 +1,12 @@
 // Compound zones: pieces report to their group, which reports one enter, and one exit after
 // the delay once every piece is left.
 
-#include "CompoundTriggerGroup.h"
 #include "Engine/Log.h"
 #include "Engine/PhysicsSystem.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
-#include "SubTrigger.h"
+#include "world/triggers/CompoundTriggerGroup.h"
+#include "world/triggers/SubTrigger.h"
 
 #include <gtest/gtest.h>
 

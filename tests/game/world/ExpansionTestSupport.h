@@ -2,16 +2,16 @@
 // A world with a player and a worker, the inventory, the pool (items and coins), the particle
 // and haptic managers and the action parameter assets: the pieces of the expansion loop.
 
-#include "ActionComponents.h"
-#include "Character.h"
-#include "CharacterComponents.h"
-#include "CharacterStack.h"
 #include "Engine/ParticlesComponents.h"
-#include "GaugeTake.h"
 #include "Varo/FX/FXComponents.h"
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "WorldTestSupport.h"
+#include "actions/ActionComponents.h"
+#include "characters/Character.h"
+#include "characters/CharacterComponents.h"
+#include "characters/CharacterStack.h"
+#include "characters/GaugeTake.h"
 
 #include <filesystem>
 #include <string>

@@ -1,20 +1,20 @@
 // The expansion loop: zones start and stop the player's actions, the terraform action pays a
 // tile in growing trades, the stack action fills the gauge and stacks items, machines pay out.
 
-#include "BoxingMachineElement.h"
-#include "Collectible.h"
 #include "Engine/Layers.h"
 #include "Engine/ParticleSystem.h"
 #include "ExpansionTestSupport.h"
-#include "MachineElement.h"
-#include "StackAction.h"
-#include "StackItemElement.h"
-#include "StackableItem.h"
-#include "TerraformAction.h"
-#include "TerraformActionParameters.h"
-#include "TreadmillMachineElement.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/Tools/Pool/Pool.h"
+#include "actions/StackAction.h"
+#include "actions/TerraformAction.h"
+#include "actions/TerraformActionParameters.h"
+#include "characters/Collectible.h"
+#include "characters/StackableItem.h"
+#include "world/elements/StackItemElement.h"
+#include "world/machines/BoxingMachineElement.h"
+#include "world/machines/MachineElement.h"
+#include "world/machines/TreadmillMachineElement.h"
 
 #include <gtest/gtest.h>
 

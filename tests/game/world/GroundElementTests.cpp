@@ -1,11 +1,11 @@
 // Ground elements: the appearance of their parts, showing once, appear groups, doors.
 
-#include "Doors.h"
 #include "Engine/Layers.h"
 #include "Engine/MeshRenderer.h"
-#include "FlowComponents.h"
-#include "ScrollMaterialOffset.h"
 #include "WorldTestSupport.h"
+#include "flow/FlowComponents.h"
+#include "world/elements/Doors.h"
+#include "world/elements/ScrollMaterialOffset.h"
 
 #include <gtest/gtest.h>
 

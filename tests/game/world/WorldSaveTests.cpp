@@ -1,6 +1,6 @@
 // The world save's text formats: save identifiers, grid cells and the two record lists.
 
-#include "WorldSave.h"
+#include "world/WorldSave.h"
 
 #include <gtest/gtest.h>
 

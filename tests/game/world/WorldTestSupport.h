@@ -12,11 +12,11 @@
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "GameCoreTestSupport.h"
-#include "GroundElement.h"
-#include "GroundTile.h"
 #include "Varo/Core/GameCoreComponents.h"
-#include "World.h"
-#include "WorldComponents.h"
+#include "world/World.h"
+#include "world/WorldComponents.h"
+#include "world/elements/GroundElement.h"
+#include "world/ground/GroundTile.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 // The world: assembly from the scene, the save texts, restore with bad records, the reactions
 // to an unlock, and idle units.
 
-#include "DateTime.h"
 #include "Engine/NavMeshAgent.h"
-#include "FlowComponents.h"
-#include "RemoteConfigDefaults.h"
-#include "RemoteConfigManager.h"
 #include "WorldTestSupport.h"
+#include "flow/DateTime.h"
+#include "flow/FlowComponents.h"
+#include "flow/RemoteConfigDefaults.h"
+#include "flow/RemoteConfigManager.h"
 
 #include <gtest/gtest.h>
 

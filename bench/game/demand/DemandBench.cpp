@@ -1,0 +1,287 @@
+// A busy level, headless: 100 machines with a customer working on each, 100 more customers in
+// line, 500 coins in flight to the player, and the whole frame stepped (physics, navigation,
+// animation, sequences, tweens).
+//   - BM_DemandFrame: one frame in steady state, with the heap allocations per frame; with
+//     coins:0 the coins stay in the pool, which isolates the customers' own cost;
+//   - BM_DemandChurn: the same while one customer every 0.5 s is served, leaves and is
+//     replaced by a new copy from the spawning loop: the allocations per frame then include
+//     the copies of customers (counted and reported per customer).
+
+#include "AllocationCounter.h"
+#include "Engine/AnimationComponents.h"
+#include "Engine/Log.h"
+#include "Engine/NavMeshAgent.h"
+#include "Engine/ParticlesComponents.h"
+#include "Engine/PhysicsSystem.h"
+#include "Engine/Prefs.h"
+#include "Engine/PrefsStore.h"
+#include "Engine/Random.h"
+#include "Engine/Resources.h"
+#include "Engine/SceneLoader.h"
+#include "Engine/Time.h"
+#include "Engine/TweenSystem.h"
+#include "Engine/UIComponents.h"
+#include "Varo/Core/GameCoreComponents.h"
+#include "Varo/FX/FXComponents.h"
+#include "Varo/Inputs/InputComponents.h"
+#include "Varo/Inventory/InventoryComponents.h"
+#include "Varo/Tools/Pool/Pool.h"
+#include "actions/ActionComponents.h"
+#include "app/ComponentRegistration.h"
+#include "characters/CharacterComponents.h"
+#include "characters/CharacterStack.h"
+#include "characters/Collectible.h"
+#include "characters/Player.h"
+#include "demand/AIComponents.h"
+#include "demand/AICustomer.h"
+#include "demand/AIManager.h"
+#include "demand/CharactersManager.h"
+#include "demand/WaitingLine.h"
+#include "world/World.h"
+#include "world/WorldComponents.h"
+#include "world/elements/StackItemElement.h"
+#include "world/machines/MachineElement.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+constexpr float kDt = 1.f / 60;
+constexpr int kMachines = 100;
+constexpr int kCustomers = 200;
+constexpr int kCoins = 500;
+
+json Machine(int i) {
+    const std::string name = "M" + std::to_string(i);
+    const std::string path = "/World/Room1/Elements/" + name;
+    const float x = -36.f + 8.f * static_cast<float>(i % 10);
+    const float z = -36.f + 8.f * static_cast<float>(i / 10);
+    return {{"name", name},
+            {"transform", {{"position", {x, 0, z}}}},
+            {"components",
+             {{{"type", "MachineElement"},
+               {"m_autoRegisterTile", false},
+               {"m_positionDummy", path + "/Dummy"},
+               {"m_exitDummy", path + "/Exit"},
+               {"m_characterAnimation", "Punch"}}}},
+            {"children",
+             {{{"name", "Dummy"}, {"transform", {{"position", {0, 0.3, 0}}}}},
+              {{"name", "Exit"}, {"transform", {{"position", {2.5, 0, 0}}}}},
+              {{"name", "Zone"},
+               {"transform", {{"position", {0, 1, 0}}}},
+               {"components",
+                {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2.5, 2, 2.5}}},
+                 {{"type", "SubTrigger"}}}}}}}};
+}
+
+std::string LevelText() {
+    json elements = json::array();
+    for (int i = 0; i < kMachines; ++i)
+        elements.push_back(Machine(i));
+    elements.push_back({{"name", "Wood"},
+                        {"transform", {{"position", {44, 0, 44}}}},
+                        {"components",
+                         {{{"type", "StackItemElement"},
+                           {"m_autoRegisterTile", false},
+                           {"m_boxContentId", "wood"},
+                           {"m_contentPrice", 5}}}}});
+    json kinds = json::array({{{"WorkerId", "visitor"}, {"Worker", "template:Customer"}}});
+    json managers = json::array(
+        {{{"name", "SaveManager"}, {"components", {{{"type", "SaveManager"}}}}},
+         {{"name", "InventoryManager"}, {"components", {{{"type", "InventoryManager"}}}}},
+         {{"name", "HapticManager"}, {"components", {{{"type", "HapticManager"}}}}},
+         {{"name", "ParticleManager"}, {"components", {{{"type", "ParticleManager"}}}}},
+         {{"name", "Pool"},
+          {"components",
+           {{{"type", "Pool"},
+             {"m_pooledItems",
+              {{{"m_template", "template:Coin"}, {"m_amount", kCoins}},
+               {{"m_template", "template:Wood"}, {"m_amount", 20}}}}}}}},
+         {{"name", "AIManager"},
+          {"components", {{{"type", "AIManager"}, {"m_workersConfig", {{"Workers", kinds}}}}}}},
+         {{"name", "CharactersManager"},
+          {"components", {{{"type", "CharactersManager"}, {"m_player", "/Player"}}}}}});
+    json world = {
+        {"name", "World"},
+        {"components", {{{"type", "World"}}}},
+        {"children",
+         {{{"name", "Floor"},
+           {"components",
+            {{{"type", "NavMeshSurface"}, {"size", {120, 0.2, 120}}},
+             {{"type", "BoxCollider"}, {"size", {120, 0.2, 120}}, {"center", {0, -0.1, 0}}}}}},
+          {{"name", "PlayerSpawn"},
+           {"transform", {{"position", {0, 0, 0}}}},
+           {"components", {{{"type", "PlayerSpawn"}}}}},
+          {{"name", "CustomerSpawn"},
+           {"transform", {{"position", {-50, 0, 50}}}},
+           {"components", {{{"type", "CustomerSpawn"}}}}},
+          {{"name", "CustomerExit"},
+           {"transform", {{"position", {50, 0, 50}}}},
+           {"components", {{{"type", "CustomerExit"}}}}},
+          {{"name", "Line"},
+           {"transform", {{"position", {-50, 0, 46}}}},
+           {"components",
+            {{{"type", "WaitingLine"}, {"m_spacing", 0.5}, {"m_size", kCustomers - kMachines}}}}},
+          {{"name", "Room1"},
+           {"components", {{{"type", "Room"}}}},
+           {"children",
+            {{{"name", "Tiles"}, {"children", json::array()}},
+             {{"name", "Elements"}, {"children", elements}}}}}}}};
+    json player = {{"name", "Player"}, {"template", "Player"}};
+    return json({{"children", {{{"name", "Managers"}, {"children", managers}}, world, player}}})
+        .dump();
+}
+
+// The level loaded, assembled and filled: every machine worked on, the line full, the coins
+// out.
+class DemandLevel {
+public:
+    DemandLevel() {
+        Engine::Log::RemoveAllSinks();
+        Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Error));
+        Engine::Time::Reset();
+        Engine::Random::Seed(11);
+        Engine::Resources::SetAssetsRoot(IDLE_ASSETS_DIR);
+        Engine::Prefs::SetCurrent(m_store.get());
+        Engine::Scene::SetCurrent(&m_scene);
+        RegisterOnce();
+        m_scene.AddSystem<Engine::PhysicsSystem>();
+        m_scene.AddSystem<Engine::NavigationSystem>(m_scene);
+        m_scene.AddSystem<Engine::TweenSystem>();
+        Engine::SceneLoader(m_scene, std::string(IDLE_ASSETS_DIR) + "/templates")
+            .LoadSceneText(LevelText(), "bench.json");
+        World::Instance()->CreateWold();
+        characters = CharactersManager::Instance();
+        characters->Init();
+        player = characters->GetPlayer();
+        ai = AIManager::Instance();
+        ai->Init();
+        m_scene.Frame(kDt);
+        // Every machine handed out at once (the loop would take 1.5 s a machine), then the
+        // line filled again.
+        WaitingLine* line = ai->Line();
+        while (!line->IsFull())
+            ai->SpawnCustomer();
+        while (MachineElement* machine = ai->GetFreeMachine())
+            line->NextClient(machine);
+        while (!line->IsFull())
+            ai->SpawnCustomer();
+        for (int i = 0; i < 2400; ++i) {  // 40 s: the customers walk to their machines
+            m_scene.Frame(kDt);
+            LaunchCoins();
+        }
+    }
+    ~DemandLevel() {
+        Engine::Scene::SetCurrent(nullptr);
+        Engine::Prefs::SetCurrent(nullptr);
+    }
+
+    void Frame() {
+        m_scene.Frame(kDt);
+        if (coins) LaunchCoins();
+    }
+
+    // Puts every idle coin back in the air, bound for the player.
+    void LaunchCoins() {
+        auto* pool = Varo::Tools::Pool::Pool::Instance();
+        for (int n = pool->IdleCount("drop_coin"); n > 0; --n) {
+            auto* coin = pool->GetObject<Collectible>("drop_coin");
+            if (!coin) break;
+            const int machine = Engine::Random::Range(0, kMachines);
+            const glm::vec3 from(-36.f + 8.f * (machine % 10), 2.f, -36.f + 8.f * (machine / 10));
+            coin->NoIAGrab();
+            coin->Drop(from, 1.f);
+            coin->AutoMoveToPlayer(*player, Engine::Random::Range(0.2f, 1.f));
+        }
+    }
+
+    int Working() const {
+        int n = 0;
+        for (AICustomer* c : ai->gameObject().GetComponentsInChildren<AICustomer>())
+            n += c->RequestedResource() ? 1 : 0;
+        return n;
+    }
+
+    // Serves the first customer found with an open request, as the player would.
+    bool ServeOne() {
+        for (AICustomer* c : ai->gameObject().GetComponentsInChildren<AICustomer>(false)) {
+            if (!c->RequestedResource() || c->ResourceFilled()) continue;
+            player->Stack()->AddToStack(c->RequestedResource()->Content());
+            c->Machine()->OnPlayerEnterZone.Raise();
+            return true;
+        }
+        return false;
+    }
+
+    bool coins = true;  // keep the coins in the air
+    CharactersManager* characters = nullptr;
+    Player* player = nullptr;
+    AIManager* ai = nullptr;
+
+private:
+    static void RegisterOnce() {
+        static bool done = false;
+        if (done) return;
+        done = true;
+        RegisterAllComponents();  // the game binary's own list
+    }
+
+    std::unique_ptr<Engine::PrefsStore> m_store = Engine::PrefsStore::OpenInMemory();
+    Engine::Scene m_scene;
+};
+
+void BM_DemandFrame(benchmark::State& state) {
+    DemandLevel level;
+    level.coins = state.range(0) != 0;
+    for (int i = 0; i < 120; ++i)
+        level.Frame();  // pools and sequence frames warm
+    const long long before = Bench::AllocationCount();
+    long long frames = 0;
+    for (auto _ : state) {
+        level.Frame();
+        ++frames;
+    }
+    const long long allocations = Bench::AllocationCount() - before;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["customers_working"] = level.Working();
+    state.counters["customers"] =
+        static_cast<double>(level.ai->gameObject().GetComponentsInChildren<AICustomer>().size());
+}
+BENCHMARK(BM_DemandFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("coins")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+
+void BM_DemandChurn(benchmark::State& state) {
+    DemandLevel level;
+    for (int i = 0; i < 120; ++i)
+        level.Frame();
+    const long long before = Bench::AllocationCount();
+    long long frames = 0;
+    long long served = 0;
+    for (auto _ : state) {
+        if (frames % 30 == 0) served += level.ServeOne() ? 1 : 0;
+        level.Frame();
+        ++frames;
+    }
+    const long long allocations = Bench::AllocationCount() - before;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["served"] = static_cast<double>(served);
+    state.counters["allocs_per_served"] =
+        served ? static_cast<double>(allocations) / static_cast<double>(served) : 0.0;
+}
+BENCHMARK(BM_DemandChurn)->Unit(benchmark::kMillisecond)->Iterations(1200);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+#include "actions/StackAction.h"
+
+#include "Engine/GameObject.h"
+#include "Engine/Time.h"
+#include "actions/StackActionParameters.h"
+#include "characters/Character.h"
+#include "characters/CharacterStack.h"
+#include "characters/GaugeTake.h"
+#include "world/elements/StackItemElement.h"
+
+#include <string>
+
+namespace {
+GaugeTake* GaugeOf(const Engine::Component& action) {
+    return action.gameObject().GetComponentInChildren<GaugeTake>(true);
+}
+}  // namespace
+
+void StackAction::Init() {
+    CharacterAction::Init();
+    m_speedInfluence = false;
+    m_stack = GetComponent<CharacterStack>();
+    LoadParameters("StackParameters");
+}
+
+void StackAction::Execute(Engine::Object* param) {
+    CharacterAction::Execute(param);
+    StartSequence("Stacking", Stacking());
+}
+
+void StackAction::Complete() {
+    StopSequence("Stacking");
+    if (GaugeTake* gauge = GaugeOf(*this)) gauge->Hide();
+    CharacterAction::Complete();
+}
+
+Engine::Sequence StackAction::Stacking() {
+    const auto* p = dynamic_cast<const StackActionParameters*>(m_parameters.get());
+    if (!p) co_return;  // inert until completed
+    co_await Engine::WaitForSeconds{p->StartDelay};
+    GaugeTake* gauge = GaugeOf(*this);
+    if (gauge) gauge->SetProgress(0.f);
+    const auto* element = dynamic_cast<const StackItemElement*>(ExecutionParameter());
+    const std::string content = element ? element->Content() : std::string();
+    float t = 0.f;
+    while (true) {
+        t += Engine::Time::deltaTime();
+        if (gauge) {
+            gauge->SetProgress(t / p->Interval);
+            gauge->Show();
+        }
+        co_await Engine::NextFrame{};
+        if (t >= p->Interval) {
+            t = 0.f;
+            if (CharacterStack* stack = m_stack.Get(); stack && !content.empty())
+                stack->AddToStack(content);
+            HapticMedium();
+            if (gauge) gauge->Hide();
+            co_await Engine::WaitForSeconds{c_pauseAfterItem};
+        }
+    }
+}

@@ -1,0 +1,202 @@
+#include "demand/AICustomer.h"
+
+#include "Engine/GameObject.h"
+#include "Engine/Image.h"
+#include "Engine/Log.h"
+#include "Engine/NavMeshAgent.h"
+#include "Engine/Scene.h"
+#include "Engine/Time.h"
+#include "ListUtils.h"
+#include "characters/CharacterAnimator.h"
+#include "characters/CharacterStack.h"
+#include "characters/Player.h"
+#include "demand/CharactersManager.h"
+#include "demand/UseMachineAction.h"
+#include "world/World.h"
+#include "world/elements/StackItemElement.h"
+#include "world/machines/MachineElement.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <vector>
+
+namespace {
+
+constexpr const char* c_requestSequence = "Request";
+constexpr const char* c_leaveSequence = "LeaveMachine";
+constexpr const char* c_exitSequence = "WaitForExit";
+constexpr const char* c_watchSequence = "WatchMachine";
+
+// Reused by every request choice, so that choosing allocates nothing once warm.
+std::vector<StackItemElement*>& RequestCandidates() {
+    static std::vector<StackItemElement*> candidates;
+    return candidates;
+}
+
+}  // namespace
+
+void AICustomer::Start() {
+    m_isCustomer = true;
+    m_resourceFilled = false;
+    AIWorker::Start();
+    Customize();
+}
+
+void AICustomer::Customize() {
+    if (Engine::GameObject* headband = m_headband.Get()) headband->SetActive(false);
+    if (Engine::GameObject* armband = m_armband.Get()) armband->SetActive(false);
+}
+
+MachineElement* AICustomer::Machine() const {
+    return m_machine.Get();
+}
+
+StackItemElement* AICustomer::RequestedResource() const {
+    return m_requestedResource.Get();
+}
+
+void AICustomer::SetMachine(MachineElement* machine) {
+    m_machine = machine;
+    if (!machine) return;
+    machine->SetUsed(true);
+    MoveTo(machine->transform().position());
+    StartSequence(c_watchSequence, WatchMachine());
+}
+
+void AICustomer::StartWork() {
+    m_settled = true;
+    StartSequence(c_requestSequence, RequestSequence());
+}
+
+Engine::Sequence AICustomer::WatchMachine() {
+    // Until the customer settles, its machine may go away (hidden, destroyed) or be out of
+    // reach; either way the machine must not stay taken.
+    float stoppedFor = 0.f;
+    while (!m_settled) {
+        co_await Engine::NextFrame{};
+        if (m_settled) break;
+        MachineElement* machine = Machine();
+        if (!machine || !machine->Active()) {
+            GiveUpMachine("is gone");
+            co_return;
+        }
+        const auto* action = gameObject().GetComponent<UseMachineAction>();
+        if (action && action->Machine() == machine) {
+            stoppedFor = 0.f;  // settling: the request delay runs
+            continue;
+        }
+        Engine::NavMeshAgent* agent = Agent();
+        const bool walking =
+            agent && agent->isActiveAndEnabled() && glm::length(agent->velocity()) > 0.05f;
+        stoppedFor = walking ? 0.f : stoppedFor + Engine::Time::deltaTime();
+        if (stoppedFor >= c_giveUpSeconds) {
+            GiveUpMachine("cannot be reached");
+            co_return;
+        }
+    }
+}
+
+void AICustomer::GiveUpMachine(const char* why) {
+    MachineElement* machine = Machine();
+    Engine::Log::Warning("AICustomer: machine " +
+                         (machine ? machine->gameObject().name() : std::string("(destroyed)")) +
+                         " " + why + ", the customer leaves");
+    LeaveMachine();
+}
+
+Engine::Sequence AICustomer::RequestSequence() {
+    co_await Engine::NextFrame{};
+    SetRequestedResource();
+    if (!m_requestedResource) {
+        MachineElement* machine = Machine();
+        Engine::Log::Warning("AICustomer: nothing to request in the room of machine " +
+                             (machine ? machine->gameObject().name() : std::string("(gone)")) +
+                             ", the customer leaves unpaid");
+        StartSequence(c_leaveSequence, LeaveLater());
+        co_return;
+    }
+    ShowRequestPicto();
+}
+
+void AICustomer::SetRequestedResource() {
+    m_requestedResource.Reset();
+    MachineElement* machine = Machine();
+    World* world = World::Instance();
+    if (!machine || !world) return;
+    const std::string room = machine->GetRoomName();
+    std::vector<StackItemElement*>& candidates = RequestCandidates();
+    candidates.clear();
+    for (const auto& handle : world->Elements()) {
+        GroundElement* element = handle.Get();
+        if (!element || !element->Active()) continue;
+        auto* stack = dynamic_cast<StackItemElement*>(element);
+        if (stack && stack->GetRoomName() == room) candidates.push_back(stack);
+    }
+    StackItemElement* chosen = ListUtils::Random(candidates);
+    candidates.clear();
+    if (!chosen) return;
+    m_requestedResource = chosen;
+    Engine::Log::Info("REQUESTING : " + chosen->Content());
+}
+
+void AICustomer::ShowRequestPicto() {
+    Engine::GameObject* picto = m_requestPicto.Get();
+    StackItemElement* resource = m_requestedResource.Get();
+    if (!picto || !resource) return;
+    if (Engine::GameObject* image = picto->FindChild("Picto"))
+        if (auto* sprite = image->GetComponent<Engine::Image>())
+            sprite->SetSprite(resource->Picto());
+    picto->SetActive(true);
+}
+
+void AICustomer::CheckPlayerStack() {
+    if (m_resourceFilled) return;
+    StackItemElement* resource = m_requestedResource.Get();
+    CharactersManager* characters = CharactersManager::Instance();
+    Character* player = characters ? characters->GetPlayer() : nullptr;
+    CharacterStack* stack = player ? player->Stack() : nullptr;
+    if (!stack || !resource || !stack->UseItem(resource->Content())) return;
+    RequestFilled();
+}
+
+void AICustomer::RequestFilled() {
+    m_resourceFilled = true;
+    if (Engine::GameObject* picto = m_requestPicto.Get()) picto->SetActive(false);
+    if (MachineElement* machine = Machine())
+        if (StackItemElement* resource = m_requestedResource.Get())
+            machine->DropMoney(resource->Price());
+    StartSequence(c_leaveSequence, LeaveLater());
+}
+
+Engine::Sequence AICustomer::LeaveLater() {
+    co_await Engine::WaitForSeconds{m_leaveMachineTime};
+    LeaveMachine();
+}
+
+void AICustomer::LeaveMachine() {
+    if (Engine::GameObject* pivot = ModelPivot())
+        pivot->transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+    StopSequence(c_watchSequence);
+    StopCurrentAction(ActionList::UseMachine, nullptr);
+    if (CharacterAnimator* animator = Animator()) {
+        animator->ClearTopAnimation();
+        animator->Idle();
+    }
+    if (MachineElement* machine = Machine()) machine->SetUsed(false);
+    StartSequence(c_exitSequence, WaitForExit());
+}
+
+Engine::Sequence AICustomer::WaitForExit() {
+    co_await Engine::WaitForSeconds{c_exitWalkDelay};
+    World* world = World::Instance();
+    const glm::vec3 exit = world ? world->GetCustomerExit() : transform().position();
+    if (Engine::NavMeshAgent* agent = Agent()) agent->SetEnabled(true);
+    MoveTo(exit);
+    for (;;) {
+        const glm::vec3 offset = transform().position() - exit;
+        if (glm::dot(offset, offset) <= c_exitDistanceSquared) break;
+        co_await Engine::NextFrame{};
+    }
+    scene().Destroy(&gameObject());
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A customer: queued in the waiting line, sent to a free machine, works on it (the use-machine
+// action), then asks for one resource produced in the machine's room, shown over its head.
+// When the player walks into the machine's zone carrying it, the customer takes it, the
+// machine pays the resource's price in coins, and after m_leaveMachineTime the customer
+// leaves, walks to the world's exit and is destroyed close to it.
+//
+// A machine whose room has nothing to ask for cannot serve its customer: the customer says so,
+// leaves unpaid after the same delay and frees the machine, so that no machine stays taken for
+// a reason the player cannot fix.
+
+#include "Engine/Object.h"
+#include "Engine/Sequence.h"
+#include "demand/AIWorker.h"
+
+class MachineElement;
+class StackItemElement;
+
+class AICustomer : public AIWorker {
+public:
+    // Within this squared distance of the exit the customer is destroyed (about 5.48 units).
+    static constexpr float c_exitDistanceSquared = 30.f;
+    static constexpr float c_exitWalkDelay = 0.1f;  // seconds before the walk out starts
+    // A customer that has stopped walking for this long without settling on its machine (no
+    // zone, or out of reach) gives the machine up.
+    static constexpr float c_giveUpSeconds = 4.f;
+
+    // Marks the character a customer with an open request, hides the request and the
+    // headband and armband.
+    void Start() override;
+    // Takes the machine (marked used) and walks to it.
+    void SetMachine(MachineElement* machine);
+    // Settled on the machine: one frame later the request is chosen and shown.
+    void StartWork() override;
+    // The player entered the machine's zone: takes the requested item from its stack if it
+    // carries one, and pays through the machine.
+    void CheckPlayerStack();
+
+    MachineElement* Machine() const;
+    bool CanWork() const override { return !m_resourceFilled; }
+    StackItemElement* RequestedResource() const;
+    bool ResourceFilled() const { return m_resourceFilled; }
+    float LeaveMachineTime() const { return m_leaveMachineTime; }
+
+    template <class V>
+    void Visit(V& v) {
+        AIWorker::Visit(v);
+        v("m_leaveMachineTime", m_leaveMachineTime);
+        v("m_headband", m_headband);
+        v("m_armband", m_armband);
+    }
+
+private:
+    void Customize();
+    void SetRequestedResource();
+    void ShowRequestPicto();
+    void RequestFilled();
+    void LeaveMachine();
+    Engine::Sequence RequestSequence();
+    Engine::Sequence LeaveLater();
+    Engine::Sequence WaitForExit();
+    Engine::Sequence WatchMachine();
+    void GiveUpMachine(const char* why);
+
+    float m_leaveMachineTime = 2.f;  // seconds from a filled request to leaving the machine
+    Engine::Handle<Engine::GameObject> m_headband;
+    Engine::Handle<Engine::GameObject> m_armband;
+    Engine::Handle<MachineElement> m_machine;
+    Engine::Handle<StackItemElement> m_requestedResource;
+    bool m_resourceFilled = false;
+    bool m_settled = false;  // on the machine: the use-machine action started its work
+};

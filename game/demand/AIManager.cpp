@@ -1,0 +1,185 @@
+#include "demand/AIManager.h"
+
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Scene.h"
+#include "ListUtils.h"
+#include "Varo/Core/SaveManager.h"
+#include "demand/AICustomer.h"
+#include "demand/CharactersManager.h"
+#include "demand/WaitingLine.h"
+#include "flow/ConstantKeys.h"
+#include "flow/GameManager.h"
+#include "world/World.h"
+#include "world/machines/MachineElement.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The float nearest to 2 / pi.
+constexpr float c_twoOverPi = 0.63661975f;
+constexpr std::string_view c_levelKey = ConstantKeys::PP_WorkerLevel;  // + worker id
+
+std::string LevelKey(std::string_view workerId) {
+    std::string key(c_levelKey);
+    key += workerId;
+    return key;
+}
+
+// A float price outside the int range (absurd curve values) saturates instead of overflowing.
+int SaturatingInt(float value) {
+    if (!(value == value)) return 0;  // NaN
+    if (value >= static_cast<float>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<float>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+bool AIManager::IsWorkerAvailable(std::string_view) const {
+    return true;
+}
+
+int AIManager::GetWorkerLevel(std::string_view workerId) const {
+    Varo::Core::SaveManager* save = Varo::Core::SaveManager::Instance();
+    if (!save) {
+        Engine::Log::Warning("AIManager: no save manager, worker levels read as 0");
+        return 0;
+    }
+    return save->GetInt(LevelKey(workerId), 0);
+}
+
+float AIManager::CurveFactor(int level) const {
+    return c_twoOverPi * std::atan(m_workersConfig.StatsCurveCoef * static_cast<float>(level));
+}
+
+float AIManager::GetRangeFloatValue(const Varo::Types::MinMaxFloat& range, int level) const {
+    return range.min + CurveFactor(level) * (range.max - range.min);
+}
+
+int AIManager::GetRangeIntValue(const Varo::Types::MinMaxInt& range, int level) const {
+    const float value = static_cast<float>(range.min) +
+                        CurveFactor(level) * static_cast<float>(range.max - range.min);
+    return SaturatingInt(std::nearbyint(value));
+}
+
+float AIManager::GetSpeedFromLevel(std::string_view, int level) const {
+    return GetRangeFloatValue(m_workersConfig.Speeds, level);
+}
+
+int AIManager::GetCapactityFromLevel(std::string_view, int level) const {
+    return GetRangeIntValue(m_workersConfig.Capacities, level);
+}
+
+int AIManager::GetPriceForLevel(std::string_view, int level) const {
+    const float raw = m_workersConfig.PriceCurveCoef * static_cast<float>(level) +
+                      static_cast<float>(m_workersConfig.PriceStart);
+    // A rounding step of zero or less would divide by zero: the price is then only rounded to
+    // the nearest coin.
+    if (m_workersConfig.PriceRounding <= 0) return SaturatingInt(std::floor(raw + 0.5f));
+    const float rounding = static_cast<float>(m_workersConfig.PriceRounding);
+    return SaturatingInt(std::floor(raw / rounding + 0.5f) * rounding);
+}
+
+const WorkerData* AIManager::GetDataFromId(std::string_view workerId) const {
+    for (const WorkerData& data : m_workersConfig.Workers)
+        if (data.WorkerId == workerId) return &data;
+    return nullptr;
+}
+
+void AIManager::UpgradeWorkerLevel(const std::string& workerId) {
+    Varo::Core::SaveManager* save = Varo::Core::SaveManager::Instance();
+    if (!save) {
+        Engine::Log::Warning("AIManager: no save manager, the worker level is not raised");
+        return;
+    }
+    const std::string key = LevelKey(workerId);
+    const int old = save->GetInt(key, 0);
+    save->SetInt(key, old + 1);
+    const WorkerData* data = GetDataFromId(workerId);
+    if (!data) return;
+    CharactersManager* characters = CharactersManager::Instance();
+    if (characters) {
+        if (old == 0 || data->OneUnitPerLevel) {
+            characters->AddWorker(*data, 1, true);
+        } else if (AIWorker* unit = characters->GetWorkerFromId(workerId)) {
+            unit->LevelUp();
+        }
+    }
+    if (GameManager* game = GameManager::Instance()) game->TrackWorkerLevelUp(workerId, old + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Customers
+
+WaitingLine* AIManager::Line() const {
+    return m_line.Get();
+}
+
+void AIManager::Init() {
+    World* world = World::Instance();
+    if (!world) {
+        Engine::Log::Warning("AIManager: no world, no customers will come");
+        return;
+    }
+    m_customerSpawn = world->GetCustomerSpawn();
+    WaitingLine* line = world->gameObject().GetComponentInChildren<WaitingLine>();
+    m_line = line;
+    if (line)
+        line->Init();
+    else
+        Engine::Log::Warning("AIManager: the world has no waiting line");
+    m_freeMachines.reserve(world->Elements().size());
+    m_customerKinds.reserve(m_workersConfig.Workers.size());
+    StartSequence("SpawnLoop", SpawnLoop());
+}
+
+Engine::Sequence AIManager::SpawnLoop() {
+    for (;;) {
+        WaitingLine* line = m_line.Get();
+        if (m_useWaitingLine && line && !line->IsFull()) SpawnCustomer();
+        if (MachineElement* machine = GetFreeMachine()) {
+            if (!m_useWaitingLine) SpawnCustomer();
+            if (WaitingLine* l = m_line.Get()) l->NextClient(machine);
+        }
+        co_await Engine::WaitForSeconds{c_spawnInterval};
+    }
+}
+
+MachineElement* AIManager::GetFreeMachine() {
+    World* world = World::Instance();
+    if (!world) return nullptr;
+    m_freeMachines.clear();
+    for (const auto& handle : world->Elements()) {
+        GroundElement* element = handle.Get();
+        if (!element || !element->Active()) continue;
+        auto* machine = dynamic_cast<MachineElement*>(element);
+        if (machine && !machine->IsUsed()) m_freeMachines.push_back(machine);
+    }
+    MachineElement* chosen = ListUtils::Random(m_freeMachines);
+    m_freeMachines.clear();
+    return chosen;
+}
+
+void AIManager::SpawnCustomer() {
+    m_customerKinds.clear();
+    for (const WorkerData& entry : m_workersConfig.Workers)
+        if (dynamic_cast<AICustomer*>(entry.Worker.Get())) m_customerKinds.push_back(&entry);
+    ListUtils::Shuffle(m_customerKinds);
+    if (m_customerKinds.empty()) return;
+    const WorkerData& kind = *m_customerKinds.front();
+    m_customerKinds.clear();
+    Engine::GameObject* copy = scene().Instantiate(kind.Worker->gameObject(), m_customerSpawn,
+                                                   glm::quat(1.f, 0.f, 0.f, 0.f), &gameObject());
+    AICustomer* customer = copy ? copy->GetComponent<AICustomer>() : nullptr;
+    if (!customer) return;
+    customer->Init();
+    customer->WarpTo(m_customerSpawn);
+    if (WaitingLine* line = m_line.Get()) line->AddCustomer(customer);
+}

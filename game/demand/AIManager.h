@@ -1,0 +1,85 @@
+#pragma once
+// The AI manager: the customer side (a spawning loop that lines customers up and hands free
+// machines to the first in line) and the worker side (levels stored per kind, the stats and
+// prices that come from a level, buying a level).
+//
+// Level curves, with g(level) = (2 / pi) * atan(StatsCurveCoef * level) in float:
+//   speed    = Speeds.min + g * (Speeds.max - Speeds.min)
+//   capacity = nearbyint(Capacities.min + g * (Capacities.max - Capacities.min))
+//   price    = floor((PriceCurveCoef * level + PriceStart) / PriceRounding + 0.5) * PriceRounding
+
+#include "Varo/Core/SingletonMB.h"
+#include "Varo/Types/MinMaxFloat.h"
+#include "Varo/Types/MinMaxInt.h"
+#include "demand/WorkersData.h"
+
+#include "Engine/Object.h"
+#include "Engine/Sequence.h"
+#include "flow/IGameCustomers.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MachineElement;
+class WaitingLine;
+
+class AIManager : public Varo::Core::SingletonMB<AIManager>, public IGameCustomers {
+public:
+    static constexpr float c_spawnInterval = 1.5f;  // seconds between two spawning passes
+
+    // Customer side. Takes the spawn point and the waiting line from the world, then starts
+    // the spawning loop: each pass lines one customer up (line not full) and hands one free
+    // machine to the first in line.
+    void Init() override;
+    WaitingLine* Line() const;
+    glm::vec3 CustomerSpawn() const { return m_customerSpawn; }
+    bool UseWaitingLine() const { return m_useWaitingLine; }
+
+    // Worker side.
+    const WorkersData& WorkersConfig() const { return m_workersConfig; }
+    WorkersData& WorkersConfig() { return m_workersConfig; }
+    // Every kind can be hired.
+    bool IsWorkerAvailable(std::string_view workerId) const;
+    // The stored level of a kind ("w_level" + id); a missing key is stored as 0.
+    int GetWorkerLevel(std::string_view workerId) const;
+    // Walking speed factor at that level (the agent walks 3 times this); resource is unused.
+    float GetSpeedFromLevel(std::string_view resource, int level) const;
+    // Carrying capacity at that level; workerId is unused.
+    int GetCapactityFromLevel(std::string_view workerId, int level) const;
+    // Price of going from level to level + 1; workerId is unused.
+    int GetPriceForLevel(std::string_view workerId, int level) const;
+    // Stores the next level of the kind, then hires a unit (first level, or one unit per
+    // level) or levels up its unit, and reports the level-up.
+    void UpgradeWorkerLevel(const std::string& workerId);
+    // The first entry of the configuration with that id; none when there is none.
+    const WorkerData* GetDataFromId(std::string_view workerId) const;
+
+    template <class V>
+    void Visit(V& v) {
+        SingletonMB<AIManager>::Visit(v);
+        v("m_useWaitingLine", m_useWaitingLine);
+        v("m_workersConfig", m_workersConfig);
+    }
+
+    // One machine chosen at random among the active machines that are not used; none.
+    MachineElement* GetFreeMachine();
+    // A copy of a random customer kind at the spawn point, added to the line.
+    void SpawnCustomer();
+
+private:
+    Engine::Sequence SpawnLoop();
+    float GetRangeFloatValue(const Varo::Types::MinMaxFloat& range, int level) const;
+    int GetRangeIntValue(const Varo::Types::MinMaxInt& range, int level) const;
+    float CurveFactor(int level) const;
+
+    bool m_useWaitingLine = true;  // customers queue before a machine is free
+    WorkersData m_workersConfig;
+    Engine::Handle<WaitingLine> m_line;
+    glm::vec3 m_customerSpawn{0.f};
+    // Reused by every pass, so that a pass allocates nothing once warm.
+    std::vector<MachineElement*> m_freeMachines;
+    std::vector<const WorkerData*> m_customerKinds;
+};
