@@ -159,6 +159,11 @@ int GameApp::PlayHeadless() {
 }
 
 int GameApp::PlayWindowed() {
+    using Clock = std::chrono::steady_clock;
+    const auto sinceStart = [] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count();
+    };
+    const double windowStartMs = sinceStart();
     DesktopFrontend frontend(*m_scene);
     std::string reason;
     if (!frontend.Open(reason)) {
@@ -180,10 +185,10 @@ int GameApp::PlayWindowed() {
         frontend.SetVSync(false);  // measure the frame, not the display's pace
     }
 
-    using Clock = std::chrono::steady_clock;
+    const double windowOpenMs = sinceStart();
     auto last = Clock::now();
     long long benchFrames = 0;
-    std::optional<double> bootMs;
+    std::optional<double> bootMs, firstFrameMs;
     while (!m_quit) {
         if (!frontend.PumpEvents()) {
             m_quit = true;  // the window was closed: the quit notice has gone out
@@ -205,15 +210,19 @@ int GameApp::PlayWindowed() {
         if (crowd) crowd->Update();
         frontend.Present(real);
         ++benchFrames;
+        if (!firstFrameMs) firstFrameMs = sinceStart();
         if (!bootMs) {
             const auto* states = Varo::Core::StateManager::Instance();
             if (states && states->CurrentState() == "menu") {
                 // Counted once "menu" is on the screen: the frame that reached it was shown.
-                bootMs = std::chrono::duration<double, std::milli>(Clock::now() - g_processStart)
-                             .count();
-                char line[96];
-                std::snprintf(line, sizeof line, "Boot: menu shown %.1f ms after the start",
-                              *bootMs);
+                bootMs = sinceStart();
+                // The stages, each counted from the start: the scene loaded, the window and
+                // the renderer up, the first frame shown.
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "Boot: menu shown %.1f ms after the start (scene loaded %.1f, "
+                              "window open %.1f, first frame shown %.1f)",
+                              *bootMs, windowStartMs, windowOpenMs, *firstFrameMs);
                 Engine::Log::Info(line);
             }
         }
@@ -223,7 +232,9 @@ int GameApp::PlayWindowed() {
         const auto& stats = frontend.frameStats();
         std::printf("frames %lld, mean %.2f ms, p99 %.2f ms\n", benchFrames, stats.Mean() * 1000.f,
                     stats.Percentile(0.99f) * 1000.f);
-        if (bootMs) std::printf("boot to menu %.1f ms\n", *bootMs);
+        if (bootMs)
+            std::printf("boot to menu %.1f ms (window open %.1f, first frame shown %.1f)\n",
+                        *bootMs, windowOpenMs, *firstFrameMs);
     }
     return 0;
 }
