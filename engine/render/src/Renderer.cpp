@@ -1070,10 +1070,37 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
         glUniformMatrix4fv(r.skyDirection, 1, GL_FALSE, glm::value_ptr(clipToDirection));
         glUniform3fv(r.skyTop, 1, glm::value_ptr(Rgb(background)));
         glUniform3fv(r.skyHorizon, 1, glm::value_ptr(Rgb(horizon)));
-        glBindVertexArray(r.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // Where the view ray points at or below the horizon the gradient is the horizon
+        // colour, which the clear already wrote: only the rows above the horizon are drawn.
+        // The ray's height is linear across the screen, so the screen's two sides tell the
+        // lowest row that can see sky.
+        float lowest = -1.f;  // normalised device y
+        if (cam) {
+            auto height = [&](float x, float y) {
+                const glm::vec4 d = clipToDirection * glm::vec4(x, y, 1.f, 1.f);
+                return d.w < 0.f ? -d.y : d.y;
+            };
+            lowest = 1.f;
+            for (float x : {-1.f, 1.f}) {
+                const float bottom = height(x, -1.f), top = height(x, 1.f);
+                if (bottom > 0.f)
+                    lowest = -1.f;  // sky down to the bottom (or a camera upside down)
+                else if (top > 0.f)
+                    lowest = std::min(lowest, -1.f + 2.f * -bottom / (top - bottom));
+            }
+        }
+        if (lowest < 1.f) {
+            const int row =
+                std::clamp(static_cast<int>(std::floor((lowest + 1.f) * 0.5f * r.sceneSize.y)) - 1,
+                           0, r.sceneSize.y);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, row, r.sceneSize.x, r.sceneSize.y - row);
+            glBindVertexArray(r.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDisable(GL_SCISSOR_TEST);
+            ++r.stats.drawCalls;
+        }
         glDepthMask(GL_TRUE);
-        ++r.stats.drawCalls;
     };
     if (!cam) {
         glDisable(GL_DEPTH_TEST);

@@ -316,10 +316,31 @@ TEST_F(RenderWindow, SameMeshAndTextureDrawAsOneInstancedCall) {
             "#FFFFFF");  // centre off screen, edge in view
     Draw();
     const RenderStats& s = renderer().stats();
-    EXPECT_EQ(s.drawCalls, 1 + 3);  // the sky, then boxes, spheres, textured boxes
+    // Boxes, spheres, textured boxes; the camera looks down past the horizon: no sky to draw.
+    EXPECT_EQ(s.drawCalls, 3);
     EXPECT_EQ(s.meshInstances, 131);
     EXPECT_EQ(s.culled, 1);
     EXPECT_EQ(s.triangles, 110 * 12 + 21 * 24 * 30);
+}
+
+TEST_F(RenderWindow, TheSkyIsDrawnOnlyAboveTheHorizonAndMeetsTheClearBelowIt) {
+    GameObject* go = scene.CreateGameObject("Camera");
+    Camera* cam = go->AddComponent<Camera>();
+    cam->SetBackgroundColor(*Color::FromHex("#3070C0"));
+    struct Case {
+        float pitch;  // degrees down from level
+        bool skyDrawn;
+    };
+    for (const Case c : {Case{0.f, true}, Case{20.f, true}, Case{60.f, false}, Case{89.f, false}}) {
+        go->transform().SetLocalEulerAngles({c.pitch, 0.f, 0.f});
+        const Bitmap image = Draw();
+        EXPECT_EQ(renderer().stats().drawCalls, c.skyDrawn ? 1 : 0) << c.pitch;
+        // Below the horizon every pixel is the horizon colour, drawn or cleared alike.
+        const glm::u8vec4 bottom = At(image, {640, 2});
+        EXPECT_EQ(At(image, {20, 2}), bottom) << c.pitch;
+        if (c.skyDrawn)  // the gradient above: towards the sky colour, away from the horizon
+            EXPECT_NE(At(image, {640, float(size().y - 2)}), bottom) << c.pitch;
+    }
 }
 
 TEST_F(RenderWindow, TextureOffsetScrollsTheStripesAndWrapsAfterAPeriod) {
