@@ -97,6 +97,7 @@ COLORS = {
     "street": "#C9CED6",
     "wall": "#FFFFFF",
     "buy": "#FF9F43C0",         # the plate of a tile that can be bought now
+    "buy_paid": "#FFD54A",      # the part of that plate already paid
     "price_back": "#2B3445B0",  # behind the price, so white digits read on any floor
     "machine": "#4A5568",
     "accent": "#E5533D",
@@ -211,8 +212,11 @@ def tile_object(cells, distance, parent, cell):
             {"type": "BoxCollider", "isTrigger": True, "size": v3(TILE_SIZE - 1.6, 2, TILE_SIZE - 1.6)},
             {"type": "SubTrigger"},
         ],
+        # The plate, and its fill that grows from the centre as the tile is paid.
         "children": [mesh("Marker", "plane", COLORS["buy"], (0, -0.97, 0),
-                          (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6))],
+                          (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6)),
+                     {**mesh("Fill", "plane", COLORS["buy_paid"], (0, -0.96, 0),
+                             (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6)), "active": False}],
     }
     return {
         "name": tile_name(cell),
@@ -405,10 +409,6 @@ def room_object(room, cells, distance, parent):
 
 # --- Scene, templates and data assets --------------------------------------------------------
 
-def has_source(relative):
-    return os.path.exists(os.path.join(ROOT, relative))
-
-
 def marker(name, component, position):
     return {"name": name, "transform": {"position": v3(position[0], 0, position[1])},
             "components": [{"type": component}]}
@@ -417,8 +417,7 @@ def marker(name, component, position):
 def world_object(cells, distance, parent):
     street = floor("Street", -CELL / 2, CELL * 5 + CELL / 2, -15.0, -CELL / 2, COLORS["street"])
     line = {"name": "WaitingLine", "transform": {"position": v3(*WAITING_LINE[:1], 0, WAITING_LINE[1])}}
-    if has_source("game/characters/WaitingLine.h"):
-        line["components"] = [{"type": "WaitingLine", "m_spacing": 1.2, "m_size": 8}]
+    line["components"] = [{"type": "WaitingLine", "m_spacing": 1.2, "m_size": 8}]
     children = [marker("PlayerSpawn", "PlayerSpawn", PLAYER_SPAWN),
                 marker("CustomerSpawn", "CustomerSpawn", CUSTOMER_SPAWN),
                 marker("CustomerExit", "CustomerExit", CUSTOMER_EXIT),
@@ -445,6 +444,10 @@ def managers(pooled):
                 {"StateId": "loading", "VirtualCamera": "/VirtualCameras/MenuCamera"},
                 {"StateId": "menu", "VirtualCamera": "/VirtualCameras/MenuCamera"},
                 {"StateId": "game", "VirtualCamera": "/VirtualCameras/GameCamera"}]}]},
+        # Lowers the render scale where the machine cannot hold the frame rate (in the window).
+        {"name": "PerfAdapter", "components": [{"type": "PerfAdapter", "TargetFramerate": 55}]},
+        # U hides the interface, for capturing the game.
+        {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/HUD"]}]},
         {"name": "CharactersManager", "components": [
             {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
         # Customers come in two kinds; workers carry the start area's resources, one kind a
@@ -516,15 +519,16 @@ def hud():
 GAME_CAMERA_LOOK = [0, 1, 3]
 GAME_CAMERA_DISTANCE = 20
 GAME_CAMERA_PITCH = 50
-# Menu camera: low and to the side, the player large in the frame.
-MENU_CAMERA_OFFSET = [6, 5, -8]
+# Menu camera: low, behind and to the side, the player large in front of the start area.
+MENU_CAMERA_OFFSET = [4, 5.5, -7]
 MENU_CAMERA_LOOK = [0, 1.4, 0]
 
 
 def camera():
     # The brain shows the live virtual camera and eases between them when the state changes.
     return {"name": "MainCamera", "components": [
-        {"type": "Camera"}, {"type": "CameraBrain", "blendTime": 1.2, "blend": "EaseInOut"}]}
+        {"type": "Camera"}, {"type": "CameraBrain", "blendTime": 1.2, "blend": "EaseInOut"},
+        {"type": "RenderPipelineSettings"}]}
 
 
 def virtual_cameras():

@@ -2,6 +2,7 @@
 
 #include "Engine/AnimationComponents.h"
 #include "Engine/CameraComponents.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"

@@ -5,6 +5,7 @@
 #include "Engine/Random.h"
 #include "Engine/Resources.h"
 #include "Engine/SceneLoader.h"
+#include "Engine/ScriptRunner.h"
 #include "Engine/Time.h"
 #include "app/BenchCrowd.h"
 #include "app/ComponentRegistration.h"
@@ -12,6 +13,8 @@
 #include "app/StateDump.h"
 
 #include "Varo/Core/StateManager.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +41,10 @@ Engine::AntiAliasing AntiAliasingOption(const std::string& name) {
     return Engine::AntiAliasing::Fxaa;
 }
 }  // namespace
+
+GameApp::GameApp() : m_script(std::make_unique<Engine::ScriptRunner>()) {}
+
+GameApp::~GameApp() = default;
 
 int GameApp::Run(int argc, char** argv) {
     auto parsed = Engine::ParseCommandLine(argc, argv);
@@ -122,7 +129,7 @@ int GameApp::Setup() {
         }
         InstallScriptCommands();
         std::string error;
-        if (!m_script.Load(in, m_options.script, error)) {
+        if (!m_script->Load(in, m_options.script, error)) {
             std::cerr << error << "\n";
             return 2;
         }
@@ -137,10 +144,11 @@ int GameApp::Setup() {
 bool GameApp::TimeIsUp() const {
     const auto& clock = Engine::Time::State();
     if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
-    if (m_options.seconds && clock.time + 1e-9 >= *m_options.seconds) return true;
+    if (m_options.seconds && clock.time + Engine::Time::kDeadlineSlack >= *m_options.seconds)
+        return true;
     if (!m_options.frames && !m_options.seconds) {
-        if (m_hasScript) return m_script.Finished() && clock.time > m_script.LastTime();
-        return clock.time + 1e-9 >= kDefaultPlaySeconds;
+        if (m_hasScript) return m_script->Finished() && clock.time > m_script->LastTime();
+        return clock.time + Engine::Time::kDeadlineSlack >= kDefaultPlaySeconds;
     }
     return false;
 }
@@ -151,7 +159,7 @@ void GameApp::Frame() {
 
 int GameApp::PlayHeadless() {
     while (!m_quit) {
-        if (m_hasScript) m_script.RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(Engine::Time::time());
         if (m_quit || TimeIsUp()) break;
         Frame();
     }
@@ -194,7 +202,7 @@ int GameApp::PlayWindowed() {
             m_quit = true;  // the window was closed: the quit notice has gone out
             break;
         }
-        if (m_hasScript) m_script.RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(Engine::Time::time());
         if (m_quit) break;
         if (bench ? benchFrames >= *m_options.benchFrames
                   : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) &&
@@ -250,31 +258,31 @@ int GameApp::PlayStream(std::istream& in) {
         }
         if (line->advance) {
             const double until = Engine::Time::time() + *line->advance;
-            while (!m_quit && Engine::Time::time() + 1e-9 < until)
+            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && Engine::Time::time() + 1e-9 < *line->t)
+            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < *line->t)
                 Frame();
-        m_script.Run(line->json);
+        m_script->Run(line->json);
         std::cout.flush();
     }
     return 0;
 }
 
 void GameApp::InstallScriptCommands() {
-    m_script.On("quit", [this](const nlohmann::json&) {
+    m_script->On("quit", [this](const nlohmann::json&) {
         m_scene->SendApplicationQuit();
         m_quit = true;
     });
-    m_script.On("pause", [this](const nlohmann::json& line) {
+    m_script->On("pause", [this](const nlohmann::json& line) {
         m_scene->SendApplicationPause(line.at("pause").get<bool>());
     });
-    m_script.On("dump", [this](const nlohmann::json& line) {
+    m_script->On("dump", [this](const nlohmann::json& line) {
         WriteDump(line.at("dump").get<std::string>());
     });
-    InstallGameScriptCommands(m_script, *m_scene);
+    InstallGameScriptCommands(*m_script, *m_scene);
 }
 
 void GameApp::Shutdown() {

@@ -10,10 +10,9 @@
 // "last_session" (see DateTime.h for the form); then the world is saved. A pause saves only
 // the world.
 //
-// Joining later, each with its own system: the locale choice at creation (localizer), level
-// analytics on "game" / "success" / "failed" and the tracking events (analytics), the tutorial
-// on "game", the review prompt on "bloc" changes (inventory, views), and the views of
-// AskReview / GiveRewardSeal / SetGameViewVisible.
+// The language is the scene's m_lang ("en" unless set); the tracking calls write debug log
+// lines and send no analytics event; "success" and "failed" change nothing here; there is no
+// tutorial, review prompt or reward view.
 
 #include "Varo/Core/BaseGameManager.h"
 #include "flow/OperationStack.h"
@@ -48,7 +47,8 @@ public:
     // Game time at which the play time not yet added to "play_time" began.
     float StartSessionTime() const { return m_startSessionTime; }
 
-    // Reports the first showing of a named element, a worker level-up, a finished monument.
+    // Write a debug log line, with the play time, for the first showing of a named element, a
+    // worker level-up, a finished monument.
     void TrackElementUnlocked(const std::string& elementName);
     void TrackWorkerLevelUp(const std::string& workerResource, int level);
     void TrackMonumentFinished(const std::string& monumentName);

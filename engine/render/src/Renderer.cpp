@@ -19,6 +19,7 @@
 #include "Engine/MeshRenderer.h"
 #include "Engine/Primitives.h"
 #include "Engine/ProceduralTextures.h"
+#include "Engine/RenderPipelineSettings.h"
 #include "Engine/Scene.h"
 #include "GlProgram.h"
 #include "Shaders.h"
@@ -133,16 +134,6 @@ glm::vec3 ToLinear(const Color& c) {
 
 glm::vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
-}
-
-void ColorBytes(const Color& c, std::uint8_t out[4]) {
-    auto b = [](float v) {
-        return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-    };
-    out[0] = b(c.r);
-    out[1] = b(c.g);
-    out[2] = b(c.b);
-    out[3] = b(c.a);
 }
 
 // Grows a GL buffer to at least `bytes` (doubling) and fills it; the old storage is orphaned
@@ -800,7 +791,7 @@ void Renderer::Impl::BuildEffects() {
             ParticleVertex v;
             v.position = p[k];
             v.uv = uv[k];
-            ColorBytes(c[k], v.color);
+            c[k].ToBytes(v.color);
             particleVertices.push_back(v);
         }
     };
@@ -1033,8 +1024,12 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     r.viewport = glm::max(drawableSize, glm::ivec2(1));
     // The scene goes offscreen when it is scaled or filtered; otherwise straight to the window.
     const int samples = r.antiAliasing == AntiAliasing::Msaa ? std::min(4, r.maxSamples) : 0;
-    r.sceneSize =
-        glm::max(glm::ivec2(glm::round(glm::vec2(r.viewport) * r.renderScale)), glm::ivec2(1));
+    // The scene's settings component (the game's adaptive scale) and SetRenderScale both cap
+    // the scale: the smaller wins, never below half.
+    float scale = r.renderScale;
+    if (const RenderPipelineSettings* settings = RenderPipelineSettings::Find(scene))
+        scale = std::clamp(std::min(scale, settings->renderScale()), 0.5f, 1.f);
+    r.sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(r.viewport) * scale)), glm::ivec2(1));
     const bool offscreen =
         (r.sceneSize != r.viewport || r.antiAliasing == AntiAliasing::Fxaa || samples > 0) &&
         r.EnsureTarget(r.sceneSize, samples);

@@ -9,6 +9,7 @@
 #include "Engine/Label.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
+#include "Engine/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,8 +111,15 @@ void UIDrawList::CollectCanvases(const Scene& scene, const Camera* camera) {
             const glm::vec3 origin(m[3]);
             const glm::vec3 o = camera->WorldToScreenPoint(origin);
             if (o.z <= camera->nearClipPlane()) continue;
-            const glm::vec3 x = camera->WorldToScreenPoint(origin + glm::vec3(m[0]));
-            const glm::vec3 y = camera->WorldToScreenPoint(origin + glm::vec3(m[1]));
+            // World canvases face the camera: their axes are the camera's right and up at the
+            // canvas's own scale, so text, which is drawn upright on the screen, stays aligned
+            // with the images beside it from any angle, and no label is ever seen from behind.
+            const glm::quat view = camera->transform().rotation();
+            const glm::vec3 right = view * glm::vec3(1.f, 0.f, 0.f);
+            const glm::vec3 up = view * glm::vec3(0.f, 1.f, 0.f);
+            const glm::vec3 x =
+                camera->WorldToScreenPoint(origin + right * glm::length(glm::vec3(m[0])));
+            const glm::vec3 y = camera->WorldToScreenPoint(origin + up * glm::length(glm::vec3(m[1])));
             root.map = {glm::vec2(o), glm::vec2(x) - glm::vec2(o), glm::vec2(y) - glm::vec2(o)};
             root.depth = o.z;
             m_world.push_back(root);

@@ -1,5 +1,6 @@
 #include "Engine/Scene.h"
 
+#include "Engine/HandleRemapper.h"
 #include "Engine/Log.h"
 #include "Engine/Time.h"
 
@@ -10,6 +11,7 @@ namespace Engine {
 namespace {
 Scene* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
+constexpr float kFixedStepSlack = 1e-6f;  // seconds: frame times add up in floats
 }  // namespace
 
 Scene* Scene::Current() {
@@ -108,13 +110,6 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original,
     }
     return copy;
 }
-
-}  // namespace Engine
-
-// The handle remapper lives with the serialization code; cloning needs only this hook.
-#include "Engine/Serialization.h"
-
-namespace Engine {
 
 std::unique_ptr<GameObject> Scene::CloneDetached(const GameObject& original) {
     std::vector<std::pair<ObjectId, ObjectId>> map;
@@ -403,7 +398,7 @@ void Scene::Frame(float realSeconds) {
     m_fixedAccumulator += clock.deltaTime;
     int steps = 0;
     const float step = clock.fixedDeltaTime;
-    while (m_fixedAccumulator + 1e-6f >= step && steps < kMaxFixedStepsPerFrame) {
+    while (m_fixedAccumulator + kFixedStepSlack >= step && steps < kMaxFixedStepsPerFrame) {
         m_fixedAccumulator -= step;
         ++steps;
         for (auto& s : m_systems)

@@ -3,9 +3,9 @@
 #include "Engine/Button.h"
 #include "Engine/Canvas.h"
 #include "Engine/CanvasGroup.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Image.h"
 #include "Engine/Label.h"
-#include "Engine/Serialization.h"
 #include "Engine/UIRect.h"
 
 namespace Engine {

@@ -90,6 +90,8 @@ public:
     // The 3D scene's resolution as a factor of the window's, 0.5 to 1 (values outside are
     // clamped): below 1 the scene is drawn into a smaller offscreen image and scaled up to
     // the window; the screen batch (UI, text) is always drawn at the window's resolution.
+    // A scene's enabled RenderPipelineSettings caps it too: the smaller of the two is drawn,
+    // at least half.
     void SetRenderScale(float scale);
     float renderScale() const;
     void SetAntiAliasing(AntiAliasing mode);
