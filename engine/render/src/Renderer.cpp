@@ -156,15 +156,18 @@ struct Renderer::Impl {
 
     // Mesh programs by variant: bit 0 textured, bit 1 fogged.
     GlProgram meshPrograms[4];
-    GlProgram shadowProgram, skyProgram, particleProgram, screenProgram, fxaaProgram;
+    // Screen programs: text only, images only, images with partial fills, and everything.
+    enum ScreenVariant { kScreenText, kScreenImage, kScreenImageFill, kScreenAll, kScreenVariants };
+    GlProgram screenPrograms[kScreenVariants];
+    GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{};
+    GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram;
     struct MeshUniforms {
         GLint viewProj, texture, toLight, lightColor, ambientSky, ambientGround, cameraPosition,
             fogColor, fogRange;
     } mesh[4]{};
     int meshVariant = -1;  // the program in use while mesh runs are drawn
     GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
-          particleViewProj = -1, particleSampler = -1, screenSize = -1, screenTexture = -1,
-          fxaaScene = -1, fxaaTexel = -1;
+          particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1;
 
     // The offscreen scene image, when the scale or the anti-aliasing needs one: a colour
     // texture and depth; with multisampling, a multisampled pair resolved into it.
@@ -299,9 +302,18 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
     if (!shadowProgram.Build(Shaders::kMeshVertex, Shaders::kShadowFragment, error) ||
         !skyProgram.Build(Shaders::kSkyVertex, Shaders::kSkyFragment, error) ||
         !particleProgram.Build(Shaders::kParticleVertex, Shaders::kParticleFragment, error) ||
-        !screenProgram.Build(Shaders::kScreenVertex, Shaders::kScreenFragment, error) ||
         !fxaaProgram.Build(Shaders::kCompositeVertex, Shaders::kFxaaFragment, error))
         return false;
+    const char* screenDefines[kScreenVariants] = {"#define TEXT\n", "#define IMAGE\n",
+                                                  "#define IMAGE\n#define FILL\n",
+                                                  "#define TEXT\n#define IMAGE\n#define FILL\n"};
+    for (int v = 0; v < kScreenVariants; ++v) {
+        const std::string fragment =
+            std::string("#version 330 core\n") + screenDefines[v] + Shaders::kScreenFragment;
+        if (!screenPrograms[v].Build(Shaders::kScreenVertex, fragment.c_str(), error)) return false;
+        screenSizes[v] = screenPrograms[v].Uniform("uScreenSize");
+        screenTextures[v] = screenPrograms[v].Uniform("uTexture");
+    }
     fxaaScene = fxaaProgram.Uniform("uScene");
     fxaaTexel = fxaaProgram.Uniform("uTexel");
     shadowViewProj = shadowProgram.Uniform("uViewProj");
@@ -311,8 +323,6 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
     skyHorizon = skyProgram.Uniform("uHorizon");
     particleViewProj = particleProgram.Uniform("uViewProj");
     particleSampler = particleProgram.Uniform("uTexture");
-    screenSize = screenProgram.Uniform("uScreenSize");
-    screenTexture = screenProgram.Uniform("uTexture");
     return true;
 }
 
@@ -445,7 +455,8 @@ void Renderer::Impl::ReleaseGl() {
     shadowProgram.Release();
     skyProgram.Release();
     particleProgram.Release();
-    screenProgram.Release();
+    for (GlProgram& p : screenPrograms)
+        p.Release();
     fxaaProgram.Release();
     ReleaseTarget();
     screen.SetFont(FontWeight::Regular, nullptr, {});
@@ -902,10 +913,26 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
     glBindVertexArray(screenVao);
     Upload(GL_ARRAY_BUFFER, screenVbo, screenCapacity, vertices.data(),
            vertices.size() * sizeof(ScreenBatch::Vertex));
-    screenProgram.Use();
-    glUniform2f(screenSize, static_cast<float>(viewport.x), static_cast<float>(viewport.y));
-    glUniform1i(screenTexture, 0);
+    int current = -1;
     for (const auto& cmd : batch.commands()) {
+        // The program that has the branches this run's quads take, and no others.
+        bool text = false, image = false, fill = false;
+        for (std::uint32_t v = cmd.firstVertex; v < cmd.firstVertex + cmd.vertexCount; ++v) {
+            const glm::vec4& params = vertices[v].params;
+            (params.x > 0.5f ? text : image) = true;
+            fill = fill || params.y > 0.5f;
+        }
+        const int variant = text && !image && !fill ? kScreenText
+                            : !text && !fill        ? kScreenImage
+                            : !text                 ? kScreenImageFill
+                                                    : kScreenAll;
+        if (variant != current) {
+            current = variant;
+            screenPrograms[variant].Use();
+            glUniform2f(screenSizes[variant], static_cast<float>(viewport.x),
+                        static_cast<float>(viewport.y));
+            glUniform1i(screenTextures[variant], 0);
+        }
         const std::uint32_t slot = cmd.texture.index < textures.size() ? cmd.texture.index : 0;
         glBindTexture(GL_TEXTURE_2D, textures[slot].id);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex),

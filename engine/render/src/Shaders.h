@@ -165,7 +165,9 @@ void main() {
 }
 )";
 
-inline constexpr const char* kScreenFragment = R"(#version 330 core
+// Built with TEXT (distance-field glyphs), IMAGE (textured quads) and FILL (partial fills) as a
+// run of the batch needs them; the software rasteriser pays for every branch it compiles in.
+inline constexpr const char* kScreenFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
@@ -176,6 +178,7 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 const float TAU = 6.28318530718;
 void main() {
+#ifdef FILL
     if (vParams.y > 1.5) {
         vec2 d = vLocal - vFill.xy;
         float angle = atan(d.y, d.x);
@@ -184,7 +187,11 @@ void main() {
     } else if (vParams.y > 0.5) {
         if (dot(vLocal - vFill.xy, vFill.zw) > vParams.w) discard;
     }
+#endif
+#if defined(TEXT) && defined(IMAGE)
     if (vParams.x > 0.5) {
+#endif
+#ifdef TEXT
         float dist = texture(uTexture, vUv).r;
         float w = max(fwidth(dist) * 0.7, 1e-3);
         float body = smoothstep(0.5 - w, 0.5 + w, dist);
@@ -195,9 +202,16 @@ void main() {
         } else {
             fragColor = vec4(vColor.rgb, vColor.a * body);
         }
+#endif
+#if defined(TEXT) && defined(IMAGE)
     } else {
+#endif
+#ifdef IMAGE
         fragColor = texture(uTexture, vUv) * vColor;
+#endif
+#if defined(TEXT) && defined(IMAGE)
     }
+#endif
 }
 )";
 
