@@ -1,10 +1,13 @@
 #include "app/GameApp.h"
 
+#include "Corvane/Localize/Localizer.h"
+#include "Engine/Device.h"
 #include "Engine/Log.h"
 #include "Engine/Prefs.h"
 #include "Engine/Random.h"
 #include "Engine/Resources.h"
 #include "Engine/SceneLoader.h"
+#include "Engine/Screen.h"
 #include "Engine/ScriptRunner.h"
 #include "Engine/Time.h"
 #include "app/BenchCrowd.h"
@@ -72,6 +75,8 @@ int GameApp::Run(int argc, char** argv) {
         Shutdown();
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
             status = 1;
+        // After the dump, which reads the services' state.
+        m_services.Stop();
         return status;
     } catch (const Engine::LoadError& e) {
         // Nothing was saved: the store is only written by an orderly end.
@@ -110,7 +115,33 @@ int GameApp::Setup() {
     m_store = Engine::PrefsStore::Open(dataDir);
     Engine::Prefs::SetCurrent(m_store.get());
 
+    // A forced locale names a string file ("French") or a language by its code ("fr_FR.UTF-8").
+    std::string forcedLocale = m_options.locale;
+    if (!forcedLocale.empty() && forcedLocale.front() >= 'a' && forcedLocale.front() <= 'z') {
+        const auto language = Engine::Device::FindLanguage(forcedLocale);
+        if (!language) {
+            std::cerr << "--locale: no known language for \"" << forcedLocale << "\"\n";
+            return 2;
+        }
+        forcedLocale = language->name;
+    }
+    if (const auto& insets = m_options.safeArea)
+        Engine::Screen::SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
+
     Engine::Time::Reset();
+    ServiceStandIns::Options services;
+    services.dataDir = dataDir;
+    services.remoteConfigFile = m_options.remoteConfig;
+    services.consent = m_options.consent;
+    services.headless = m_options.headless || m_options.script == "-";
+    std::string servicesError;
+    if (!m_services.Start(services, servicesError)) {
+        std::cerr << servicesError << "\n";
+        return 2;
+    }
+    // Headless runs lay their UI out for the asked window as well.
+    if (m_options.window)
+        Engine::Screen::SetResolution(m_options.window->first, m_options.window->second);
     RegisterAllComponents();
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());
@@ -118,8 +149,12 @@ int GameApp::Setup() {
     const std::filesystem::path sceneFile = m_options.scene.empty()
                                                 ? assets / "scenes" / "Main.json"
                                                 : std::filesystem::path(m_options.scene);
+    // Selected before the scene loads, so its labels start in the forced locale, and again
+    // once it has, over whatever the scene's game manager chose at its creation.
+    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
     Engine::SceneLoader loader(*m_scene, assets / "templates");
     loader.LoadScene(sceneFile);
+    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
 
     if (!m_options.script.empty() && m_options.script != "-") {
         std::ifstream in(m_options.script);
@@ -141,13 +176,20 @@ int GameApp::Setup() {
     return 0;
 }
 
+// Scripts run on the real clock: it is the game clock while the game runs, and it goes on
+// while the game is paused (time scale 0, the settings view), so that a script can close what
+// paused it instead of waiting for ever.
+double GameApp::ScriptClock() {
+    return Engine::Time::realtimeSinceStartup();
+}
+
 bool GameApp::TimeIsUp() const {
     const auto& clock = Engine::Time::State();
     if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
     if (m_options.seconds && clock.time + Engine::Time::kDeadlineSlack >= *m_options.seconds)
         return true;
     if (!m_options.frames && !m_options.seconds) {
-        if (m_hasScript) return m_script->Finished() && clock.time > m_script->LastTime();
+        if (m_hasScript) return m_script->Finished() && ScriptClock() > m_script->LastTime();
         return clock.time + Engine::Time::kDeadlineSlack >= kDefaultPlaySeconds;
     }
     return false;
@@ -159,7 +201,7 @@ void GameApp::Frame() {
 
 int GameApp::PlayHeadless() {
     while (!m_quit) {
-        if (m_hasScript) m_script->RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(ScriptClock());
         if (m_quit || TimeIsUp()) break;
         Frame();
     }
@@ -174,7 +216,9 @@ int GameApp::PlayWindowed() {
     const double windowStartMs = sinceStart();
     DesktopFrontend frontend(*m_scene);
     std::string reason;
-    if (!frontend.Open(reason)) {
+    const int width = m_options.window ? m_options.window->first : 0;
+    const int height = m_options.window ? m_options.window->second : 0;
+    if (!frontend.Open(reason, width, height)) {
         std::cerr << "game: no window can open here (" << reason
                   << "); play headless with: game --headless --seconds 10 --dump-state -\n";
         return 1;
@@ -202,7 +246,7 @@ int GameApp::PlayWindowed() {
             m_quit = true;  // the window was closed: the quit notice has gone out
             break;
         }
-        if (m_hasScript) m_script->RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(ScriptClock());
         if (m_quit) break;
         if (bench ? benchFrames >= *m_options.benchFrames
                   : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) &&
@@ -257,13 +301,13 @@ int GameApp::PlayStream(std::istream& in) {
             continue;
         }
         if (line->advance) {
-            const double until = Engine::Time::time() + *line->advance;
-            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < until)
+            const double until = ScriptClock() + *line->advance;
+            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < *line->t)
+            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < *line->t)
                 Frame();
         m_script->Run(line->json);
         std::cout.flush();

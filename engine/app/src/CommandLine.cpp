@@ -37,6 +37,32 @@ bool ParseReal(std::string_view text, double& out) {
     return end == copy.c_str() + copy.size() && std::isfinite(out);
 }
 
+// Letters, digits and the marks of language names and POSIX locales; never a path.
+bool IsLocaleName(std::string_view text) {
+    if (text.empty() || text.size() > 64) return false;
+    for (char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '-' ||
+              c == '.' || c == '@' || c == '(' || c == ')'))
+            return false;
+    return text.find("..") == std::string_view::npos;
+}
+
+// "L,T,R,B": four whole numbers of pixels, 0 or more.
+bool ParseInsets(std::string_view text, std::array<int, 4>& out) {
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = text.find(',');
+        if ((i < 3) == (comma == std::string_view::npos)) return false;
+        long long v;
+        if (!ParseInteger(text.substr(0, comma), v) || v < 0 || v > 100000) return false;
+        out[static_cast<std::size_t>(i)] = static_cast<int>(v);
+        text = i < 3 ? text.substr(comma + 1) : std::string_view{};
+    }
+    return true;
+}
+
+constexpr long long kMinWindowSide = 64;
+constexpr long long kMaxWindowSide = 8192;
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -128,6 +154,45 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.renderScale = s;
+        } else if (arg == "--remote-config") {
+            if (!value(o.remoteConfig)) return r;
+        } else if (arg == "--consent") {
+            if (!value(v)) return r;
+            if (v != "agree" && v != "disagree") {
+                r.error = "--consent takes agree or disagree (got \"" + v + "\")";
+                return r;
+            }
+            o.consent = v;
+        } else if (arg == "--locale") {
+            if (!value(v)) return r;
+            if (!IsLocaleName(v)) {
+                r.error =
+                    "--locale takes a locale name such as French or fr_FR (got \"" + v + "\")";
+                return r;
+            }
+            o.locale = v;
+        } else if (arg == "--safe-area") {
+            if (!value(v)) return r;
+            std::array<int, 4> insets{};
+            if (!ParseInsets(v, insets)) {
+                r.error = "--safe-area takes four pixel insets L,T,R,B, each 0 or more (got \"" +
+                          v + "\")";
+                return r;
+            }
+            o.safeArea = insets;
+        } else if (arg == "--window") {
+            if (!value(v)) return r;
+            const std::size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) ||
+                !ParseInteger(v.substr(x + 1), h) || w < kMinWindowSide || h < kMinWindowSide ||
+                w > kMaxWindowSide || h > kMaxWindowSide) {
+                r.error = "--window takes WIDTHxHEIGHT in pixels, each from " +
+                          std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                          " (got \"" + v + "\")";
+                return r;
+            }
+            o.window = std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
         } else {
             r.error = "unknown option \"" + arg + "\"";
             return r;
@@ -155,7 +220,12 @@ std::string Usage(std::string_view program) {
       << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
       << "  --bench-plain       with --bench-frames: the level alone, no extra walkers or coins\n"
       << "  --aa MODE           edge smoothing: none, fxaa (the default) or msaa\n"
-      << "  --render-scale S    the 3D scene's resolution, 0.5 to 1 of the window's\n";
+      << "  --render-scale S    the 3D scene's resolution, 0.5 to 1 of the window's\n"
+      << "  --remote-config F   the published remote values (default DATA-DIR/remote_config.json)\n"
+      << "  --consent A         the tracking-consent prompt's answer: agree or disagree\n"
+      << "  --locale NAME       force a locale: French, or a code such as fr or fr_FR.UTF-8\n"
+      << "  --safe-area L,T,R,B the screen's safe area as pixel insets (a phone's notch)\n"
+      << "  --window WxH        window size in pixels (default 1280x720; 720x1280 is a phone)\n";
     return s.str();
 }
 

@@ -8,8 +8,10 @@
 #include "Engine/Image.h"
 #include "Engine/Label.h"
 #include "Engine/Log.h"
+#include "Engine/ParticleSystem.h"
 #include "Engine/Scene.h"
 #include "Engine/Transform.h"
+#include "Engine/UIParticleRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +155,8 @@ void UIDrawList::Visit(const GameObject& go, const UIFrame& frame, const GroupSt
             AddImage(*image, rect, state.alpha, go);
         } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
             AddLabel(*label, rect, root.map.FontScale() * std::abs(frame.scale.y), state.alpha, go);
+        } else if (const auto* particles = dynamic_cast<const UIParticleRenderer*>(c.get())) {
+            AddParticles(*particles, frame, state.alpha, root, go);
         }
     }
     for (const auto& child : go.children()) {
@@ -182,6 +186,30 @@ void UIDrawList::AddImage(const Image& image, const Rect& rect, float alpha, con
     }
     if (item.color.a <= 0.f || rect.width <= 0.f || rect.height <= 0.f) return;
     m_items.push_back(item);
+}
+
+void UIDrawList::AddParticles(const UIParticleRenderer& renderer, const UIFrame& frame, float alpha,
+                              const RootCanvas& root, const GameObject& go) {
+    const ParticleSystem* system = go.GetComponent<ParticleSystem>();
+    if (!system || !system->enabled() || system->particleCount() == 0) return;
+    const UIParticleSpace space = UIParticleSpace::Of(go, frame);
+    const UISprite* sprite = UISprites::Find(renderer.sprite);
+    if (!sprite && !renderer.sprite.empty())
+        WarnMissingSprite("\"" + renderer.sprite + "\" (" + go.name() + ")");
+    const float side = space.CanvasScale();
+    for (const Particle& p : system->particles()) {
+        Color color = Faded(p.color, alpha);
+        if (sprite) color = Tinted(color, sprite->color);
+        const float size = p.size * side;
+        if (color.a <= 0.f || !(size > 0.f)) continue;
+        const glm::vec2 c = space.ToCanvas(p.position);
+        UIDrawItem item;
+        item.object = &go;
+        item.rect = root.map.Map({c.x - size * 0.5f, c.y - size * 0.5f, size, size});
+        item.color = color;
+        item.sprite = sprite;
+        m_items.push_back(item);
+    }
 }
 
 void UIDrawList::AddLabel(const Label& label, const Rect& rect, float scale, float alpha,

@@ -2,6 +2,7 @@
 
 #include "Engine/HandleRemapper.h"
 #include "Engine/Log.h"
+#include "Engine/MainThread.h"
 #include "Engine/Time.h"
 
 #include <algorithm>
@@ -392,6 +393,8 @@ GameObject* Scene::Find(std::string_view path) const {
 
 void Scene::Frame(float realSeconds) {
     Time::BeginFrame(realSeconds);
+    // Completions of outside services reach the game here, before anything of the frame runs.
+    MainThread::Drain();
     m_sequences.BeginFrame();
     const auto& clock = Time::State();
 

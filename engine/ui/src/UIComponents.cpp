@@ -6,6 +6,7 @@
 #include "Engine/ComponentRegistry.h"
 #include "Engine/Image.h"
 #include "Engine/Label.h"
+#include "Engine/UIParticleRenderer.h"
 #include "Engine/UIRect.h"
 
 namespace Engine {
@@ -17,6 +18,7 @@ void RegisterUIComponents() {
     RegisterComponent<Image>("Image");
     RegisterComponent<Label>("Label");
     RegisterComponent<Button>("Button");
+    RegisterComponent<UIParticleRenderer>("UIParticleRenderer");
 }
 
 }  // namespace Engine
