@@ -29,6 +29,9 @@ struct Allocations {
 Allocations AllocationCounts();
 // All of them, added up.
 long long AllocationCount();
+// Those called from the program's own code (the engine and game libraries linked into it),
+// not from inside a shared library such as the GL driver.
+long long ProgramAllocationCount();
 
 // The check of a steady-state benchmark: reports the allocations per frame (or per cycle,
 // under the counter's name) and, when the frames measured allocated at all, fails the

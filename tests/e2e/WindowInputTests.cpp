@@ -170,7 +170,8 @@ TEST(WindowInput, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
         }
     EXPECT_TRUE(menuFading) << "the menu did not fade out";
 
-    // The keyboard: W held walks the player forward.
+    // The keyboard: W held walks the player forward. Input is held until the dump shows the
+    // player moved (at most 20 s), so that a slow machine only makes the test longer.
     nlohmann::json before;
     ASSERT_TRUE(WaitFor(
         dumpFile, game,
@@ -179,43 +180,42 @@ TEST(WindowInput, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
             return d["view"]["opacity"].get<double>() >= 1.0;
         },
         30s));
+    const auto movedFrom = [](const nlohmann::json& from) {
+        return [&from](const nlohmann::json& d) {
+            return std::abs(PlayerX(d) - PlayerX(from)) + std::abs(PlayerZ(d) - PlayerZ(from)) >
+                   0.5;
+        };
+    };
     Xdo({"keydown", "--window", window, "w"});
-    std::this_thread::sleep_for(1500ms);
-    Xdo({"keyup", "--window", window, "w"});
     nlohmann::json afterKeys;
+    const bool keysMoved = WaitFor(
+        dumpFile, game,
+        [&](const nlohmann::json& d) {
+            afterKeys = d;
+            return movedFrom(before)(d);
+        },
+        20s);
+    Xdo({"keyup", "--window", window, "w"});
+    EXPECT_TRUE(keysMoved) << "the keys did not move the player";
+    std::this_thread::sleep_for(500ms);
+
+    // A mouse drag to the right: the virtual stick.
     ASSERT_TRUE(WaitFor(
         dumpFile, game,
         [&](const nlohmann::json& d) {
             afterKeys = d;
-            return d["time"].get<double>() > before["time"].get<double>() + 1.0;
+            return true;
         },
-        30s));
-    EXPECT_GT(std::abs(PlayerZ(afterKeys) - PlayerZ(before)) +
-                  std::abs(PlayerX(afterKeys) - PlayerX(before)),
-              0.5)
-        << "the keys did not move the player";
-
-    // A mouse drag to the right: the virtual stick.
+        10s));
     Xdo({"mousemove", "--window", window, "640", "400"});
     Xdo({"mousedown", "1"});
     for (int x = 660; x <= 780; x += 20) {
         Xdo({"mousemove", "--window", window, std::to_string(x), "400"});
         std::this_thread::sleep_for(50ms);
     }
-    std::this_thread::sleep_for(1500ms);
+    const bool dragMoved = WaitFor(dumpFile, game, movedFrom(afterKeys), 20s);
     Xdo({"mouseup", "1"});
-    nlohmann::json afterDrag;
-    ASSERT_TRUE(WaitFor(
-        dumpFile, game,
-        [&](const nlohmann::json& d) {
-            afterDrag = d;
-            return d["time"].get<double>() > afterKeys["time"].get<double>() + 1.5;
-        },
-        30s));
-    EXPECT_GT(std::abs(PlayerX(afterDrag) - PlayerX(afterKeys)) +
-                  std::abs(PlayerZ(afterDrag) - PlayerZ(afterKeys)),
-              0.5)
-        << "the drag did not move the player";
+    EXPECT_TRUE(dragMoved) << "the drag did not move the player";
 
     Xdo({"key", "--window", window, "Escape"});
 }
