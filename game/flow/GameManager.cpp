@@ -1,6 +1,6 @@
 #include "flow/GameManager.h"
 
-#include "Engine/Input.h"
+#include "Engine/KeyBindings.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
@@ -51,7 +51,7 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    if (Engine::Input::GetKeyDown("S")) EndSession();
+    if (Engine::KeyBindings::Pressed(Engine::KeyBindings::Action::EndSession)) EndSession();
 }
 
 void GameManager::OnApplicationPause(bool paused) {
