@@ -2,15 +2,19 @@
 
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
+#include "Engine/Canvas.h"
 #include "Engine/Device.h"
 #include "Engine/EffectsDrawing.h"
+#include "Engine/Image.h"
 #include "Engine/Input.h"
 #include "Engine/KeyBindings.h"
+#include "Engine/Label.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
 #include "Engine/Screen.h"
 #include "Engine/Text.h"
 #include "Engine/UIDrawing.h"
+#include "Engine/UIRect.h"
 #include "Engine/UISprites.h"
 #include "Platform/Haptics.h"
 #include "app/DebugPanels.h"
@@ -65,6 +69,26 @@ bool DesktopFrontend::Open(std::string& reason) {
     RegisterSprites();
     EnsureCamera();
     return true;
+}
+
+void DesktopFrontend::ShowNotice(const std::string& text) {
+    m_window.SetTitle("Idle Arcade - " + text);
+    // A band along the bottom of the screen, over everything else.
+    Engine::GameObject* root = m_scene.CreateGameObject("Notice");
+    root->AddComponent<Engine::Canvas>()->SetSortingOrder(1000);
+    Engine::GameObject* band = m_scene.CreateGameObject("Band", root);
+    auto* rect = band->AddComponent<Engine::UIRect>();
+    rect->SetAnchors({0.f, 0.f}, {1.f, 0.f});
+    rect->SetPivot({0.5f, 0.f});
+    rect->SetSizeDelta({0.f, 60.f});
+    band->AddComponent<Engine::Image>()->SetColor({0.55f, 0.08f, 0.08f, 0.9f});
+    Engine::GameObject* caption = m_scene.CreateGameObject("Text", band);
+    caption->AddComponent<Engine::UIRect>()->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    auto* label = caption->AddComponent<Engine::Label>();
+    label->SetText(text);
+    label->SetRichText(false);
+    label->SetFontSize(26.f);
+    label->SetAlignment(Engine::TextAlignment::Center);
 }
 
 void DesktopFrontend::RegisterSprites() {

@@ -25,6 +25,9 @@ public:
     // Reads the window's events into input and notices. False once the window was closed
     // (the quit notice has been sent).
     bool PumpEvents();
+    // Shows a message in the window for the rest of the run (a band at the bottom of the screen
+    // and the window's title), e.g. that the progress cannot be saved.
+    void ShowNotice(const std::string& text);
     // Draws the frame that just ran and shows it.
     void Present(float frameSeconds);
     // Draws the current frame and writes it as a PNG (before the buffers swap).

@@ -8,6 +8,7 @@
 #include "Engine/Time.h"
 #include "app/BenchCrowd.h"
 #include "app/ComponentRegistration.h"
+#include "app/DataAssets.h"
 #include "app/DesktopFrontend.h"
 #include "app/StateDump.h"
 
@@ -49,7 +50,7 @@ int GameApp::Run(int argc, char** argv) {
         } else {
             status = PlayWindowed();
         }
-        Shutdown();
+        if (!Shutdown() && status == 0) status = 1;
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
             status = 1;
         return status;
@@ -64,12 +65,38 @@ int GameApp::Run(int argc, char** argv) {
     }
 }
 
+namespace {
+
+// The store's own files: the database and the side files SQLite keeps next to it.
+bool IsStoreFile(const std::filesystem::path& target, const std::filesystem::path& database) {
+    std::error_code ec;
+    const auto canonical = [&](const std::filesystem::path& p) {
+        const auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+        return ec ? p.lexically_normal() : c;
+    };
+    const std::filesystem::path t = canonical(target);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (t == canonical(database.string() + suffix)) return true;
+    return false;
+}
+
+}  // namespace
+
 int GameApp::Setup() {
+    // Every input is checked before the store is opened: a run that ends with status 2 has not
+    // created, moved or written any stored file.
     Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Warning));
     if (!m_options.logFile.empty()) {
-        auto sink = Engine::Log::MakeFileSink(m_options.logFile);
+        const std::filesystem::path logPath(m_options.logFile);
+        const std::filesystem::path folder =
+            logPath.has_parent_path() ? logPath.parent_path() : std::filesystem::path(".");
+        // The log goes into an existing folder; none is created for it.
+        auto sink = std::filesystem::is_directory(folder)
+                        ? Engine::Log::MakeFileSink(m_options.logFile)
+                        : nullptr;
         if (!sink) {
-            std::cerr << "cannot write the log file " << m_options.logFile << "\n";
+            std::cerr << "cannot write the log file " << m_options.logFile
+                      << (std::filesystem::is_directory(folder) ? "" : " (no such folder)") << "\n";
             return 2;
         }
         Engine::Log::AddSink(sink);
@@ -87,19 +114,19 @@ int GameApp::Setup() {
     const std::filesystem::path dataDir = m_options.dataDir.empty()
                                               ? Engine::Prefs::DefaultDataDir()
                                               : std::filesystem::path(m_options.dataDir);
-    m_store = Engine::PrefsStore::Open(dataDir);
-    Engine::Prefs::SetCurrent(m_store.get());
+    const std::filesystem::path database = dataDir / Engine::PrefsStore::c_FileName;
+    if (!m_options.dumpState.empty() && m_options.dumpState != "-" &&
+        IsStoreFile(m_options.dumpState, database)) {
+        std::cerr << "--dump-state " << m_options.dumpState
+                  << " is the preferences store's own file; choose another path\n";
+        return 2;
+    }
 
     Engine::Time::Reset();
     RegisterAllComponents();
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());
     AddEngineSystems(*m_scene);
-    const std::filesystem::path sceneFile = m_options.scene.empty()
-                                                ? assets / "scenes" / "Main.json"
-                                                : std::filesystem::path(m_options.scene);
-    Engine::SceneLoader loader(*m_scene, assets / "templates");
-    loader.LoadScene(sceneFile);
 
     if (!m_options.script.empty() && m_options.script != "-") {
         std::ifstream in(m_options.script);
@@ -118,6 +145,22 @@ int GameApp::Setup() {
         InstallScriptCommands();
     }
 
+    const std::filesystem::path sceneFile = m_options.scene.empty()
+                                                ? assets / "scenes" / "Main.json"
+                                                : std::filesystem::path(m_options.scene);
+    // Components read the store from their first frame on (the save-version check runs there),
+    // so the scene loads before the store is open.
+    Engine::SceneLoader loader(*m_scene, assets / "templates");
+    loader.LoadScene(sceneFile);
+    CheckGameDataAssets(assets, sceneFile, assets / "templates");
+
+    m_store = Engine::PrefsStore::Open(dataDir);
+    Engine::Prefs::SetCurrent(m_store.get());
+    if (!m_store->IsBacked()) {
+        m_storeProblem = "progress cannot be saved: " + m_store->Problem();
+        Engine::Log::Error("[Prefs] The game plays on, but " + m_storeProblem);
+        std::cerr << "game: " << m_storeProblem << "\n";
+    }
     return 0;
 }
 
@@ -153,6 +196,7 @@ int GameApp::PlayWindowed() {
                   << "); play headless with: game --headless --seconds 10 --dump-state -\n";
         return 1;
     }
+    if (!m_storeProblem.empty()) frontend.ShowNotice("The game cannot save: " + m_storeProblem);
     const bool screenshot = !m_options.screenshot.empty();
     const bool bench = m_options.benchFrames.has_value();
     // A screenshot without a stop condition shows the game after a short moment of play.
@@ -199,8 +243,12 @@ int GameApp::PlayWindowed() {
 }
 
 int GameApp::PlayStream(std::istream& in) {
+    // --frames and --seconds bound a stream as they bound a file script: no line plays past
+    // them, and the run ends when they are reached.
+    const bool bounded = m_options.frames || m_options.seconds;
+    const auto stop = [&] { return m_quit || (bounded && TimeIsUp()); };
     std::string text;
-    while (!m_quit && std::getline(in, text)) {
+    while (!stop() && std::getline(in, text)) {
         std::string error;
         auto line = Engine::ScriptRunner::ParseStreamLine(text, error);
         if (!line) {
@@ -209,13 +257,14 @@ int GameApp::PlayStream(std::istream& in) {
         }
         if (line->advance) {
             const double until = Engine::Time::time() + *line->advance;
-            while (!m_quit && Engine::Time::time() + 1e-9 < until)
+            while (!stop() && Engine::Time::time() + 1e-9 < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && Engine::Time::time() + 1e-9 < *line->t)
+            while (!stop() && Engine::Time::time() + 1e-9 < *line->t)
                 Frame();
+        if (stop()) break;
         m_script.Run(line->json);
         std::cout.flush();
     }
@@ -236,12 +285,17 @@ void GameApp::InstallScriptCommands() {
     InstallGameScriptCommands(m_script, *m_scene);
 }
 
-void GameApp::Shutdown() {
-    if (m_shutDown) return;
+bool GameApp::Shutdown() {
+    if (m_shutDown) return true;
     m_shutDown = true;
-    // An orderly end is a quit: components hear it, then the store is saved.
+    // An orderly end is a quit: components hear it, then the store is saved. A last save that
+    // failed ends the run with a non-zero status: the progress of this session is lost.
     if (!m_quit) m_scene->SendApplicationQuit();
-    if (m_store) m_store->Save();
+    if (m_store && !m_store->Save()) {
+        std::cerr << "game: the last save failed; this session's progress is not stored\n";
+        return false;
+    }
+    return true;
 }
 
 nlohmann::json GameApp::BuildStateDump() const {

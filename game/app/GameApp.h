@@ -30,7 +30,8 @@ private:
     void Frame();
     void InstallScriptCommands();
     bool WriteDump(const std::string& target) const;
-    void Shutdown();
+    // Sends the quit notice and saves the store; false when that last save failed.
+    bool Shutdown();
     bool TimeIsUp() const;
 
     Engine::AppOptions m_options;
@@ -40,4 +41,5 @@ private:
     bool m_hasScript = false;
     bool m_quit = false;
     bool m_shutDown = false;
+    std::string m_storeProblem;  // why the store cannot save; empty when it can
 };

@@ -36,6 +36,7 @@ public:
     // mesh and grants idle production. Runs once; a second call only logs a warning.
     void CreateWold() override;
     // Writes "w_tiles" and "w_elements", then the characters' positions, then flushes the store.
+    // Before CreateWold has run only the flush happens: the stored world is left as it is.
     void SaveWorld() override;
     // Refreshes buyability and saves; the tile is not used (none is fine).
     void UnlockTile(GroundTile* tile);

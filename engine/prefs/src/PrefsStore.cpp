@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* c_FileName = "prefs.sqlite";
+constexpr const char* c_FileName = PrefsStore::c_FileName;
 constexpr const char* c_CreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
     "('int','float','string')), value)";
@@ -176,6 +176,20 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return fs::path(target);
 }
 
+// A "-shm" file that its owner cannot write (left 0444 after the database was read-only for a
+// while) makes every later write fail, even once the database is writable again. It holds no
+// data of its own, only an index SQLite rebuilds from the log; it is made owner-writable again
+// when the process owns it and the database itself is writable.
+void RepairSharedMemoryFile(const fs::path& database) {
+    const std::string shm = database.string() + "-shm";
+    struct stat info {};
+    if (::stat(shm.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (info.st_uid != ::geteuid() || (info.st_mode & S_IWUSR)) return;
+    if (::access(database.c_str(), W_OK) != 0) return;
+    if (::chmod(shm.c_str(), (info.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0)
+        Log::Warning("[Prefs] " + shm + " was read-only; made it writable again");
+}
+
 }  // namespace
 
 // --- Open
@@ -208,16 +222,23 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
 
     std::string reason;
     if (!MakeDataDir(dataDir, reason)) {
+        store->m_problem =
+            "cannot create the data directory " + dataDir.string() + " (" + reason + ")";
         Log::Error("[Prefs] Cannot create the data directory " + dataDir.string() + " (" + reason +
                    "); preferences will not be saved");
         return store;
     }
+    RepairSharedMemoryFile(store->m_path);
 
     OpenResult result = store->OpenDatabase(file, reason);
     if (result == OpenResult::Invalid) {
         std::string moveError;
         const auto movedTo = MoveAside(store->m_path, moveError);
         if (!movedTo) {
+            store->m_problem = file +
+                               " is not a valid preferences database and could not be "
+                               "moved aside (" +
+                               moveError + ")";
             Log::Error("[Prefs] " + file + " is not a valid preferences database (" + reason +
                        ") and could not be moved aside (" + moveError +
                        "); preferences will not be saved");
@@ -227,9 +248,11 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
                    "); moved it to " + movedTo->string() + " and started an empty store");
         result = store->OpenDatabase(file, reason);
     }
-    if (result != OpenResult::Ok)
+    if (result != OpenResult::Ok) {
+        store->m_problem = "cannot open " + file + " (" + reason + ")";
         Log::Error("[Prefs] Cannot open " + file + " (" + reason +
                    "); preferences will not be saved");
+    }
     return store;
 }
 
@@ -269,6 +292,9 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, std::
         return fail(inTheWay ? OpenResult::Invalid : OpenResult::Failed, ErrorText(db));
     }
     sqlite3_busy_timeout(db, c_BusyTimeoutMs);
+    // A new database holds the player's progress: owner-only, whatever the umask says. Its
+    // side files ("-wal", "-shm") are created later with the database's mode.
+    if (!inMemory && !existed) ::chmod(target.c_str(), 0600);
 
     {
         // The first read of the file: garbage fails here with "file is not a database".
@@ -492,6 +518,12 @@ bool PrefsStore::HasKey(std::string_view key) const {
     return m_values.find(key) != m_values.end();
 }
 
+std::optional<PrefKind> PrefsStore::KindOf(std::string_view key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return std::nullopt;
+    return static_cast<PrefKind>(it->second.index());
+}
+
 void PrefsStore::DeleteKey(std::string_view key) {
     if (auto it = m_values.find(key); it != m_values.end()) m_values.erase(it);
     // Marked even when missing here: the file may hold a row that was skipped at load.
@@ -520,7 +552,16 @@ std::vector<PrefEntry> PrefsStore::Entries() const {
 
 bool PrefsStore::Save() {
     if (!m_db) {
-        Log::Error("[Prefs] Save failed: no database is open for " + DescribePath(m_path));
+        // Said once: the app has told the player already, and every save of the run would
+        // repeat it.
+        const std::string line =
+            "[Prefs] Save failed: no database is open for " + DescribePath(m_path);
+        if (m_saveFailureLogged) {
+            Log::Debug(line);
+        } else {
+            Log::Error(line);
+            m_saveFailureLogged = true;
+        }
         return false;
     }
     if (!HasUnsavedChanges()) return true;

@@ -40,6 +40,8 @@ TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
         {{"--seconds", "-1"}, "--seconds takes a number"},
         {{"--dt", "0"}, "--dt takes a frame time"},
         {{"--dt", "2"}, "--dt takes a frame time"},
+        {{"--dt", "1e-300"}, "--dt takes a frame time"},  // 0 as a float: the run never ends
+        {{"--dt", "0.00009"}, "--dt takes a frame time"},
         {{"--seed", "-1"}, "--seed takes a whole number"},
         {{"--scene"}, "--scene needs a value"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},

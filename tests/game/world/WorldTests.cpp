@@ -111,6 +111,20 @@ TEST_F(WorldTest, SaveTextsListEveryTileAndElementInOrder) {
     EXPECT_EQ(Stored("w_elements"), "2:\n101:abc\n121:\n900:\n250:\n");
 }
 
+// A quit or a pause before the boot reached the world must not replace the stored progress
+// with the empty lists of a world that is not built yet.
+TEST_F(WorldTest, ASaveBeforeAssemblyKeepsTheStoredWorld) {
+    store->SetString("w_tiles", "1:0:0\n");
+    store->SetString("w_elements", "101:kept\n");
+    store->SetString("c_position_player", "1:2:3");
+    Load(TwoRooms());
+    world->SaveWorld();
+    EXPECT_EQ(Stored("w_tiles"), "1:0:0\n");
+    EXPECT_EQ(Stored("w_elements"), "101:kept\n");
+    EXPECT_EQ(Stored("c_position_player"), "1:2:3");
+    EXPECT_FALSE(store->HasUnsavedChanges()) << "the store is still flushed";
+}
+
 TEST_F(WorldTest, RestoreAppliesGoodRecordsAndIgnoresTheRest) {
     store->SetString("w_tiles",
                      "1:0:0\n"   // A bought
