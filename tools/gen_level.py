@@ -250,7 +250,7 @@ def element_object(room, kind, name, cell, extra):
                     mesh("Pile", item_mesh, color, (0, 1.1, 0), (0.9, 0.6, 0.9))]
         zone_size = 3.2
     elif kind in ("treadmill", "boxing", "machine"):
-        animation = {"treadmill": "Run", "boxing": "Boxing", "machine": "Lift"}[kind]
+        animation = {"treadmill": "Run", "boxing": "Punch", "machine": "Lift"}[kind]
         component = {"type": {"treadmill": "TreadmillMachineElement",
                               "boxing": "BoxingMachineElement",
                               "machine": "MachineElement"}[kind],
@@ -468,7 +468,21 @@ def managers(pooled):
 
 
 PARTICLES = [("smoke_burst", "SmokeBurst"), ("confetti_burst", "ConfettiBurst"),
-             ("ai_spawn_smoke", "AiSpawnSmoke")]
+             ("ai_spawn_smoke", "AiSpawnSmoke"), ("coin_burst", "CoinBurst")]
+
+# The currencies the game keeps balances of: coins, and "bloc", the count of bought tiles.
+CURRENCIES = ["coin", "bloc"]
+
+
+def coin_template():
+    # A coin dropped by a machine; collecting it credits one coin and bursts in gold.
+    return {"name": "Coin", "components": [
+        {"type": "Collectible", "m_poolId": "drop_coin", "m_resource": "coin", "m_amount": 1,
+         "m_particleId": "coin_burst"},
+        {"type": "SphereCollider", "radius": 0.25},
+        {"type": "Rigidbody", "mass": 0.1, "drag": 1.5, "bounciness": 0.3},
+        {"type": "TrailRenderer", "time": 0.25, "startWidth": 0.2, "endWidth": 0,
+         "startColor": "#FFD54A", "endColor": "#FFD54A00"}]}
 
 
 def particle_template(name, color_a, color_b, count, speed, gravity, size):
@@ -598,10 +612,14 @@ def main():
                particle_template("ConfettiBurst", "#FF4F6D", "#4FD1FF", 30, 6.0, 0.8, 0.2))
     write_json(os.path.join(templates, "AiSpawnSmoke.json"),
                particle_template("AiSpawnSmoke", "#FFFFFFD0", "#B0B0B0A0", 20, 2.0, -0.05, 0.6))
+    write_json(os.path.join(templates, "CoinBurst.json"),
+               particle_template("CoinBurst", "#FFD54A", "#FFF2A8", 12, 3.0, 0.5, 0.25))
+    write_json(os.path.join(templates, "Coin.json"), coin_template(), compact_depth=3)
     resources = os.path.join(ASSETS, "Resources")
     write_json(os.path.join(resources, "PoolIds.json"),
                {"Ids": ["drop_coin", "wood"] + list(RESOURCES)})
     write_json(os.path.join(resources, "ParticleIds.json"), {"Ids": [pid for pid, _ in PARTICLES]})
+    write_json(os.path.join(resources, "CurrencyIds.json"), {"Ids": CURRENCIES})
     # The pictures of the resources in request bubbles and counters: tinted discs.
     write_json(os.path.join(resources, "UISprites.json"),
                {pid: {"texture": "circle", "color": color} for pid, (_, color, _) in RESOURCES.items()})

@@ -15,6 +15,7 @@
 #include "Engine/UIComponents.h"
 #include "Engine/UIEventSystem.h"
 #include "Varo/Core/GameCoreComponents.h"
+#include "Varo/Core/IdList.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/FX/FXComponents.h"
 #include "Varo/Inputs/InputComponents.h"
@@ -32,6 +33,8 @@
 #include "screens/CurrencyCounter.h"
 #include "world/WorldComponents.h"
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 void RegisterAllComponents() {
@@ -146,9 +149,27 @@ void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scen
             Engine::Log::Warning("Script: give needs an InventoryManager in the scene");
             return;
         }
+        // Only the game's currencies, and amounts a balance can take: a misspelt id would
+        // store a new key, a negative or huge amount would be cut or wrap round.
+        Varo::Core::IdList currencies;
+        if (!currencies.Load("CurrencyIds")) {
+            Engine::Log::Warning("Script: give needs the currency list (Resources/CurrencyIds)");
+            return;
+        }
         for (auto it = gifts.begin(); it != gifts.end(); ++it) {
-            if (!it->is_number_integer()) {
-                Engine::Log::Warning("Script: give " + it.key() + " takes a whole number");
+            if (!currencies.Exists(it.key())) {
+                Engine::Log::Warning("Script: give: \"" + it.key() +
+                                     "\" is not a currency of the game");
+                continue;
+            }
+            // JSON reads a non-negative whole number as unsigned; a negative one, a fraction
+            // or anything else is refused.
+            const bool fits = it->is_number_unsigned() &&
+                              it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+            if (!fits) {
+                Engine::Log::Warning("Script: give " + it.key() +
+                                     " takes a whole number from 0 to 2147483647, not " +
+                                     it->dump());
                 continue;
             }
             inventory->AddCurrency(it.key(), it->get<int>());

@@ -15,6 +15,8 @@
 #include "flow/RemoteConfigDefaults.h"
 #include "flow/WaitSeconds.h"
 
+#include <limits>
+
 using Varo::Core::SaveManager;
 using Varo::Core::StateManager;
 
@@ -102,7 +104,10 @@ void GameManager::OnOperationStackComplete() {
 void GameManager::UpdateInitialCoins() {
     SaveManager* save = SaveManager::Instance();
     if (!save) return;
-    save->SetInt(ConstantKeys::PP_SessionCount, save->GetInt(ConstantKeys::PP_SessionCount, 0) + 1);
+    // The counter stays at its top once there, instead of wrapping round to negative counts.
+    const int count = save->GetInt(ConstantKeys::PP_SessionCount, 0);
+    save->SetInt(ConstantKeys::PP_SessionCount,
+                 count < std::numeric_limits<int>::max() ? count + 1 : count);
     save->ForceSave();
 }
 

@@ -69,6 +69,11 @@ public:
     void Visit(V& v) {
         SingletonMB::Visit(v);
         v("m_cellSize", m_cellSize);
+        // The grid's arithmetic divides by the cell size and rounds to int cells.
+        if constexpr (requires { v.Fail(std::string(), std::string()); }) {
+            if (!(m_cellSize >= c_minCellSize && m_cellSize <= c_maxCellSize))
+                v.Fail(v.pointer() + "/m_cellSize", "must lie between 0.01 and 1000");
+        }
         v("m_designViewMode", m_designViewMode);
         v("m_gridModeColor", m_gridModeColor);
         v("m_priceModeColors", m_priceModeColors);
@@ -95,6 +100,8 @@ private:
     static constexpr float c_unlockShakeSeconds = 0.35f;
     static constexpr float c_unlockShakeAmplitude = 2.f;
 
+    static constexpr float c_minCellSize = 0.01f;  // world units
+    static constexpr float c_maxCellSize = 1000.f;
     float m_cellSize = 10.f;  // world units per grid cell
     std::vector<Engine::Handle<Room>> m_rooms;
     std::vector<Engine::Handle<GroundTile>> m_groundTiles;

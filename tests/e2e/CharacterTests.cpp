@@ -71,7 +71,7 @@ TEST(CharacterE2E, TouchKeyAndGiveCommandsReachTheGame) {
     // A finger pressed at the centre and dragged up walks the player along +z.
     const std::string script = dir.Write("touch.jsonl",
                                          "{\"t\": 0.1, \"give\": {\"coin\": 100, \"bloc\": 3}}\n"
-                                         "{\"t\": 0.2, \"give\": {\"coin\": -40}}\n"
+                                         "{\"t\": 0.2, \"give\": {\"coin\": 40}}\n"
                                          "{\"t\": 0.2, \"key\": \"S\"}\n"
                                          "{\"t\": 0.5, \"touch\": \"down\", \"pos\": [640, 360]}\n"
                                          "{\"t\": 0.6, \"touch\": \"move\", \"pos\": [640, 410]}\n"
@@ -81,7 +81,7 @@ TEST(CharacterE2E, TouchKeyAndGiveCommandsReachTheGame) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("WARNING"), std::string::npos) << r.err;
     const auto dump = E2E::LastJsonLine(r.out);
-    EXPECT_EQ(dump["currencies"]["coin"], 60);
+    EXPECT_EQ(dump["currencies"]["coin"], 140);
     EXPECT_EQ(dump["currencies"]["bloc"], 3);
     const auto& p = dump.at("player").at("position");
     EXPECT_NEAR(p[0].get<float>(), -10.f, 0.01f);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,9 @@ TEST_F(GameManagerTest, MenuCountsASessionAndSavesTheStore) {
     StateManager::Instance()->ChangeState("game");
     StateManager::Instance()->ChangeState("menu");
     EXPECT_EQ(store->GetInt(ConstantKeys::PP_SessionCount), 2);
+    store->SetInt(ConstantKeys::PP_SessionCount, INT_MAX);
+    StateManager::Instance()->ChangeState("menu");
+    EXPECT_EQ(store->GetInt(ConstantKeys::PP_SessionCount), INT_MAX) << "held at the top";
 }
 
 TEST_F(GameManagerTest, GameStartsThePlayer) {
