@@ -40,6 +40,10 @@ void SaveManager::ClearSave() {
 // ---------------------------------------------------------------------------------------------
 // Generic access
 
+bool SaveManager::HasKey(std::string_view id) const {
+    return Store().HasKey(id);
+}
+
 int SaveManager::GetInt(std::string_view id, int defaultValue) {
     Engine::PrefsStore& store = Store();
     if (store.HasKey(id)) return store.GetInt(id);

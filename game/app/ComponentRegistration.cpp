@@ -85,6 +85,11 @@ void InstallWorkerScriptCommands(Engine::ScriptRunner& script) {
                 "Script: \"upgrade_worker\" needs an AIManager and an InventoryManager");
             return;
         }
+        std::string why;
+        if (!ai->CanUpgradeWorker(workerId, &why)) {
+            Engine::Log::Warning("Script: upgrade_worker: " + why + "; nothing is charged");
+            return;
+        }
         const int price = ai->GetPriceForLevel(workerId, ai->GetWorkerLevel(workerId));
         if (inventory->GetCurrency("coin") < price) {
             Engine::Log::Info("Script: not enough coins to upgrade worker " + workerId);
