@@ -101,3 +101,25 @@ TEST(CharacterE2E, TheDefaultSceneHasThePlayerStandingStillAndNoBalancesYet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wall from z = -15 to z = 5 between the player and the point: the straight line runs into
+// it; the navigation mesh's way goes round its end.
+TEST(CharacterE2E, WalkToFollowsTheNavigationMeshRoundAWall) {
+    TempDir dir;
+    const std::string scene = std::string(IDLE_E2E_DATA_DIR) + "/WallWalkScene.json";
+    const std::string log = (dir.path() / "game.log").string();
+    auto r = RunGame(
+        {"--headless", "--data-dir", dir.str(), "--scene", scene, "--log", log, "--script", "-"},
+        "{\"advance\": 0.2}\n{\"walk_to\": [8, -8], \"timeout\": 30}\n"
+        "{\"advance\": 30}\n{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = E2E::LastJsonLine(r.out);
+    const auto& p = dump.at("player").at("position");
+    EXPECT_NEAR(p[0].get<float>(), 8.f, 0.5f) << dump.dump();
+    EXPECT_NEAR(p[2].get<float>(), -8.f, 0.5f) << dump.dump();
+    EXPECT_EQ(CountLines(ReadAll(log), "INFO Script: walk_to [8, -8] reached"), 1) << ReadAll(log);
+}
+
+}  // namespace
