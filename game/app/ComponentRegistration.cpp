@@ -22,6 +22,7 @@
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "actions/ActionComponents.h"
+#include "app/PointerPresses.h"
 #include "app/SandboxStart.h"
 #include "app/ScriptedStick.h"
 #include "app/ScriptedWalk.h"
@@ -63,6 +64,7 @@ void AddEngineSystems(Engine::Scene& scene) {
     scene.AddSystem<Engine::PhysicsSystem>();
     scene.AddSystem<Engine::InputSystem>();
     scene.AddSystem<Engine::UIEventSystem>(scene);
+    scene.AddSystem<PointerPresses>(scene);
     scene.AddSystem<Engine::NavigationSystem>(scene);
     scene.AddSystem<Engine::TweenSystem>();
 }

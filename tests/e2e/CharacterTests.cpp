@@ -123,3 +123,24 @@ TEST(CharacterE2E, WalkToFollowsTheNavigationMeshRoundAWall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press where the camera sees the collider reaches its components (the compound trigger's
+// click part); a press beside it does not.
+TEST(CharacterE2E, APointerPressOnAColliderReachesItsComponents) {
+    TempDir dir;
+    const std::string scene = std::string(IDLE_E2E_DATA_DIR) + "/PressScene.json";
+    const std::string log = (dir.path() / "game.log").string();
+    auto r = RunGame(
+        {"--headless", "--data-dir", dir.str(), "--scene", scene, "--log", log, "--script", "-"},
+        "{\"advance\": 0.1}\n"
+        "{\"touch\": \"down\", \"pos\": [20, 20]}\n{\"advance\": 0.1}\n"
+        "{\"touch\": \"up\", \"pos\": [20, 20]}\n{\"advance\": 0.1}\n"
+        "{\"touch\": \"down\", \"pos\": [640, 360]}\n{\"advance\": 0.1}\n"
+        "{\"touch\": \"up\", \"pos\": [640, 360]}\n{\"advance\": 0.1}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(CountLines(ReadAll(log), "INFO CLICK RESOURCES"), 1) << ReadAll(log);
+}
+
+}  // namespace
