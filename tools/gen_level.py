@@ -97,6 +97,7 @@ COLORS = {
     "street": "#C9CED6",
     "wall": "#FFFFFF",
     "buy": "#FF9F43C0",         # the plate of a tile that can be bought now
+    "buy_paid": "#FFD54A",      # the part of that plate already paid
     "price_back": "#2B3445B0",  # behind the price, so white digits read on any floor
     "machine": "#4A5568",
     "accent": "#E5533D",
@@ -211,8 +212,11 @@ def tile_object(cells, distance, parent, cell):
             {"type": "BoxCollider", "isTrigger": True, "size": v3(TILE_SIZE - 1.6, 2, TILE_SIZE - 1.6)},
             {"type": "SubTrigger"},
         ],
+        # The plate, and its fill that grows from the centre as the tile is paid.
         "children": [mesh("Marker", "plane", COLORS["buy"], (0, -0.97, 0),
-                          (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6))],
+                          (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6)),
+                     {**mesh("Fill", "plane", COLORS["buy_paid"], (0, -0.96, 0),
+                             (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6)), "active": False}],
     }
     return {
         "name": tile_name(cell),
@@ -405,10 +409,6 @@ def room_object(room, cells, distance, parent):
 
 # --- Scene, templates and data assets --------------------------------------------------------
 
-def has_source(relative):
-    return os.path.exists(os.path.join(ROOT, relative))
-
-
 def marker(name, component, position):
     return {"name": name, "transform": {"position": v3(position[0], 0, position[1])},
             "components": [{"type": component}]}
@@ -417,8 +417,7 @@ def marker(name, component, position):
 def world_object(cells, distance, parent):
     street = floor("Street", -CELL / 2, CELL * 5 + CELL / 2, -15.0, -CELL / 2, COLORS["street"])
     line = {"name": "WaitingLine", "transform": {"position": v3(*WAITING_LINE[:1], 0, WAITING_LINE[1])}}
-    if has_source("game/characters/WaitingLine.h"):
-        line["components"] = [{"type": "WaitingLine", "m_spacing": 1.2, "m_size": 8}]
+    line["components"] = [{"type": "WaitingLine", "m_spacing": 1.2, "m_size": 8}]
     children = [marker("PlayerSpawn", "PlayerSpawn", PLAYER_SPAWN),
                 marker("CustomerSpawn", "CustomerSpawn", CUSTOMER_SPAWN),
                 marker("CustomerExit", "CustomerExit", CUSTOMER_EXIT),
@@ -432,13 +431,14 @@ def managers(pooled):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
         {"name": "StateManager", "components": [{"type": "StateManager"}]},
-        {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": "en"}]},
+        {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": ""}]},
         {"name": "RemoteConfigManager", "components": [{"type": "RemoteConfigManager"}]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        {"name": "ReviewDialogManager", "components": [{"type": "ReviewDialogManager"}]},
         # The menu shows the player up close; play looks down on the start area from behind.
         {"name": "CameraManager", "components": [{"type": "CameraManager",
             "m_virtualCameras": "/VirtualCameras", "m_autolinkedCameras": [
@@ -472,17 +472,6 @@ PARTICLES = [("smoke_burst", "SmokeBurst"), ("confetti_burst", "ConfettiBurst"),
 
 # The currencies the game keeps balances of: coins, and "bloc", the count of bought tiles.
 CURRENCIES = ["coin", "bloc"]
-
-
-def coin_template():
-    # A coin dropped by a machine; collecting it credits one coin and bursts in gold.
-    return {"name": "Coin", "components": [
-        {"type": "Collectible", "m_poolId": "drop_coin", "m_resource": "coin", "m_amount": 1,
-         "m_particleId": "coin_burst"},
-        {"type": "SphereCollider", "radius": 0.25},
-        {"type": "Rigidbody", "mass": 0.1, "drag": 1.5, "bounciness": 0.3},
-        {"type": "TrailRenderer", "time": 0.25, "startWidth": 0.2, "endWidth": 0,
-         "startColor": "#FFD54A", "endColor": "#FFD54A00"}]}
 
 
 def particle_template(name, color_a, color_b, count, speed, gravity, size):
@@ -534,8 +523,8 @@ def hud():
 GAME_CAMERA_LOOK = [0, 1, 3]
 GAME_CAMERA_DISTANCE = 20
 GAME_CAMERA_PITCH = 50
-# Menu camera: low and to the side, the player large in the frame.
-MENU_CAMERA_OFFSET = [6, 5, -8]
+# Menu camera: low, behind and to the side, the player large in front of the start area.
+MENU_CAMERA_OFFSET = [4, 5.5, -7]
 MENU_CAMERA_LOOK = [0, 1.4, 0]
 
 
@@ -614,7 +603,6 @@ def main():
                particle_template("AiSpawnSmoke", "#FFFFFFD0", "#B0B0B0A0", 20, 2.0, -0.05, 0.6))
     write_json(os.path.join(templates, "CoinBurst.json"),
                particle_template("CoinBurst", "#FFD54A", "#FFF2A8", 12, 3.0, 0.5, 0.25))
-    write_json(os.path.join(templates, "Coin.json"), coin_template(), compact_depth=3)
     resources = os.path.join(ASSETS, "Resources")
     write_json(os.path.join(resources, "PoolIds.json"),
                {"Ids": ["drop_coin", "wood"] + list(RESOURCES)})

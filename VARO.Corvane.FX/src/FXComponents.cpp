@@ -1,6 +1,6 @@
 #include "Varo/FX/FXComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "Varo/FX/CameraManager.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/FX/Particles/ParticleManager.h"

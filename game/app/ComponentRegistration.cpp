@@ -1,7 +1,9 @@
 #include "app/ComponentRegistration.h"
 
+#include "Corvane/Localize/LocalizeComponents.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/CameraComponents.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"
@@ -21,6 +23,7 @@
 #include "Varo/Inputs/InputComponents.h"
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "Varo/UI/UIEffectsComponents.h"
 #include "actions/ActionComponents.h"
 #include "app/PointerPresses.h"
 #include "app/SandboxStart.h"
@@ -50,6 +53,8 @@ void RegisterAllComponents() {
     Varo::Inventory::RegisterInventoryComponents();
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
+    Corvane::Localize::RegisterLocalizeComponents();
+    Varo::UI::RegisterUIEffectsComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
     RegisterCharacterComponents();

@@ -1,12 +1,18 @@
 #include "app/DataAssets.h"
 
 #include "Engine/AnimatorController.h"
+#include "Engine/JsonReader.h"
+#include "Engine/LoadError.h"
 #include "Engine/Resources.h"
-#include "Engine/Serialization.h"
+#include "Engine/Scene.h"
 #include "Varo/Core/IdList.h"
+#include "Varo/Core/StateManager.h"
+#include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/Tools/Pool/Pool.h"
 #include "actions/StackActionParameters.h"
 #include "actions/TerraformActionParameters.h"
 #include "characters/ActionParameters.h"
+#include "characters/Character.h"
 #include "demand/UseMachineActionParameters.h"
 
 #include <nlohmann/json.hpp>
@@ -72,16 +78,21 @@ void CollectControllers(const nlohmann::json& j, const std::string& file,
 
 }  // namespace
 
-void CheckGameDataAssets(const fs::path& assetsRoot, const fs::path& sceneFile,
-                         const fs::path& templatesDir) {
+void CheckGameDataAssets(const Engine::Scene& scene, const fs::path& assetsRoot,
+                         const fs::path& sceneFile, const fs::path& templatesDir) {
     const fs::path resources = assetsRoot / "Resources";
-    for (const char* name : {"StateIds", "PoolIds", "ParticleIds"})
-        CheckIdList(resources, name);
+    if (scene.FindObjectOfType<Varo::Core::StateManager>(true)) CheckIdList(resources, "StateIds");
+    if (scene.FindObjectOfType<Varo::Tools::Pool::Pool>(true)) CheckIdList(resources, "PoolIds");
+    if (scene.FindObjectOfType<Varo::FX::Particles::ParticleManager>(true))
+        CheckIdList(resources, "ParticleIds");
 
-    CheckParameters<StackActionParameters>("StackParameters", "StackActionParameters");
-    CheckParameters<TerraformActionParameters>("TerraformParameters", "TerraformActionParameters");
-    CheckParameters<UseMachineActionParameters>("UseMachineParameters",
-                                                "UseMachineActionParameters");
+    if (scene.FindObjectOfType<Character>(true)) {
+        CheckParameters<StackActionParameters>("StackParameters", "StackActionParameters");
+        CheckParameters<TerraformActionParameters>("TerraformParameters",
+                                                   "TerraformActionParameters");
+        CheckParameters<UseMachineActionParameters>("UseMachineParameters",
+                                                    "UseMachineActionParameters");
+    }
 
     std::vector<fs::path> files{sceneFile};
     std::error_code ec;

@@ -20,6 +20,8 @@
 #include "app/DebugPanels.h"
 #include "characters/Player.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string_view>
 
 namespace {

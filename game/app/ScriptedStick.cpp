@@ -10,7 +10,8 @@ void ScriptedStick::Hold(const glm::vec2& deflection, double seconds) {
 }
 
 void ScriptedStick::OnEndOfFrame() {
-    if (m_holding && Engine::Time::time() + 1e-9 >= m_releaseTime) Release();
+    if (m_holding && Engine::Time::time() + Engine::Time::kDeadlineSlack >= m_releaseTime)
+        Release();
 }
 
 void ScriptedStick::Release() {

@@ -26,6 +26,8 @@
 #include "world/ground/GroundTile.h"
 #include "world/machines/MachineElement.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>

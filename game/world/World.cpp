@@ -18,6 +18,7 @@
 #include "world/ground/GroundTile.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -258,7 +259,8 @@ bool World::RebuildNavigationMesh() {
 int World::IdleUnits(float idleSeconds, float secondsPerUnit) {
     if (!(secondsPerUnit > 0.f) || !(idleSeconds > 0.f)) return -1;
     const double units = std::floor(static_cast<double>(idleSeconds) / secondsPerUnit);
-    return units >= 2147483647.0 ? 2147483647 : static_cast<int>(units);
+    constexpr int kMostUnits = std::numeric_limits<int>::max();
+    return units >= kMostUnits ? kMostUnits : static_cast<int>(units);
 }
 
 void World::RefreshIdleContent() {

@@ -1,7 +1,9 @@
+#include "Engine/JsonReader.h"
 #include "Engine/Log.h"
-#include "Engine/Serialization.h"
 #include "GameCoreTestSupport.h"
 #include "Varo/Core/SaveManager.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Engine/CameraBrain.h"
 #include "Engine/CameraNoise.h"
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/VirtualCamera.h"
 
 namespace Engine {

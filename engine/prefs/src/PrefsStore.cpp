@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -213,6 +214,63 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
         Log::Error("[Prefs] Cannot open an in-memory database (" + reason +
                    "); preferences will not be saved");
     return store;
+}
+
+namespace {
+
+// Reads one row's value by its kind (below).
+std::optional<PrefValue> ReadValue(sqlite3_stmt* row, std::string_view kind, std::string& why);
+
+// A file name as a URI path: every byte but the unreserved ones and '/' percent-encoded.
+std::string UriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenSnapshot(const fs::path& dataDir) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    store->m_staging = true;
+    const fs::path file = dataDir / c_FileName;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return store;
+    // "immutable": no locks, no journal or shared-memory file; the file is only read.
+    const std::string uri = "file:" + UriPath(fs::absolute(file, ec).string()) + "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        Statement rows(db, "SELECT key, kind, value FROM prefs");
+        while (rows && sqlite3_step(rows.get()) == SQLITE_ROW) {
+            if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) continue;
+            std::string why;
+            if (auto value = ReadValue(rows.get(), rows.ColumnText(1), why))
+                store->m_values.emplace(std::string(rows.ColumnText(0)), std::move(*value));
+        }
+    }
+    sqlite3_close_v2(db);
+    return store;
+}
+
+void PrefsStore::CopyChangesTo(PrefsStore& target) const {
+    if (m_clearedAll) target.DeleteAll();
+    for (const std::string& key : m_dirty) {
+        const auto it = m_values.find(key);
+        if (it == m_values.end())
+            target.DeleteKey(key);
+        else
+            target.Put(key, it->second);
+    }
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
@@ -551,6 +609,7 @@ std::vector<PrefEntry> PrefsStore::Entries() const {
 // --- Save
 
 bool PrefsStore::Save() {
+    if (m_staging) return true;  // the changes wait for CopyChangesTo
     if (!m_db) {
         // Said once: the app has told the player already, and every save of the run would
         // repeat it.

@@ -3,9 +3,9 @@
 #include "Engine/BlobShadow.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/MeshRenderer.h"
 #include "Engine/RenderPipelineSettings.h"
-#include "Engine/Serialization.h"
 
 namespace Engine {
 

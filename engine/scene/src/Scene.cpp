@@ -1,6 +1,8 @@
 #include "Engine/Scene.h"
 
+#include "Engine/HandleRemapper.h"
 #include "Engine/Log.h"
+#include "Engine/MainThread.h"
 #include "Engine/Time.h"
 
 #include <algorithm>
@@ -107,13 +109,6 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original,
     }
     return copy;
 }
-
-}  // namespace Engine
-
-// The handle remapper lives with the serialization code; cloning needs only this hook.
-#include "Engine/Serialization.h"
-
-namespace Engine {
 
 std::unique_ptr<GameObject> Scene::CloneDetached(const GameObject& original) {
     std::vector<std::pair<ObjectId, ObjectId>> map;
@@ -396,6 +391,8 @@ GameObject* Scene::Find(std::string_view path) const {
 
 void Scene::Frame(float realSeconds) {
     Time::BeginFrame(realSeconds);
+    // Completions of outside services reach the game here, before anything of the frame runs.
+    MainThread::Drain();
     m_sequences.BeginFrame();
     const auto& clock = Time::State();
 

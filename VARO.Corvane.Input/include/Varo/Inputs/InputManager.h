@@ -49,14 +49,11 @@ public:
     // Runs HandleTouchInput, then HandleStickInput.
     void Update() override;
 
-    // Reads the first touch and resolves it as a press, a hold frame or a release.
+    // Reads the first touch and resolves it as a press, a hold frame or a release. On the
+    // desktop the mouse arrives as that touch (the frontend feeds it to the engine's input).
     void HandleTouchInput();
     // Reads the engine's stick sources (keyboard, gamepad, script) as a hold without a finger.
     void HandleStickInput();
-    // The desktop variant: the left mouse button ("Fire1") as the finger. The frame of the
-    // press runs both the press and a hold frame; every frame without the button runs a
-    // release, which does nothing unless a press is in progress.
-    void HandleKeyboardInput();
 
     // True while a press is in progress.
     bool IsDown() const { return m_tapDown; }

@@ -6,7 +6,7 @@
 
 #include "Engine/CameraPose.h"
 #include "Engine/Component.h"
-#include "Engine/Serialization.h"
+#include "Engine/EnumNames.h"
 
 #include <string>
 

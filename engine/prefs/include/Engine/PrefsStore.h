@@ -63,6 +63,14 @@ public:
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& dataDir);
     // Makes a store backed by an in-memory database (tests, and the fallback current store).
     static std::unique_ptr<PrefsStore> OpenInMemory();
+    // Makes a staging store: the values of dataDir/prefs.sqlite read without touching anything
+    // there (no file is created, locked, moved or written; a file that cannot be read gives an
+    // empty store), and changes kept in memory: Save() keeps them and returns true. The app
+    // plays on it until every input is checked, then opens the store and hands it the
+    // changes (CopyChangesTo).
+    static std::unique_ptr<PrefsStore> OpenSnapshot(const std::filesystem::path& dataDir);
+    // Applies every change made here since the open (sets, deletions, DeleteAll) to target.
+    void CopyChangesTo(PrefsStore& target) const;
 
     // Closes the database without saving.
     ~PrefsStore();
@@ -125,6 +133,7 @@ private:
     bool m_clearedAll = false;  // DeleteAll() since the last save
     std::string m_problem;
     bool m_saveFailureLogged = false;
+    bool m_staging = false;  // OpenSnapshot: saves keep the changes
 };
 
 }  // namespace Engine
