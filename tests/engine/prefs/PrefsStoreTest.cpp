@@ -441,6 +441,35 @@ TEST_F(PrefsStoreTest, DataDirWithoutWritePermissionFailsSaves) {
     EXPECT_EQ(ReadBytes(DbFile()), before);
 }
 
+// The staging store reads the values and touches nothing; its changes reach the real store
+// only through CopyChangesTo.
+TEST_F(PrefsStoreTest, ASnapshotReadsWithoutTouchingAndHandsItsChangesOver) {
+    {
+        auto store = OpenStore();
+        store->SetInt("kept", 1);
+        store->SetInt("gone", 2);
+        ASSERT_TRUE(store->Save());
+    }
+    const std::string before = ReadBytes(DbFile());
+    auto snapshot = PrefsStore::OpenSnapshot(m_dir.path());
+    EXPECT_EQ(snapshot->GetInt("kept"), 1);
+    snapshot->SetString("new", "x");
+    snapshot->DeleteKey("gone");
+    EXPECT_TRUE(snapshot->Save());
+    EXPECT_EQ(ReadBytes(DbFile()), before);
+    EXPECT_FALSE(fs::exists(DbFile().string() + "-wal"));
+    EXPECT_FALSE(fs::exists(DbFile().string() + "-shm"));
+    EXPECT_TRUE(PrefsStore::OpenSnapshot(m_dir.path() / "none")->Entries().empty());
+    EXPECT_FALSE(fs::exists(m_dir.path() / "none"));
+
+    auto store = OpenStore();
+    snapshot->CopyChangesTo(*store);
+    EXPECT_EQ(store->GetString("new"), "x");
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_EQ(store->GetInt("kept"), 1);
+    EXPECT_TRUE(store->Save());
+}
+
 TEST_F(PrefsStoreTest, TheStoresFilesAreOwnerOnly) {
     const mode_t old = umask(022);
     auto store = OpenStore();
