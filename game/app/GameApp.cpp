@@ -348,6 +348,11 @@ bool GameApp::WriteDump(const std::string& target) const {
         std::cout.flush();
         return true;
     }
+    if (m_store && !m_store->DatabasePath().empty() &&
+        IsStoreFile(target, m_store->DatabasePath())) {
+        Engine::Log::Error("the state dump " + target + " would overwrite the preferences store");
+        return false;
+    }
     std::ofstream out(target);
     if (!out) {
         Engine::Log::Error("cannot write the state dump " + target);

@@ -150,6 +150,16 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
     EXPECT_FALSE(fs::exists(dataDir + "/none"));
 }
 
+TEST(ProgressE2E, AScriptDumpOntoTheStoreIsRefused) {
+    TempDir data;
+    const std::string db = (data.path() / "prefs.sqlite").string();
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
+                     "{\"advance\": 0.2}\n{\"dump\": \"" + db + "\"}\n{\"give\": {\"coin\": 3}}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("would overwrite the preferences store"), std::string::npos) << r.err;
+    EXPECT_EQ(Query(db, "select value from prefs where key = 'Currencycoin'"), "3\n");
+}
+
 TEST(ProgressE2E, AStoreThatCannotBeUsedIsSaidOnceAndTheRunEndsNonZero) {
     TempDir work;
     const std::string notAFolder = work.Write("data", "a file where the data folder should be");
