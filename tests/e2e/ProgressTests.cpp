@@ -208,6 +208,24 @@ TEST(ProgressE2E, ScriptAmountsAndCurrenciesOutOfRangeAreRefusedAndBalancesSatur
     EXPECT_NE(text.find("\"gems\" is not a currency of the game"), std::string::npos) << text;
 }
 
+// A customer kind bought as a worker would charge and hire a customer who walks out, again on
+// every launch: refused before anything is charged.
+TEST(ProgressE2E, OnlyWorkerKindsCanBeBought) {
+    TempDir data;
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
+                     "{\"advance\": 0.5}\n{\"give\": {\"coin\": 100}}\n"
+                     "{\"upgrade_worker\": \"visitor\"}\n{\"upgrade_worker\": \"waterboy\"}\n"
+                     "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json dump = E2E::LastJsonLine(r.out);
+    EXPECT_EQ(dump["prefs"].value("w_levelvisitor", -1), -1) << dump["prefs"].dump();
+    EXPECT_EQ(dump["prefs"].value("w_levelwaterboy", 0), 1);
+    EXPECT_EQ(dump["currencies"]["coin"], 50) << "only the worker was charged";
+    EXPECT_NE(r.err.find("\"visitor\" is a customer kind, not a worker; nothing is charged"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(ProgressE2E, AStreamScriptStopsAtTheSecondsAndFramesGiven) {
     TempDir data;
     auto r = RunGame({"--headless", "--seconds", "1", "--data-dir", data.str(), "--script", "-",
