@@ -3,7 +3,7 @@
 #include "Corvane/Analytics/Analytics.h"
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Camera.h"
-#include "Engine/Input.h"
+#include "Engine/KeyBindings.h"
 #include "Engine/Layers.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
@@ -29,6 +29,8 @@
 #include "flow/RemoteConfigManager.h"
 #include "flow/ResolveConsentState.h"
 #include "flow/WaitSeconds.h"
+
+#include <limits>
 
 using Corvane::Analytics::Analytics;
 using Varo::Core::SaveManager;
@@ -89,7 +91,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Update() {
-    if (Engine::Input::GetKeyDown("S")) EndSession();
+    if (Engine::KeyBindings::Pressed(Engine::KeyBindings::Action::EndSession)) EndSession();
 }
 
 void GameManager::OnApplicationPause(bool paused) {
@@ -150,7 +152,10 @@ void GameManager::OnOperationStackComplete() {
 void GameManager::UpdateInitialCoins() {
     SaveManager* save = SaveManager::Instance();
     if (!save) return;
-    save->SetInt(ConstantKeys::PP_SessionCount, save->GetInt(ConstantKeys::PP_SessionCount, 0) + 1);
+    // The counter stays at its top once there, instead of wrapping round to negative counts.
+    const int count = save->GetInt(ConstantKeys::PP_SessionCount, 0);
+    save->SetInt(ConstantKeys::PP_SessionCount,
+                 count < std::numeric_limits<int>::max() ? count + 1 : count);
     save->ForceSave();
 }
 

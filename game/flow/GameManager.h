@@ -6,7 +6,8 @@
 // saves the world when the application is paused or quits, sends the game's analytics events
 // and offers the store review once.
 //
-// Session end: on the quit notice and on the S key (a development shortcut), the play time
+// Session end: on the quit notice and on the end-session key (a debug key of the binding
+// table, Engine/KeyBindings.h, live only while the debug overlay is open), the play time
 // since the last session end is added to "play_time" and the current moment is stored under
 // "last_session" (see DateTime.h for the form); then the world is saved. A pause saves only
 // the world.
@@ -37,7 +38,7 @@ public:
     void Awake() override;
     // Replaces the base's first frame: 60 fps, session start, state "loading".
     void Start() override;
-    // The S key ends a session.
+    // The end-session debug key ends a session.
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
