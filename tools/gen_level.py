@@ -454,7 +454,8 @@ def managers(pooled, first_target):
                 {"StateId": "menu", "VirtualCamera": "/VirtualCameras/MenuCamera"},
                 {"StateId": "game", "VirtualCamera": "/VirtualCameras/GameCamera"}]}]},
         # Lowers the render scale where the machine cannot hold the frame rate (in the window).
-        {"name": "PerfAdapter", "components": [{"type": "PerfAdapter", "TargetFramerate": 55}]},
+        {"name": "PerfAdapter", "components": [{"type": "PerfAdapter", "TargetFramerate": 58,
+                                                   "MinRenderScale": 0.5}]},
         # U hides the interface, for capturing the game.
         {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/UI"]}]},
         {"name": "CharactersManager", "components": [

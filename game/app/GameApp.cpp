@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "flow/GameManager.h"
 
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Device.h"
@@ -282,6 +283,10 @@ int GameApp::PlayWindowed() {
     if (m_options.renderScale)
         frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
     if (!m_storeProblem.empty()) frontend.ShowNotice("The game cannot save: " + m_storeProblem);
+    // A window lowers its render scale where the machine cannot hold the frame rate; a forced
+    // scale, a screenshot or a benchmark keeps what it was given.
+    if (!m_options.renderScale && m_options.screenshot.empty() && !m_options.benchFrames)
+        if (GameManager* game = GameManager::Instance()) game->SetAdaptPerformance(true);
     const bool screenshot = !m_options.screenshot.empty();
     const bool bench = m_options.benchFrames.has_value();
     // A screenshot without a stop condition shows the game after a short moment of play.

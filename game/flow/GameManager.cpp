@@ -25,6 +25,7 @@
 #include "flow/InitSingular.h"
 #include "flow/InitWorld.h"
 #include "flow/LoadFirstAds.h"
+#include "flow/PerformancesAdaptation.h"
 #include "flow/RemoteConfigDefaults.h"
 #include "flow/RemoteConfigManager.h"
 #include "flow/ResolveConsentState.h"
@@ -114,6 +115,13 @@ void GameManager::OnStateChanged(const std::string& stateId) {
         InitStack();
     } else if (stateId == "menu") {
         UpdateInitialCoins();
+        // The adapter measures the frame rate while the menu shows over the world, so the boot
+        // does not wait for it; it runs once.
+        if (m_adaptPerformance && !m_adaptationStack) {
+            m_adaptationStack = std::make_unique<OperationStack>();
+            m_adaptationStack->AddOperation(std::make_unique<PerformancesAdaptation>());
+            m_adaptationStack->Launch();
+        }
     } else if (stateId == "game") {
         Analytics::LogLevelStart(Level());
         if (IGameCharacters* characters = FindInScene<IGameCharacters>()) characters->StartGame();

@@ -72,6 +72,10 @@ public:
     void SetGameViewVisible(bool visible);
     void OnDestroy() override;
 
+    // Asks for the performance adaptation (the PerformancesAdaptation step, run on its own while
+    // the menu first shows): the window turns it on, headless runs leave it off.
+    void SetAdaptPerformance(bool adapt) { m_adaptPerformance = adapt; }
+
     // The boot run in progress or last run (none before "loading").
     const OperationStack* BootStack() const { return m_operationStack.get(); }
 
@@ -97,5 +101,8 @@ private:
     std::unique_ptr<OperationStack> m_operationStack;
     // A run replaced while it may still be on the call stack; dropped at the next replacement.
     std::unique_ptr<OperationStack> m_retiredStack;
+    // The performance adaptation, once per run, after the boot.
+    bool m_adaptPerformance = false;
+    std::unique_ptr<OperationStack> m_adaptationStack;
     Engine::ListenerId m_currencyListener = 0;
 };
