@@ -414,9 +414,13 @@ TEST_F(ScreenSceneTest, ATogglesListenersHearEverySetAndEveryClick) {
 
 TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALevel) {
     const std::string managers = R"(,
+        {"name": "WorkerModel", "active": false, "components": [{"type": "AIWorker"}]},
+        {"name": "CustomerModel", "active": false, "components": [{"type": "AICustomer"}]},
         {"name": "AI", "components": [{"type": "AIManager", "m_workersConfig": {"Workers": [
-            {"WorkerId": "waterboy", "Resource": "water", "OneUnitPerLevel": true},
-            {"WorkerId": "attendant", "Resource": "towel"}],
+            {"WorkerId": "visitor", "Worker": "/Managers/CustomerModel"},
+            {"WorkerId": "waterboy", "Resource": "water", "OneUnitPerLevel": true,
+             "Worker": "/Managers/WorkerModel"},
+            {"WorkerId": "attendant", "Resource": "towel", "Worker": "/Managers/WorkerModel"}],
             "PriceStart": 50, "PriceRounding": 50, "PriceCurveCoef": 40}}]})";
     Load(R"(
         {"name": "Grange", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
