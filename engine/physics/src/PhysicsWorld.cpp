@@ -20,6 +20,8 @@
 
 #include "Engine/PhysicsWorld.h"
 
+#include "Engine/SlotTable.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -136,8 +138,6 @@ struct Slot {
     float mass = 1.0f;
     int layer = 0;
     uint64_t userData = 0;
-    uint32_t generation = 1;
-    bool live = false;
     bool trigger = false;
     bool enabled = false;
     bool useGravity = true;
@@ -172,10 +172,8 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
-    std::vector<Slot> slots;
-    std::vector<uint32_t> freeSlots;
+    SlotTable<Slot> slots;  // a body's user index is its slot index
     std::vector<uint32_t> dirtySlots;
-    int liveCount = 0;
 
     std::vector<PairKey> pairs;      // overlapping after the last step, sorted
     std::vector<PairKey> nextPairs;  // built by the trigger pass
@@ -188,26 +186,22 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (Slot& slot : slots) {
-            if (slot.live && slot.enabled) world.removeRigidBody(slot.body.get());
-        }
+        slots.ForEachLive([this](SlotId, Slot& slot) {
+            if (slot.enabled) world.removeRigidBody(slot.body.get());
+        });
     }
 
-    Slot* Find(ColliderId id) {
-        if (id.index >= slots.size()) return nullptr;
-        Slot& slot = slots[id.index];
-        return slot.live && slot.generation == id.generation ? &slot : nullptr;
-    }
+    Slot* Find(ColliderId id) { return slots.Find(SlotId{id.index, id.generation}); }
     const Slot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     ColliderId IdOf(const btCollisionObject* object) const {
         const auto index = static_cast<uint32_t>(object->getUserIndex());
-        return ColliderId{index, slots[index].generation};
+        return ColliderId{index, slots.IdAt(index).generation};
     }
 
     void MarkDirty(uint32_t index) {
-        if (!slots[index].dirty) {
-            slots[index].dirty = true;
+        if (!slots.At(index).dirty) {
+            slots.At(index).dirty = true;
             dirtySlots.push_back(index);
         }
     }
@@ -332,16 +326,9 @@ void PhysicsWorld::Step(float dt) {
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
     Impl& impl = *m_impl;
-    uint32_t index;
-    if (!impl.freeSlots.empty()) {
-        index = impl.freeSlots.back();
-        impl.freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(impl.slots.size());
-        impl.slots.emplace_back();
-    }
-    Slot& slot = impl.slots[index];
-    slot.live = true;
+    const SlotId id = impl.slots.Emplace();
+    const uint32_t index = id.index;
+    Slot& slot = impl.slots.At(index);
     slot.shapeType = def.shape;
     if (def.shape != ColliderShape::Box && def.shape != ColliderShape::Capsule &&
         def.shape != ColliderShape::Sphere) {
@@ -425,8 +412,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
 
     if (slot.enabled) impl.AddToWorld(slot);
     impl.MarkDirty(index);
-    ++impl.liveCount;
-    return ColliderId{index, slot.generation};
+    return ColliderId{index, id.generation};
 }
 
 void PhysicsWorld::DestroyCollider(ColliderId id) {
@@ -434,15 +420,9 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     Slot* slot = impl.Find(id);
     if (!slot) return;
     if (slot->enabled) impl.RemoveFromWorld(*slot, id);
+    // The body goes before the shapes it points to; the rest of the slot is reset on release.
     slot->body.reset();
-    slot->shape.reset();
-    slot->sharpBox.reset();
-    slot->live = false;
-    slot->enabled = false;
-    // Generation 0 is never handed out, so the null id stays invalid after a wrap.
-    if (++slot->generation == 0) slot->generation = 1;
-    impl.freeSlots.push_back(id.index);
-    --impl.liveCount;
+    impl.slots.Erase(SlotId{id.index, id.generation});
 }
 
 bool PhysicsWorld::IsValid(ColliderId id) const {
@@ -450,7 +430,7 @@ bool PhysicsWorld::IsValid(ColliderId id) const {
 }
 
 int PhysicsWorld::ColliderCount() const {
-    return m_impl->liveCount;
+    return static_cast<int>(m_impl->slots.LiveCount());
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
@@ -760,8 +740,8 @@ void PhysicsWorld::Impl::UpdateTriggers() {
         const auto* objectB =
             static_cast<const btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject);
         if (objectA->hasContactResponse() && objectB->hasContactResponse()) continue;
-        const Slot& slotA = slots[static_cast<uint32_t>(objectA->getUserIndex())];
-        const Slot& slotB = slots[static_cast<uint32_t>(objectB->getUserIndex())];
+        const Slot& slotA = slots.At(static_cast<uint32_t>(objectA->getUserIndex()));
+        const Slot& slotB = slots.At(static_cast<uint32_t>(objectB->getUserIndex()));
         const uint64_t idA = Pack(IdOf(objectA));
         const uint64_t idB = Pack(IdOf(objectB));
         PairKey key;
@@ -780,8 +760,8 @@ void PhysicsWorld::Impl::UpdateTriggers() {
     auto eventOf = [this](const PairKey& key) {
         const ColliderId trigger = Unpack(key.trigger);
         const ColliderId other = Unpack(key.other);
-        return TriggerEvent{trigger, other, slots[trigger.index].userData,
-                            slots[other.index].userData};
+        return TriggerEvent{trigger, other, slots.At(trigger.index).userData,
+                            slots.At(other.index).userData};
     };
     // Both lists are sorted: one merge walk sorts every pair into enter, stay or exit.
     size_t i = 0;
@@ -799,7 +779,7 @@ void PhysicsWorld::Impl::UpdateTriggers() {
     pairs.swap(nextPairs);
 
     for (uint32_t index : dirtySlots)
-        slots[index].dirty = false;
+        slots.At(index).dirty = false;
     dirtySlots.clear();
 }
 
@@ -818,7 +798,7 @@ std::span<const TriggerEvent> PhysicsWorld::TriggerExits() const {
 namespace {
 
 struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
-    LayerRayCallback(const btVector3& from, const btVector3& to, const std::vector<Slot>& slots,
+    LayerRayCallback(const btVector3& from, const btVector3& to, const SlotTable<Slot>& slots,
                      uint32_t layerMask, bool includeTriggers)
         : ClosestRayResultCallback(from, to),
           m_slots(slots),
@@ -827,12 +807,12 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Slot& slot = m_slots[static_cast<uint32_t>(object->getUserIndex())];
+        const Slot& slot = m_slots.At(static_cast<uint32_t>(object->getUserIndex()));
         if (slot.trigger && !m_includeTriggers) return false;
         return (m_layerMask & (1u << slot.layer)) != 0;
     }
 
-    const std::vector<Slot>& m_slots;
+    const SlotTable<Slot>& m_slots;
     uint32_t m_layerMask;
     bool m_includeTriggers;
 };
@@ -860,7 +840,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastClosest(glm::vec3 origin, glm::ve
     hit.point = ToGlm(callback.m_hitPointWorld);
     hit.normal = ToGlm(callback.m_hitNormalWorld.normalized());
     hit.distance = callback.m_closestHitFraction * reach;
-    hit.userData = m_impl->slots[hit.collider.index].userData;
+    hit.userData = m_impl->slots.At(hit.collider.index).userData;
     return hit;
 }
 
