@@ -241,15 +241,13 @@ void BM_DemandFrame(benchmark::State& state) {
     level.coins = state.range(0) != 0;
     for (int i = 0; i < 120; ++i)
         level.Frame();  // pools and sequence frames warm
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     long long frames = 0;
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
-    const long long allocations = Bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(frames);
+    Bench::ExpectNoAllocations(state, before, frames);
     state.counters["customers_working"] = level.Working();
     state.counters["customers"] =
         static_cast<double>(level.ai->gameObject().GetComponentsInChildren<AICustomer>().size());
