@@ -20,6 +20,7 @@
 
 #include "Engine/PhysicsWorld.h"
 
+#include "BulletMemory.h"
 #include "Engine/SlotTable.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -354,7 +355,8 @@ struct PhysicsWorld::Impl {
 
 // [SECTION] World
 
-PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
+// Bullet's memory is routed before the first world makes its first block.
+PhysicsWorld::PhysicsWorld() : m_impl((UseBulletMemory(), std::make_unique<Impl>())) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetGravity(glm::vec3 gravity) {
