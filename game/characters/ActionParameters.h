@@ -30,7 +30,8 @@ public:
     }
 
     // Loads "ActionParameters/<file>"; none when it is missing (an information line), malformed
-    // or of an unknown type (an error line naming the file).
+    // or of an unknown type (an error line naming the file). Read once per file (until the
+    // resources' cache is cleared) and shared by every caller.
     static std::shared_ptr<const ActionParameters> Load(std::string_view file);
 
     // Makes a class of parameters loadable by its "type" name.
@@ -44,6 +45,7 @@ public:
     }
 
 private:
+    static std::shared_ptr<const ActionParameters> Read(std::string_view file);
     using Reader = std::shared_ptr<const ActionParameters> (*)(const nlohmann::json&,
                                                                const std::string& file);
     static void RegisterReader(const std::string& typeName, Reader reader);
