@@ -63,16 +63,17 @@ constexpr int kCoins = 500;
 struct LevelSize {
     int customers = 200;
     int machines = 100;
+    int coins = kCoins;  // made ahead in the pool
     int Columns() const {
         int columns = 1;
         while (columns * columns < machines)
             ++columns;
         return columns;
     }
-    // Half the floor's side: room for the grid and for the line, 0.5 units a customer.
+    // Half the floor's side: room for the grid and for the line, a unit a customer.
     float Half() const {
         const float grid = 8.f * static_cast<float>(Columns());
-        const float line = 0.5f * static_cast<float>(customers - machines);
+        const float line = static_cast<float>(customers - machines);
         return (std::max(grid, line) + 40.f) * 0.5f;
     }
     glm::vec3 MachinePosition(int i) const {
@@ -129,7 +130,7 @@ std::string LevelText(const LevelSize& size) {
           {"components",
            {{{"type", "Pool"},
              {"m_pooledItems",
-              {{{"m_template", "template:Coin"}, {"m_amount", kCoins}},
+              {{{"m_template", "template:Coin"}, {"m_amount", size.coins}},
                {{"m_template", "template:Wood"}, {"m_amount", 20}}}}}}}},
          {{"name", "AIManager"},
           {"components", {{{"type", "AIManager"}, {"m_workersConfig", {{"Workers", kinds}}}}}}},
@@ -156,7 +157,7 @@ std::string LevelText(const LevelSize& size) {
            {"transform", {{"position", {-edge, 0, edge - 4.f}}}},
            {"components",
             {{{"type", "WaitingLine"},
-              {"m_spacing", 0.5},
+              {"m_spacing", 1.0},
               {"m_size", size.customers - size.machines}}}}},
           {{"name", "Room1"},
            {"components", {{{"type", "Room"}}}},
@@ -203,11 +204,20 @@ public:
             line->NextClient(machine);
         while (!line->IsFull())
             ai->SpawnCustomer();
-        // The customers walk to their machines: at least 40 s, until every machine's customer
-        // asks (at most 150 s; a bigger level has farther to walk).
-        for (int i = 0; i < 9000; ++i) {
+        // Everybody put down near where they are going, so that a big level does not spend
+        // minutes walking: the line in its slots, the others 3 units short of their machines.
+        for (int i = 0; i < line->Count(); ++i)
+            line->CustomerAt(i)->WarpTo(line->GetSlotPosition(i));
+        for (AICustomer* c : ai->gameObject().GetComponentsInChildren<AICustomer>()) {
+            if (MachineElement* machine = c->Machine()) {
+                c->WarpTo(machine->transform().position() + glm::vec3(0.f, 0.f, 3.f));
+                c->MoveTo(machine->transform().position());
+            }
+        }
+        // Then until every machine's customer asks: at least 10 s, at most 60 s.
+        for (int i = 0; i < 3600; ++i) {
             Frame();
-            if (i >= 2400 && i % 60 == 0 && Working() >= size.machines) break;
+            if (i >= 600 && i % 60 == 0 && Working() >= size.machines) break;
         }
     }
     ~DemandLevel() {
@@ -296,8 +306,9 @@ BENCHMARK(BM_DemandFrame)
     ->Iterations(600);
 
 void BM_DemandChurn(benchmark::State& state) {
-    // The machines' coins fly to the player and come back to the pool; none are relaunched.
-    DemandLevel level({}, false);
+    // Nobody picks the paid coins up here (the player stands still): the pool is made big
+    // enough for every coin paid, as a level's pool is sized for its busiest moment.
+    DemandLevel level({200, 100, 1500}, false);
     long long frames = 0;
     long long served = 0;
     auto churn = [&] {
@@ -328,7 +339,7 @@ BENCHMARK(BM_DemandChurn)->Unit(benchmark::kMillisecond)->Iterations(1200);
 // machine worked on, the rest in line, coins in the pool.
 void BM_DemandScaling(benchmark::State& state) {
     const int customers = static_cast<int>(state.range(0));
-    DemandLevel level({customers, customers / 2}, false);
+    DemandLevel level({customers, customers / 2, kCoins}, false);
     for (int i = 0; i < 120; ++i)
         level.Frame();
     const Bench::Allocations before = Bench::AllocationCounts();
