@@ -286,8 +286,8 @@ int Customers(const DemandLevel& level) {
 
 void BM_DemandFrame(benchmark::State& state) {
     DemandLevel level({}, state.range(0) != 0);
-    for (int i = 0; i < 120; ++i)
-        level.Frame();  // pools and sequence frames warm
+    for (int i = 0; i < 600; ++i)
+        level.Frame();  // pools, sequence records and Bullet's arrays at their working size
     const Bench::Allocations before = Bench::AllocationCounts();
     long long frames = 0;
     for (auto _ : state) {
@@ -340,7 +340,7 @@ BENCHMARK(BM_DemandChurn)->Unit(benchmark::kMillisecond)->Iterations(1200);
 void BM_DemandScaling(benchmark::State& state) {
     const int customers = static_cast<int>(state.range(0));
     DemandLevel level({customers, customers / 2, kCoins}, false);
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 600; ++i)
         level.Frame();
     const Bench::Allocations before = Bench::AllocationCounts();
     long long frames = 0;
