@@ -7,6 +7,14 @@ if(IDLE_ASAN)
                                                 -fno-sanitize-recover=undefined)
   target_link_options(idle_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(IDLE_FUZZ)
+  # Every library is instrumented for coverage and both sanitizers; the fuzz targets add
+  # libFuzzer's main at link time.
+  target_compile_options(idle_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                                                -Wno-unknown-warning-option)
+  target_link_options(idle_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # idle_module(NAME SOURCES... DEPS ...): one library target for one engine module or framework
 # folder, with its folder as the public include root.

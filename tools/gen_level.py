@@ -97,6 +97,7 @@ COLORS = {
     "street": "#C9CED6",
     "wall": "#FFFFFF",
     "buy": "#FF9F43C0",         # the plate of a tile that can be bought now
+    "buy_paid": "#FFD54A",      # the part of that plate already paid
     "price_back": "#2B3445B0",  # behind the price, so white digits read on any floor
     "machine": "#4A5568",
     "accent": "#E5533D",
@@ -211,8 +212,11 @@ def tile_object(cells, distance, parent, cell):
             {"type": "BoxCollider", "isTrigger": True, "size": v3(TILE_SIZE - 1.6, 2, TILE_SIZE - 1.6)},
             {"type": "SubTrigger"},
         ],
+        # The plate, and its fill that grows from the centre as the tile is paid.
         "children": [mesh("Marker", "plane", COLORS["buy"], (0, -0.97, 0),
-                          (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6))],
+                          (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6)),
+                     {**mesh("Fill", "plane", COLORS["buy_paid"], (0, -0.96, 0),
+                             (TILE_SIZE - 1.6, 1, TILE_SIZE - 1.6)), "active": False}],
     }
     return {
         "name": tile_name(cell),
@@ -405,10 +409,6 @@ def room_object(room, cells, distance, parent):
 
 # --- Scene, templates and data assets --------------------------------------------------------
 
-def has_source(relative):
-    return os.path.exists(os.path.join(ROOT, relative))
-
-
 def marker(name, component, position):
     return {"name": name, "transform": {"position": v3(position[0], 0, position[1])},
             "components": [{"type": component}]}
@@ -417,8 +417,7 @@ def marker(name, component, position):
 def world_object(cells, distance, parent):
     street = floor("Street", -CELL / 2, CELL * 5 + CELL / 2, -15.0, -CELL / 2, COLORS["street"])
     line = {"name": "WaitingLine", "transform": {"position": v3(*WAITING_LINE[:1], 0, WAITING_LINE[1])}}
-    if has_source("game/characters/WaitingLine.h"):
-        line["components"] = [{"type": "WaitingLine", "m_spacing": 1.2, "m_size": 8}]
+    line["components"] = [{"type": "WaitingLine", "m_spacing": 1.2, "m_size": 8}]
     children = [marker("PlayerSpawn", "PlayerSpawn", PLAYER_SPAWN),
                 marker("CustomerSpawn", "CustomerSpawn", CUSTOMER_SPAWN),
                 marker("CustomerExit", "CustomerExit", CUSTOMER_EXIT),
@@ -432,13 +431,24 @@ def managers(pooled):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
         {"name": "StateManager", "components": [{"type": "StateManager"}]},
-        {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": "en"}]},
+        {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": ""}]},
         {"name": "RemoteConfigManager", "components": [{"type": "RemoteConfigManager"}]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        {"name": "ReviewDialogManager", "components": [{"type": "ReviewDialogManager"}]},
+        # The menu shows the player up close; play looks down on the start area from behind.
+        {"name": "CameraManager", "components": [{"type": "CameraManager",
+            "m_virtualCameras": "/VirtualCameras", "m_autolinkedCameras": [
+                {"StateId": "loading", "VirtualCamera": "/VirtualCameras/MenuCamera"},
+                {"StateId": "menu", "VirtualCamera": "/VirtualCameras/MenuCamera"},
+                {"StateId": "game", "VirtualCamera": "/VirtualCameras/GameCamera"}]}]},
+        # Lowers the render scale where the machine cannot hold the frame rate (in the window).
+        {"name": "PerfAdapter", "components": [{"type": "PerfAdapter", "TargetFramerate": 55}]},
+        # U hides the interface, for capturing the game.
+        {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/HUD"]}]},
         {"name": "CharactersManager", "components": [
             {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
         # Customers come in two kinds; workers carry the start area's resources, one kind a
@@ -505,20 +515,46 @@ def hud():
                      "color": "#FFFFFF"}]}]}]}
 
 
+# Play camera: from behind, 50 degrees down, 20 units from a point a little ahead of the
+# player (where the next tiles are), close enough that the start area fills the view.
+GAME_CAMERA_LOOK = [0, 1, 3]
+GAME_CAMERA_DISTANCE = 20
+GAME_CAMERA_PITCH = 50
+# Menu camera: low, behind and to the side, the player large in front of the start area.
+MENU_CAMERA_OFFSET = [4, 5.5, -7]
+MENU_CAMERA_LOOK = [0, 1.4, 0]
+
+
 def camera():
+    # The brain shows the live virtual camera and eases between them when the state changes.
     return {"name": "MainCamera", "components": [
-        {"type": "Camera"},
-        # From behind, 50 degrees down, close enough that the start area fills the view; the
-        # point looked at sits a little ahead of the player, where the next tiles are.
-        {"type": "CameraFollow", "target": "/Characters/Player", "distance": 20, "pitch": 50,
-         "offset": [0, 1, 3]}]}
+        {"type": "Camera"}, {"type": "CameraBrain", "blendTime": 1.2, "blend": "EaseInOut"},
+        {"type": "RenderPipelineSettings"}]}
+
+
+def virtual_cameras():
+    pitch = math.radians(GAME_CAMERA_PITCH)
+    game_offset = [GAME_CAMERA_LOOK[0],
+                   round(GAME_CAMERA_LOOK[1] + GAME_CAMERA_DISTANCE * math.sin(pitch), 3),
+                   round(GAME_CAMERA_LOOK[2] - GAME_CAMERA_DISTANCE * math.cos(pitch), 3)]
+    noise = {"type": "CameraNoise", "positionAmplitude": [0.35, 0.35, 0.1],
+             "rotationAmplitude": [0.5, 0.5, 0.8], "frequency": 6}
+    return {"name": "VirtualCameras", "children": [
+        {"name": "MenuCamera", "components": [
+            {"type": "VirtualCamera", "follow": "/Characters/Player",
+             "followOffset": MENU_CAMERA_OFFSET, "lookAt": "/Characters/Player",
+             "lookAtOffset": MENU_CAMERA_LOOK, "damping": 0.3, "fov": 42}, noise]},
+        {"name": "GameCamera", "components": [
+            {"type": "VirtualCamera", "follow": "/Characters/Player", "followOffset": game_offset,
+             "lookAt": "/Characters/Player", "lookAtOffset": GAME_CAMERA_LOOK, "damping": 0.15,
+             "fov": 50}, noise]}]}
 
 
 def build(sandbox):
     cells, distance, parent = plan_tiles()
     pooled = [("Coin", 40)] + [(pid.capitalize(), 12) for pid in RESOURCES]
     scene = {"name": "Main", "children": [managers(pooled), world_object(cells, distance, parent),
-                                          player_instance(), camera(), hud()]}
+                                          player_instance(), camera(), virtual_cameras(), hud()]}
     if sandbox:
         # The boot still assembles the world and places the player; without the AI manager no
         # customer or worker crosses the player's way, and haptics are logged, so that a run

@@ -1,12 +1,14 @@
 #include "Varo/FX/FXComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
+#include "Varo/FX/CameraManager.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/FX/Particles/ParticleManager.h"
 
 namespace Varo::FX {
 
 void RegisterFXComponents() {
+    Engine::RegisterComponent<CameraManager>("CameraManager");
     Engine::RegisterComponent<HapticManager>("HapticManager");
     Engine::RegisterComponent<Particles::ParticleManager>("ParticleManager");
 }

@@ -1,6 +1,6 @@
 #include "Varo/Core/GameCoreComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "Varo/Core/BaseGameManager.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"

@@ -1,8 +1,8 @@
 #include "Varo/Core/IdList.h"
 
+#include "Engine/JsonReader.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
-#include "Engine/Serialization.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Varo/Inputs/InputComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "Varo/Inputs/InputManager.h"
 
 namespace Varo::Inputs {

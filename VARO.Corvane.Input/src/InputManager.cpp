@@ -10,8 +10,6 @@ namespace Varo::Inputs {
 
 namespace {
 
-constexpr int kFire1 = 0;  // the left mouse button
-
 glm::vec3 ScreenPoint(const glm::vec2& p) {
     return {p.x, p.y, 0.f};
 }
@@ -49,15 +47,6 @@ void InputManager::HandleTouchInput() {
             ResolveButtonUp(position);
             break;
     }
-}
-
-void InputManager::HandleKeyboardInput() {
-    const glm::vec3 position = ScreenPoint(Engine::Input::mousePosition());
-    if (Engine::Input::GetMouseButtonDown(kFire1)) ResolveButtonDown(position);
-    if (Engine::Input::GetMouseButton(kFire1))
-        ResolveButtonHold(position);
-    else
-        ResolveButtonUp(position);
 }
 
 float InputManager::TimeSincePress() const {

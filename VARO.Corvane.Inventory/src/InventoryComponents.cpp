@@ -1,6 +1,6 @@
 #include "Varo/Inventory/InventoryComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "Varo/Inventory/InventoryManager.h"
 
 namespace Varo::Inventory {

@@ -1,6 +1,6 @@
 #include "actions/ActionComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "actions/StackAction.h"
 #include "actions/StackActionParameters.h"
 #include "actions/TerraformAction.h"

@@ -1,6 +1,9 @@
 #include "app/ComponentRegistration.h"
 
+#include "Corvane/Localize/LocalizeComponents.h"
 #include "Engine/AnimationComponents.h"
+#include "Engine/CameraComponents.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
 #include "Engine/Log.h"
@@ -19,6 +22,7 @@
 #include "Varo/Inputs/InputComponents.h"
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "Varo/UI/UIEffectsComponents.h"
 #include "actions/ActionComponents.h"
 #include "app/SandboxStart.h"
 #include "app/ScriptedStick.h"
@@ -39,11 +43,14 @@ void RegisterAllComponents() {
     Engine::RegisterNavigationComponents();
     Engine::RegisterUIComponents();
     Engine::RegisterRenderComponents();
+    Engine::RegisterCameraComponents();
     Engine::RegisterAnimationComponents();
     Engine::RegisterParticlesComponents();
     Varo::Inventory::RegisterInventoryComponents();
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
+    Corvane::Localize::RegisterLocalizeComponents();
+    Varo::UI::RegisterUIEffectsComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
     RegisterCharacterComponents();

@@ -15,12 +15,16 @@
 #include "app/ScriptedStick.h"
 #include "characters/Player.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string_view>
 
 namespace {
 constexpr int c_mouseFinger = 0;
 // Keys and the gamepad hold the stick this long at a time; held down, they renew it.
 constexpr double c_stickRenewSeconds = 0.1;
+// A smaller deflection (a resting gamepad stick) is no input.
+constexpr float c_stickDeadZone = 0.05f;
 }  // namespace
 
 DesktopFrontend::DesktopFrontend(Engine::Scene& scene) : m_scene(scene) {}
@@ -153,7 +157,7 @@ void DesktopFrontend::FeedStick() {
                   static_cast<float>(m_up) - static_cast<float>(m_down));
     if (glm::length(dir) > 1.f) dir = glm::normalize(dir);
     if (glm::length(m_padStick) > glm::length(dir)) dir = m_padStick;
-    if (glm::length(dir) < 0.05f) return;
+    if (glm::length(dir) < c_stickDeadZone) return;
     if (auto* stick = m_scene.GetSystem<ScriptedStick>()) stick->Hold(dir, c_stickRenewSeconds);
 }
 

@@ -1,15 +1,21 @@
 #include "app/GameApp.h"
 
+#include "Corvane/Localize/Localizer.h"
+#include "Engine/Device.h"
 #include "Engine/Log.h"
 #include "Engine/Prefs.h"
 #include "Engine/Random.h"
 #include "Engine/Resources.h"
 #include "Engine/SceneLoader.h"
+#include "Engine/Screen.h"
+#include "Engine/ScriptRunner.h"
 #include "Engine/Time.h"
 #include "app/BenchCrowd.h"
 #include "app/ComponentRegistration.h"
 #include "app/DesktopFrontend.h"
 #include "app/StateDump.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +31,10 @@
 namespace {
 constexpr double kDefaultPlaySeconds = 5.0;  // a run with no stop condition and no window
 }
+
+GameApp::GameApp() : m_script(std::make_unique<Engine::ScriptRunner>()) {}
+
+GameApp::~GameApp() = default;
 
 int GameApp::Run(int argc, char** argv) {
     auto parsed = Engine::ParseCommandLine(argc, argv);
@@ -90,6 +100,19 @@ int GameApp::Setup() {
     m_store = Engine::PrefsStore::Open(dataDir);
     Engine::Prefs::SetCurrent(m_store.get());
 
+    // A forced locale names a string file ("French") or a language by its code ("fr_FR.UTF-8").
+    std::string forcedLocale = m_options.locale;
+    if (!forcedLocale.empty() && forcedLocale.front() >= 'a' && forcedLocale.front() <= 'z') {
+        const auto language = Engine::Device::FindLanguage(forcedLocale);
+        if (!language) {
+            std::cerr << "--locale: no known language for \"" << forcedLocale << "\"\n";
+            return 2;
+        }
+        forcedLocale = language->name;
+    }
+    if (const auto& insets = m_options.safeArea)
+        Engine::Screen::SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
+
     Engine::Time::Reset();
     RegisterAllComponents();
     m_scene = std::make_unique<Engine::Scene>();
@@ -98,8 +121,12 @@ int GameApp::Setup() {
     const std::filesystem::path sceneFile = m_options.scene.empty()
                                                 ? assets / "scenes" / "Main.json"
                                                 : std::filesystem::path(m_options.scene);
+    // Selected before the scene loads, so its labels start in the forced locale, and again
+    // once it has, over whatever the scene's game manager chose at its creation.
+    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
     Engine::SceneLoader loader(*m_scene, assets / "templates");
     loader.LoadScene(sceneFile);
+    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
 
     if (!m_options.script.empty() && m_options.script != "-") {
         std::ifstream in(m_options.script);
@@ -109,7 +136,7 @@ int GameApp::Setup() {
         }
         InstallScriptCommands();
         std::string error;
-        if (!m_script.Load(in, m_options.script, error)) {
+        if (!m_script->Load(in, m_options.script, error)) {
             std::cerr << error << "\n";
             return 2;
         }
@@ -124,10 +151,11 @@ int GameApp::Setup() {
 bool GameApp::TimeIsUp() const {
     const auto& clock = Engine::Time::State();
     if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
-    if (m_options.seconds && clock.time + 1e-9 >= *m_options.seconds) return true;
+    if (m_options.seconds && clock.time + Engine::Time::kDeadlineSlack >= *m_options.seconds)
+        return true;
     if (!m_options.frames && !m_options.seconds) {
-        if (m_hasScript) return m_script.Finished() && clock.time > m_script.LastTime();
-        return clock.time + 1e-9 >= kDefaultPlaySeconds;
+        if (m_hasScript) return m_script->Finished() && clock.time > m_script->LastTime();
+        return clock.time + Engine::Time::kDeadlineSlack >= kDefaultPlaySeconds;
     }
     return false;
 }
@@ -138,7 +166,7 @@ void GameApp::Frame() {
 
 int GameApp::PlayHeadless() {
     while (!m_quit) {
-        if (m_hasScript) m_script.RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(Engine::Time::time());
         if (m_quit || TimeIsUp()) break;
         Frame();
     }
@@ -172,7 +200,7 @@ int GameApp::PlayWindowed() {
             m_quit = true;  // the window was closed: the quit notice has gone out
             break;
         }
-        if (m_hasScript) m_script.RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(Engine::Time::time());
         if (m_quit) break;
         if (bench ? benchFrames >= *m_options.benchFrames
                   : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) &&
@@ -209,31 +237,31 @@ int GameApp::PlayStream(std::istream& in) {
         }
         if (line->advance) {
             const double until = Engine::Time::time() + *line->advance;
-            while (!m_quit && Engine::Time::time() + 1e-9 < until)
+            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && Engine::Time::time() + 1e-9 < *line->t)
+            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < *line->t)
                 Frame();
-        m_script.Run(line->json);
+        m_script->Run(line->json);
         std::cout.flush();
     }
     return 0;
 }
 
 void GameApp::InstallScriptCommands() {
-    m_script.On("quit", [this](const nlohmann::json&) {
+    m_script->On("quit", [this](const nlohmann::json&) {
         m_scene->SendApplicationQuit();
         m_quit = true;
     });
-    m_script.On("pause", [this](const nlohmann::json& line) {
+    m_script->On("pause", [this](const nlohmann::json& line) {
         m_scene->SendApplicationPause(line.at("pause").get<bool>());
     });
-    m_script.On("dump", [this](const nlohmann::json& line) {
+    m_script->On("dump", [this](const nlohmann::json& line) {
         WriteDump(line.at("dump").get<std::string>());
     });
-    InstallGameScriptCommands(m_script, *m_scene);
+    InstallGameScriptCommands(*m_script, *m_scene);
 }
 
 void GameApp::Shutdown() {

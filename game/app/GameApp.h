@@ -6,16 +6,22 @@
 #include "Engine/CommandLine.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
-#include "Engine/ScriptRunner.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <istream>
 #include <memory>
 #include <string>
 
+namespace Engine {
+class ScriptRunner;
+}
+
 class GameApp {
 public:
+    GameApp();
+    ~GameApp();
+
     // Exit status: 0 normal end, 2 bad arguments or data files, 1 anything else.
     int Run(int argc, char** argv);
 
@@ -36,7 +42,7 @@ private:
     Engine::AppOptions m_options;
     std::unique_ptr<Engine::PrefsStore> m_store;
     std::unique_ptr<Engine::Scene> m_scene;
-    Engine::ScriptRunner m_script;
+    std::unique_ptr<Engine::ScriptRunner> m_script;
     bool m_hasScript = false;
     bool m_quit = false;
     bool m_shutDown = false;

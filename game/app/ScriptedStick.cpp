@@ -26,7 +26,7 @@ void ScriptedStick::OnEndOfFrame() {
         Engine::Input::FeedTouch(c_finger, Engine::TouchPhase::Moved, m_target);
         m_phase = Phase::Held;
     }
-    if (Engine::Time::time() + 1e-9 >= m_releaseTime) {
+    if (Engine::Time::time() + Engine::Time::kDeadlineSlack >= m_releaseTime) {
         Engine::Input::FeedTouch(c_finger, Engine::TouchPhase::Ended, m_target);
         m_phase = Phase::Idle;
     }

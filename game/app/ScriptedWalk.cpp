@@ -46,7 +46,7 @@ void ScriptedWalk::Steer() {
         return;
     }
     const double left = m_deadline - Engine::Time::time();
-    if (left <= 1e-9) {
+    if (left <= Engine::Time::kDeadlineSlack) {
         m_stick.Release();
         m_walking = false;
         Engine::Log::Warning("Script: walk_to " + PointText(m_target) + " timed out " +

@@ -1,8 +1,12 @@
 #include "app/StateDump.h"
 
+#include "Engine/Camera.h"
+#include "Engine/CameraBrain.h"
+#include "Engine/CameraNoise.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
+#include "Engine/VirtualCamera.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "characters/CharacterAction.h"
@@ -21,6 +25,8 @@
 #include "world/elements/StackItemElement.h"
 #include "world/ground/GroundTile.h"
 #include "world/machines/MachineElement.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <string_view>
@@ -163,6 +169,23 @@ nlohmann::json CustomersDump() {
     }
     return customers;
 }
+// The live virtual camera's name (null without a brain or a live camera), where the real
+// camera is, so that a script can follow a blend, and the live camera's shake (its noise's
+// amplitude gain, 0 at rest).
+nlohmann::json CameraDump(const Engine::Scene& scene) {
+    nlohmann::json out = {{"live", nullptr}, {"position", nullptr}, {"shake", 0.0}};
+    const Engine::Camera* camera = Engine::Camera::FindMain(scene);
+    if (!camera) return out;
+    const glm::vec3 p = camera->transform().position();
+    out["position"] = {p.x, p.y, p.z};
+    if (const auto* brain = camera->gameObject().GetComponent<Engine::CameraBrain>())
+        if (const Engine::VirtualCamera* live = brain->liveCamera()) {
+            out["live"] = live->gameObject().name();
+            if (const auto* noise = live->gameObject().GetComponent<Engine::CameraNoise>())
+                out["shake"] = noise->amplitudeGain();
+        }
+    return out;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -175,6 +198,7 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["session"] = SessionDump(prefs);
     dump["currencies"] = Currencies(prefs);
     dump["player"] = PlayerState(scene);
+    dump["camera"] = CameraDump(scene);
     dump["tiles"] = TilesDump();
     dump["elements"] = ElementsDump();
     dump["workers"] = WorkersDump();

@@ -2,7 +2,7 @@
 // The state dump: one JSON object describing the running game, for tests, tools and players
 // who drive the game from another program.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Engine {
 class Scene;

@@ -2,14 +2,11 @@
 // The kinds of character action. World pieces name them when they ask a character to start or
 // stop acting; None as a stop argument means every action.
 
+#include "Engine/EnumNames.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-namespace Engine {
-template <class E>
-struct EnumNames;
-}
 
 enum class ActionList : std::int32_t {
     None = 0,

@@ -3,6 +3,8 @@
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 
 namespace {

@@ -8,9 +8,10 @@
 // parameters register under their name with RegisterKind, so the actions that need more fields
 // bring their own class and find it again with a dynamic cast.
 
+#include "Engine/JsonReader.h"
 #include "characters/ActionList.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>
@@ -53,11 +54,7 @@ private:
     static void ReadFields(const nlohmann::json& j, T& out, const std::string& file);
 };
 
-#include "Engine/Serialization.h"
-
 template <class T>
 void ActionParameters::ReadFields(const nlohmann::json& j, T& out, const std::string& file) {
-    nlohmann::json fields = j;
-    fields.erase("type");
-    Engine::ReadAsset(fields, out, file);
+    Engine::ReadAsset(j, out, file, {"type"});
 }

@@ -1,11 +1,12 @@
 #include "characters/CharacterComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "characters/AnimationEventCatcher.h"
 #include "characters/ArrowIndicator.h"
 #include "characters/AttractionZone.h"
 #include "characters/AutoRotate.h"
 #include "characters/CharacterAnimator.h"
+#include "characters/CharacterRig.h"
 #include "characters/CharacterStack.h"
 #include "characters/Collectible.h"
 #include "characters/GaugeTake.h"
@@ -17,6 +18,7 @@
 void RegisterCharacterComponents() {
     Engine::RegisterComponent<Player>("Player");
     Engine::RegisterComponent<CharacterAnimator>("CharacterAnimator");
+    Engine::RegisterComponent<CharacterRig>("CharacterRig");
     Engine::RegisterComponent<AnimationEventCatcher>("AnimationEventCatcher");
     Engine::RegisterComponent<ArrowIndicator>("ArrowIndicator");
     Engine::RegisterComponent<GaugeTake>("GaugeTake");

@@ -1,6 +1,6 @@
 #include "demand/AIComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "characters/ActionFactory.h"
 #include "characters/Player.h"
 #include "demand/AICustomer.h"

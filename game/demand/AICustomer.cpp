@@ -29,6 +29,8 @@ constexpr const char* c_requestSequence = "Request";
 constexpr const char* c_leaveSequence = "LeaveMachine";
 constexpr const char* c_exitSequence = "WaitForExit";
 constexpr const char* c_watchSequence = "WatchMachine";
+// Units per second: an agent slower than this is stopped (the give-up clock runs).
+constexpr float c_walkingSpeed = 0.05f;
 
 // Reused by every request choice, so that choosing allocates nothing once warm.
 std::vector<StackItemElement*>& RequestCandidates() {
@@ -139,7 +141,7 @@ Engine::Sequence AICustomer::WatchMachine() {
         }
         Engine::NavMeshAgent* agent = Agent();
         const bool walking =
-            agent && agent->isActiveAndEnabled() && glm::length(agent->velocity()) > 0.05f;
+            agent && agent->isActiveAndEnabled() && glm::length(agent->velocity()) > c_walkingSpeed;
         stoppedFor = walking ? 0.f : stoppedFor + Engine::Time::deltaTime();
         if (stoppedFor >= c_giveUpSeconds) {
             GiveUpMachine("cannot be reached");

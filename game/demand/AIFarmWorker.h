@@ -1,6 +1,6 @@
 #pragma once
-// A worker of a farm resource. Its work loop is only a frame long: beyond standing with its
-// attraction zone, farm workers have no routine yet.
+// A worker of a farm resource. Its work loop lasts one frame: a farm worker stands with its
+// attraction zone and does nothing else.
 
 #include "Engine/Sequence.h"
 #include "demand/AIWorker.h"

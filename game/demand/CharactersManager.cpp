@@ -13,6 +13,8 @@
 #include "flow/FloatText.h"
 #include "flow/IGameWorld.h"
 
+#include <cmath>
+
 using Varo::Core::SaveManager;
 
 namespace {
@@ -41,7 +43,8 @@ std::optional<glm::vec3> CharactersManager::TextToPosition(std::string_view text
     const auto z =
         TextToFloat(second == std::string_view::npos ? text.substr(first + 1)
                                                      : text.substr(first + 1, second - first - 1));
-    if (!x || !z) return std::nullopt;
+    // "NaN" and "INF" read as floats, but no character can stand there.
+    if (!x || !z || !std::isfinite(*x) || !std::isfinite(*z)) return std::nullopt;
     return glm::vec3(*x, 0.f, *z);
 }
 

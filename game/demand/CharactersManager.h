@@ -50,7 +50,7 @@ public:
     // The preference key of the player's position.
     static std::string PlayerPositionKey();
     // The stored text of a position ("x;z", each as FloatToText writes it) and its reading
-    // back; none when the text does not hold two numbers separated by ';'.
+    // back; none when the text does not hold two finite numbers separated by ';'.
     static std::string PositionToText(const glm::vec3& position);
     static std::optional<glm::vec3> TextToPosition(std::string_view text);
 

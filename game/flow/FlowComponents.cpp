@@ -1,10 +1,16 @@
 #include "flow/FlowComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "flow/GameManager.h"
+#include "flow/PerfAdapter.h"
 #include "flow/RemoteConfigManager.h"
+#include "flow/ReviewDialogManager.h"
+#include "flow/UAModifier.h"
 
 void RegisterFlowComponents() {
     Engine::RegisterComponent<GameManager>("GameManager");
     Engine::RegisterComponent<RemoteConfigManager>("RemoteConfigManager");
+    Engine::RegisterComponent<ReviewDialogManager>("ReviewDialogManager");
+    Engine::RegisterComponent<PerfAdapter>("PerfAdapter");
+    Engine::RegisterComponent<UAModifier>("UAModifier");
 }

@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "Corvane/Localize/Localizer.h"
 #include "Engine/Input.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
@@ -38,7 +39,8 @@ GameManager* GameManager::Instance() {
 }
 
 void GameManager::Awake() {
-    // The localizer selects m_lang here, before the singleton registers, once it exists.
+    // The configured language, before anything registers; empty leaves the device's language.
+    if (!m_lang.empty()) Corvane::Localize::Localizer::SelectLocale(m_lang);
     BaseGameManager::Awake();
 }
 
@@ -46,8 +48,6 @@ void GameManager::Start() {
     Engine::Time::SetTargetFrameRate(kTargetFrameRate);
     m_startSessionTime = GameTime();
     if (StateManager* states = ListenToStateChanges()) states->ChangeState("loading");
-    // Currency changes (the review prompt and "tile_unlocked") are followed here once the
-    // inventory exists.
 }
 
 void GameManager::Update() {
@@ -74,10 +74,9 @@ void GameManager::OnStateChanged(const std::string& stateId) {
     } else if (stateId == "menu") {
         UpdateInitialCoins();
     } else if (stateId == "game") {
-        // Level-start analytics and the tutorial join here with their systems.
         if (IGameCharacters* characters = FindInScene<IGameCharacters>()) characters->StartGame();
     }
-    // "success" and "failed" carry level-end analytics only, which join with the analytics.
+    // "success" and "failed" change nothing here.
 }
 
 void GameManager::InitStack() {
@@ -85,11 +84,9 @@ void GameManager::InitStack() {
     m_retiredStack = std::move(m_operationStack);
     m_operationStack = std::make_unique<OperationStack>();
     OperationStack& stack = *m_operationStack;
+    // The boot list: the remote-config defaults, the world, then a short wait before the menu.
     stack.AddOperation(std::make_unique<RemoteConfigDefaults>());
-    // InitAds, ResolveConsentState, InitSingular, InitAnalytics, InitATE and InitRemoteConfig
-    // join here, in that order, with the services they bring up.
     stack.AddOperation(std::make_unique<InitWorld>());
-    // LoadFirstAds joins here with the ads.
     stack.AddOperation(std::make_unique<WaitSeconds>(kBootEndWait, this));
     stack.OnComplete.Subscribe(this, &GameManager::OnOperationStackComplete);
     stack.Launch();
@@ -144,18 +141,15 @@ float GameManager::GetIdleTime() const {
 void GameManager::TrackElementUnlocked(const std::string& elementName) {
     const float playTime = GetPlayTime();
     Engine::Log::Debug("Track " + elementName + " unlocked " + FloatToText(playTime));
-    // The analytics event elementName + "_unlocked" {"playtime"} is sent here with the facade.
 }
 
 void GameManager::TrackWorkerLevelUp(const std::string& workerResource, int level) {
     const float playTime = GetPlayTime();
     Engine::Log::Debug("Track " + workerResource + " worker level " + std::to_string(level) +
                        " pt " + FloatToText(playTime));
-    // The analytics event "worker_update" {"resource", "level", "playtime"} is sent here.
 }
 
 void GameManager::TrackMonumentFinished(const std::string& monumentName) {
     const float playTime = GetPlayTime();
     Engine::Log::Debug("Track " + monumentName + " finished " + FloatToText(playTime));
-    // The analytics event monumentName + "_finished" {"playtime"} is sent here.
 }

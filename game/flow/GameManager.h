@@ -10,10 +10,10 @@
 // "last_session" (see DateTime.h for the form); then the world is saved. A pause saves only
 // the world.
 //
-// Joining later, each with its own system: the locale choice at creation (localizer), level
-// analytics on "game" / "success" / "failed" and the tracking events (analytics), the tutorial
-// on "game", the review prompt on "bloc" changes (inventory, views), and the views of
-// AskReview / GiveRewardSeal / SetGameViewVisible.
+// The language is the scene's m_lang (a locale name such as "French"), selected at creation;
+// empty, the default, leaves the choice to the device's language. The tracking calls write
+// debug log lines and send no analytics event; "success" and "failed" change nothing here;
+// there is no tutorial, review prompt or reward view.
 
 #include "Varo/Core/BaseGameManager.h"
 #include "flow/OperationStack.h"
@@ -38,7 +38,7 @@ public:
     void CompleteLevel(bool hasWon) override;
     void OnStateChanged(const std::string& stateId) override;
 
-    // Locale selected at creation.
+    // Locale selected at creation ("French"); empty: the device's language.
     const std::string& Lang() const { return m_lang; }
     // Seconds of play over all recorded sessions plus the current one.
     float GetPlayTime() const;
@@ -48,7 +48,8 @@ public:
     // Game time at which the play time not yet added to "play_time" began.
     float StartSessionTime() const { return m_startSessionTime; }
 
-    // Reports the first showing of a named element, a worker level-up, a finished monument.
+    // Write a debug log line, with the play time, for the first showing of a named element, a
+    // worker level-up, a finished monument.
     void TrackElementUnlocked(const std::string& elementName);
     void TrackWorkerLevelUp(const std::string& workerResource, int level);
     void TrackMonumentFinished(const std::string& monumentName);
@@ -71,7 +72,7 @@ private:
     void EndSession();
     void SaveWorld();
 
-    std::string m_lang = "en";
+    std::string m_lang;
     float m_startSessionTime = 0.f;  // game seconds
     std::unique_ptr<OperationStack> m_operationStack;
     // A run replaced while it may still be on the call stack; dropped at the next replacement.

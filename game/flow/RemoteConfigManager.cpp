@@ -13,6 +13,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang 14).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 std::optional<int> TextToInt(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -24,9 +27,11 @@ std::optional<int> TextToInt(std::string_view text) {
 }
 
 int TruncateToInt(float value) {
+    // 2^31: the smallest float above int's range (int's largest value is not a float).
+    constexpr float kIntRangeEnd = -static_cast<float>(std::numeric_limits<int>::min());
     if (std::isnan(value)) return 0;
-    if (value >= 2147483648.f) return std::numeric_limits<int>::max();
-    if (value <= -2147483648.f) return std::numeric_limits<int>::min();
+    if (value >= kIntRangeEnd) return std::numeric_limits<int>::max();
+    if (value <= -kIntRangeEnd) return std::numeric_limits<int>::min();
     return static_cast<int>(value);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // Tuning values that can change without a release: an in-app table of defaults, read with the
-// kind of each key. Reads come from the defaults table until values have been fetched from the
-// remote service; the service and its fetch at boot plug in here with the boot step
-// InitRemoteConfig (Init, FetchDataAsync, reads from the service once m_fetchedFromRemote).
+// kind of each key. Reads come from the defaults table: nothing fetches values from a remote
+// service, so IsFetchedFromRemote stays false.
 //
 // A read of a key without a default, or of a kind the default cannot give, yields the neutral
 // value ("", false, 0) as documented per read below.
@@ -40,7 +39,7 @@ public:
     // otherwise 0.
     float GetFloatValue(std::string_view key) const;
 
-    // True once a fetch has come back successful; reads then go to the service.
+    // Whether values came from a remote service: always false, as no fetch is made.
     bool IsFetchedFromRemote() const { return m_fetchedFromRemote; }
     // Longest wait for the first fetch, milliseconds.
     int TimeOut() const { return m_timeOut; }

@@ -1,7 +1,7 @@
 #include "screens/CurrencyCounter.h"
 
+#include "Engine/ComponentRegistry.h"
 #include "Engine/GameObject.h"
-#include "Engine/Serialization.h"
 #include "Varo/Inventory/InventoryManager.h"
 
 using Varo::Inventory::InventoryManager;

@@ -1,7 +1,7 @@
 #pragma once
 // What the scene editor overlays on the world while a level is designed; no effect on play.
 
-#include "Engine/Serialization.h"
+#include "Engine/EnumNames.h"
 
 #include <array>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
+#include "Varo/FX/CameraManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/FloatText.h"
 #include "flow/GameManager.h"
@@ -17,6 +18,7 @@
 #include "world/ground/GroundTile.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -217,6 +219,9 @@ void World::UnlockTile(GroundTile*) {
 }
 
 void World::OnTileUnlocked(GroundTile&) {
+    // A tile the player has just bought: a shake marks it (restored tiles raise no event).
+    if (auto* cameras = Varo::FX::CameraManager::Instance())
+        cameras->Shake(c_unlockShakeSeconds, c_unlockShakeAmplitude);
     RefreshBuyAvailable();
     SaveWorld();
     RefreshManualUnlocks(true);
@@ -247,7 +252,8 @@ bool World::RebuildNavigationMesh() {
 int World::IdleUnits(float idleSeconds, float secondsPerUnit) {
     if (!(secondsPerUnit > 0.f) || !(idleSeconds > 0.f)) return -1;
     const double units = std::floor(static_cast<double>(idleSeconds) / secondsPerUnit);
-    return units >= 2147483647.0 ? 2147483647 : static_cast<int>(units);
+    constexpr int kMostUnits = std::numeric_limits<int>::max();
+    return units >= kMostUnits ? kMostUnits : static_cast<int>(units);
 }
 
 void World::RefreshIdleContent() {

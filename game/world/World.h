@@ -90,6 +90,10 @@ private:
     Engine::Sequence DelayClean();
     static std::uint64_t CellKey(int x, int y);
 
+    // The shake that marks an unlock: seconds, and the noise's frequency gain.
+    static constexpr float c_unlockShakeSeconds = 0.35f;
+    static constexpr float c_unlockShakeAmplitude = 2.f;
+
     float m_cellSize = 10.f;  // world units per grid cell
     std::vector<Engine::Handle<Room>> m_rooms;
     std::vector<Engine::Handle<GroundTile>> m_groundTiles;

@@ -1,6 +1,6 @@
 #include "world/WorldComponents.h"
 
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 #include "world/CustomerExit.h"
 #include "world/CustomerSpawn.h"
 #include "world/PlayerSpawn.h"

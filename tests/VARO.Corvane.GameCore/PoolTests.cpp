@@ -1,6 +1,6 @@
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Log.h"
 #include "Engine/SceneLoader.h"
-#include "Engine/Serialization.h"
 #include "GameCoreTestSupport.h"
 #include "TransformUtils.h"
 #include "Varo/Core/GameCoreComponents.h"

@@ -1,6 +1,8 @@
-#include "Engine/Serialization.h"
+#include "Engine/JsonReader.h"
 #include "GameCoreTestSupport.h"
 #include "Varo/Core/SaveManager.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

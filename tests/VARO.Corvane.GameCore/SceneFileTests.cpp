@@ -1,5 +1,6 @@
+#include "Engine/ComponentRegistry.h"
+#include "Engine/LoadError.h"
 #include "Engine/SceneLoader.h"
-#include "Engine/Serialization.h"
 #include "GameCoreTestSupport.h"
 #include "Varo/Core/BaseGameManager.h"
 #include "Varo/Core/GameCoreComponents.h"

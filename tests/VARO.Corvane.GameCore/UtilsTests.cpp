@@ -1,7 +1,7 @@
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Layers.h"
 #include "Engine/Random.h"
 #include "Engine/SceneLoader.h"
-#include "Engine/Serialization.h"
 #include "GameCoreTestSupport.h"
 #include "ListUtils.h"
 #include "TransformUtils.h"

@@ -293,23 +293,6 @@ TEST_F(InputTest, ACancelledTouchIsARelease) {
     EXPECT_FALSE(input->IsDown());
 }
 
-TEST_F(InputTest, MouseVariantPressesAndHoldsInTheSameFrame) {
-    Make(R"("m_holdEnabled": true)");
-    Input::FeedMousePosition({20, 30});
-    Input::FeedMouseButton(0, true);
-    Frame();
-    EXPECT_EQ(Take(), Events{}) << "the frame handler reads touches only";
-    input->HandleKeyboardInput();
-    EXPECT_EQ(Take(), (Events{"tapdown 20,30", "holdstart 20,30", "hold 0,0"}));
-    Input::FeedMouseButton(0, false);
-    Frame();
-    input->HandleKeyboardInput();
-    EXPECT_EQ(Take(), (Events{"holdstop 0,0", "tap 20,30"}));
-    Frame();
-    input->HandleKeyboardInput();
-    EXPECT_EQ(Take(), Events{}) << "no button, no press: the release does nothing";
-}
-
 TEST_F(InputTest, HoldValueIsOnlyWorkedOutForListeners) {
     Make(kStick);
     input->OnInputHoldMoveEvent.Clear();

@@ -29,6 +29,20 @@ TEST(BootTest, HeadlessRunDumpsStateAndLeavesTheStoreOnDisk) {
 TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {
     TempDir dir;
     const std::string bad = dir.Write("broken.json", "{ \"children\": [ { \"name\": 3 } ] }");
+    const std::string overflow = dir.Write(
+        "overflow.json", R"({ "children": [ { "transform": { "position": [0, 1e400, 0] } } ] })");
+    // 15,000 objects, each the only child of the one before; the error names the level at
+    // which the nesting bound (256 arrays and objects) is passed.
+    std::string nested, pointerAtBound;
+    for (int i = 0; i < 15000; ++i)
+        nested += R"({"children":[)";
+    for (int i = 0; i < 15000; ++i)
+        nested += "]}";
+    for (int i = 0; i < 128; ++i)
+        pointerAtBound += "/children/0";
+    const std::string deep = dir.Write("deep.json", nested);
+    const std::string deepMessage =
+        "deep.json: " + pointerAtBound + ": nested deeper than 256 levels";
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -40,6 +54,12 @@ TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {
         {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene",
           dir.str() + "/none.json"},
          "none.json: /: cannot be read"},
+        {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", overflow},
+         "overflow.json: /children/0/transform/position/1: not valid JSON: number overflow"},
+        {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", deep},
+         deepMessage.c_str()},
+        {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", "/dev/zero"},
+         "/dev/zero: /: larger than 64 MiB"},
     };
     for (const auto& c : cases) {
         auto r = RunGame(c.args);

@@ -1,7 +1,7 @@
 #include "Engine/AnimationComponents.h"
 
 #include "Engine/Animator.h"
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 
 namespace Engine {
 

@@ -2,8 +2,8 @@
 
 #include "Engine/AnimationEventReceiver.h"
 #include "Engine/GameObject.h"
+#include "Engine/LoadError.h"
 #include "Engine/Log.h"
-#include "Engine/Serialization.h"
 #include "Engine/Time.h"
 
 #include <algorithm>

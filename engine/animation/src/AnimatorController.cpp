@@ -1,7 +1,7 @@
 #include "Engine/AnimatorController.h"
 
+#include "Engine/JsonReader.h"
 #include "Engine/Resources.h"
-#include "Engine/Serialization.h"
 
 #include <algorithm>
 

@@ -37,6 +37,29 @@ bool ParseReal(std::string_view text, double& out) {
     return end == copy.c_str() + copy.size() && std::isfinite(out);
 }
 
+// Letters, digits and the marks of language names and POSIX locales; never a path.
+bool IsLocaleName(std::string_view text) {
+    if (text.empty() || text.size() > 64) return false;
+    for (char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '-' ||
+              c == '.' || c == '@' || c == '(' || c == ')'))
+            return false;
+    return text.find("..") == std::string_view::npos;
+}
+
+// "L,T,R,B": four whole numbers of pixels, 0 or more.
+bool ParseInsets(std::string_view text, std::array<int, 4>& out) {
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = text.find(',');
+        if ((i < 3) == (comma == std::string_view::npos)) return false;
+        long long v;
+        if (!ParseInteger(text.substr(0, comma), v) || v < 0 || v > 100000) return false;
+        out[static_cast<std::size_t>(i)] = static_cast<int>(v);
+        text = i < 3 ? text.substr(comma + 1) : std::string_view{};
+    }
+    return true;
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -111,6 +134,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dumpState)) return r;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (arg == "--locale") {
+            if (!value(v)) return r;
+            if (!IsLocaleName(v)) {
+                r.error =
+                    "--locale takes a locale name such as French or fr_FR (got \"" + v + "\")";
+                return r;
+            }
+            o.locale = v;
+        } else if (arg == "--safe-area") {
+            if (!value(v)) return r;
+            std::array<int, 4> insets{};
+            if (!ParseInsets(v, insets)) {
+                r.error = "--safe-area takes four pixel insets L,T,R,B, each 0 or more (got \"" +
+                          v + "\")";
+                return r;
+            }
+            o.safeArea = insets;
         } else {
             r.error = "unknown option \"" + arg + "\"";
             return r;
@@ -135,7 +175,9 @@ std::string Usage(std::string_view program) {
       << "  --script FILE       play an input script (JSON Lines; - for standard input)\n"
       << "  --dump-state FILE   write the state dump at the end, - for standard output\n"
       << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
-      << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n";
+      << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
+      << "  --locale NAME       force a locale: French, or a code such as fr or fr_FR.UTF-8\n"
+      << "  --safe-area L,T,R,B the screen's safe area as pixel insets (a phone's notch)\n";
     return s.str();
 }
 

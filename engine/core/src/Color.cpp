@@ -1,7 +1,6 @@
 #include "Engine/Color.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace Engine {
@@ -26,12 +25,22 @@ std::optional<Color> Color::FromHex(std::string_view hex) {
 }
 
 std::string Color::ToHex() const {
-    auto byte = [](float f) {
-        return static_cast<unsigned>(std::lround(std::clamp(f, 0.f, 1.f) * 255.f));
-    };
+    std::uint8_t bytes[4];
+    ToBytes(bytes);
     char buf[16];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", byte(r), byte(g), byte(b), byte(a));
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2], bytes[3]);
     return buf;
+}
+
+void Color::ToBytes(std::uint8_t out[4]) const {
+    out[0] = ComponentByte(r);
+    out[1] = ComponentByte(g);
+    out[2] = ComponentByte(b);
+    out[3] = ComponentByte(a);
+}
+
+std::uint8_t Color::ComponentByte(float component) {
+    return static_cast<std::uint8_t>(std::clamp(component, 0.f, 1.f) * 255.f + 0.5f);
 }
 
 Color Color::Lerp(const Color& x, const Color& y, float t) {

@@ -81,20 +81,36 @@ std::string LocaleFromEnvironment() {
     return {};
 }
 
-Language LanguageFromLocale(std::string_view locale) {
+namespace {
+
+// The language of a POSIX locale's language part; "C" and "POSIX" are English.
+std::optional<Language> FromLocale(std::string_view locale) {
     // language[_territory][.codeset][@modifier]; some systems write "pt-BR".
     const std::size_t end = locale.find_first_of("_-.@");
     std::string code(locale.substr(0, end));
+    if (code == "C" || code == "POSIX") return English();
     for (char& c : code) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         } else if (c < 'a' || c > 'z') {
-            return English();  // "C", "POSIX" pass this; digits and the like do not
+            return std::nullopt;  // digits and the like name no language
         }
     }
     for (const Entry& e : kLanguages)
-        if (e.code == code) return {std::string(e.name), std::string(e.code)};
-    return English();
+        if (e.code == code) return Language{std::string(e.name), std::string(e.code)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+Language LanguageFromLocale(std::string_view locale) {
+    return FromLocale(locale).value_or(English());
+}
+
+std::optional<Language> FindLanguage(std::string_view nameOrLocale) {
+    for (const Entry& e : kLanguages)
+        if (e.name == nameOrLocale) return Language{std::string(e.name), std::string(e.code)};
+    return FromLocale(nameOrLocale);
 }
 
 void Reset() {

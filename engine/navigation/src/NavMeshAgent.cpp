@@ -1,8 +1,8 @@
 #include "Engine/NavMeshAgent.h"
 
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
-#include "Engine/Serialization.h"
 #include "Engine/Time.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,6 +11,11 @@
 #include <cmath>
 
 namespace Engine {
+
+namespace {
+// Units per second: a slower agent keeps its facing rather than turn to its velocity's noise.
+constexpr float kMinTurningSpeed = 0.05f;
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Agent
@@ -167,7 +172,7 @@ void NavigationSystem::OnPostUpdate() {
         if (!a->m_updateRotation) continue;
         glm::vec3 v = m_crowd.Velocity(a->m_agent);
         v.y = 0.f;
-        if (glm::length(v) < 0.05f) continue;
+        if (glm::length(v) < kMinTurningSpeed) continue;
         const glm::quat target = LookRotation(v, {0, 1, 0}, t.rotation());
         const float maxStep = glm::radians(a->m_angularSpeed) * dt;
         const float angle =

@@ -57,11 +57,12 @@ int ToCount(float v) {
     return static_cast<int>(std::clamp(v, 0.0f, 1e7f));
 }
 // Whole cells in a length, forgiving float noise (2.0 / 0.2 is not quite 10).
+constexpr float kCellNoise = 1e-3f;  // cells
 int CellsCeil(float length, float cell) {
-    return ToCount(std::ceil(length / cell - 1e-3f));
+    return ToCount(std::ceil(length / cell - kCellNoise));
 }
 int CellsFloor(float length, float cell) {
-    return ToCount(std::floor(length / cell + 1e-3f));
+    return ToCount(std::floor(length / cell + kCellNoise));
 }
 
 // Names the first bad setting, or returns empty.

@@ -1,7 +1,7 @@
 #include "Engine/ParticlesComponents.h"
 
+#include "Engine/ComponentRegistry.h"
 #include "Engine/ParticleSystem.h"
-#include "Engine/Serialization.h"
 #include "Engine/TrailRenderer.h"
 
 namespace Engine {

@@ -1,7 +1,7 @@
 #include "Engine/PhysicsSystem.h"
 
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Scene.h"
-#include "Engine/Serialization.h"
 
 #include <algorithm>
 

@@ -12,6 +12,9 @@ namespace Engine {
 
 namespace {
 
+constexpr float kMinNearPlane = 1e-4f;  // metres: a nearer plane leaves no depth precision
+constexpr float kMinAspect = 1e-4f;     // width over height of a window shrunk to nothing
+
 Camera* FindEnabledCamera(const GameObject& go) {
     if (!go.activeInHierarchy()) return nullptr;
     for (const auto& c : go.components())
@@ -58,9 +61,9 @@ glm::mat4 Camera::ProjectionMatrix() const {
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     const float fov = glm::radians(std::clamp(m_fov, 1.f, 179.f));
-    const float nearPlane = std::max(1e-4f, m_near);
+    const float nearPlane = std::max(kMinNearPlane, m_near);
     const float farPlane = std::max(nearPlane * 1.001f, m_far);
-    return glm::perspective(fov, std::max(1e-4f, aspect), nearPlane, farPlane);
+    return glm::perspective(fov, std::max(kMinAspect, aspect), nearPlane, farPlane);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {

@@ -5,14 +5,6 @@
 
 namespace Engine::ProceduralTextures {
 
-namespace {
-
-std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-}
-
-}  // namespace
-
 Bitmap Stripes(int size, const Color& base, const Color& stripe, int count) {
     size = std::max(4, size);
     count = std::max(1, count);
@@ -25,7 +17,9 @@ Bitmap Stripes(int size, const Color& base, const Color& stripe, int count) {
         const float t = std::clamp((wave - 0.35f) / 0.3f, 0.f, 1.f);
         const Color c = Color::Lerp(base, stripe, t);
         for (int x = 0; x < size; ++x)
-            out.SetPixel(x, y, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
+            out.SetPixel(x, y,
+                         {Color::ComponentByte(c.r), Color::ComponentByte(c.g),
+                          Color::ComponentByte(c.b), Color::ComponentByte(c.a)});
     }
     return out;
 }
@@ -40,7 +34,7 @@ Bitmap SoftDisc(int size) {
             const float dy = (static_cast<float>(y) + 0.5f - half) / half;
             const float r = std::sqrt(dx * dx + dy * dy);
             const float a = std::clamp(1.f - r, 0.f, 1.f);
-            out.SetPixel(x, y, {255, 255, 255, Byte(a * a * (3.f - 2.f * a))});
+            out.SetPixel(x, y, {255, 255, 255, Color::ComponentByte(a * a * (3.f - 2.f * a))});
         }
     }
     return out;
@@ -56,7 +50,7 @@ Bitmap Circle(int size) {
             const float dy = static_cast<float>(y) + 0.5f - half;
             // Coverage of the pixel by the disc, over about one pixel of rim.
             const float a = std::clamp(half - 0.5f - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
-            out.SetPixel(x, y, {255, 255, 255, Byte(a)});
+            out.SetPixel(x, y, {255, 255, 255, Color::ComponentByte(a)});
         }
     }
     return out;

@@ -3,8 +3,9 @@
 #include "Engine/BlobShadow.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/MeshRenderer.h"
-#include "Engine/Serialization.h"
+#include "Engine/RenderPipelineSettings.h"
 
 namespace Engine {
 
@@ -13,6 +14,7 @@ void RegisterRenderComponents() {
     RegisterComponent<Camera>("Camera");
     RegisterComponent<CameraFollow>("CameraFollow");
     RegisterComponent<BlobShadow>("BlobShadow");
+    RegisterComponent<RenderPipelineSettings>("RenderPipelineSettings");
 }
 
 }  // namespace Engine

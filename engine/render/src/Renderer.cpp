@@ -134,16 +134,6 @@ glm::vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
 
-void ColorBytes(const Color& c, std::uint8_t out[4]) {
-    auto b = [](float v) {
-        return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-    };
-    out[0] = b(c.r);
-    out[1] = b(c.g);
-    out[2] = b(c.b);
-    out[3] = b(c.a);
-}
-
 // Grows a GL buffer to at least `bytes` (doubling) and fills it; the old storage is orphaned
 // so the driver need not wait for last frame's draws.
 void Upload(GLenum target, GLuint buffer, std::size_t& capacity, const void* data,
@@ -712,7 +702,7 @@ void Renderer::Impl::BuildEffects() {
             ParticleVertex v;
             v.position = p[k];
             v.uv = uv[k];
-            ColorBytes(c[k], v.color);
+            c[k].ToBytes(v.color);
             particleVertices.push_back(v);
         }
     };

@@ -14,16 +14,6 @@ namespace {
 
 constexpr float kItalicShear = 0.2f;  // x shift per unit of height above the baseline
 
-void ToBytes(const Color& c, std::uint8_t out[4]) {
-    auto b = [](float v) {
-        return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-    };
-    out[0] = b(c.r);
-    out[1] = b(c.g);
-    out[2] = b(c.b);
-    out[3] = b(c.a);
-}
-
 // Fill kinds as the 2D shader reads them.
 constexpr float kFillWhole = 0.f, kFillLinear = 1.f, kFillRadial = 2.f;
 
@@ -57,8 +47,8 @@ void ScreenBatch::Quad(const glm::vec2 corners[4], const glm::vec2 uvs[4],
         m_commands.push_back(c);
     }
     Vertex v;
-    ToBytes(color, v.color);
-    ToBytes(outline, v.outline);
+    color.ToBytes(v.color);
+    outline.ToBytes(v.outline);
     v.params = params;
     v.fill = fill;
     static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};

@@ -8,7 +8,10 @@
 #include "Engine/Image.h"
 #include "Engine/Label.h"
 #include "Engine/Log.h"
+#include "Engine/ParticleSystem.h"
 #include "Engine/Scene.h"
+#include "Engine/Transform.h"
+#include "Engine/UIParticleRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,8 +113,15 @@ void UIDrawList::CollectCanvases(const Scene& scene, const Camera* camera) {
             const glm::vec3 origin(m[3]);
             const glm::vec3 o = camera->WorldToScreenPoint(origin);
             if (o.z <= camera->nearClipPlane()) continue;
-            const glm::vec3 x = camera->WorldToScreenPoint(origin + glm::vec3(m[0]));
-            const glm::vec3 y = camera->WorldToScreenPoint(origin + glm::vec3(m[1]));
+            // World canvases face the camera: their axes are the camera's right and up at the
+            // canvas's own scale, so text, which is drawn upright on the screen, stays aligned
+            // with the images beside it from any angle, and no label is ever seen from behind.
+            const glm::quat view = camera->transform().rotation();
+            const glm::vec3 right = view * glm::vec3(1.f, 0.f, 0.f);
+            const glm::vec3 up = view * glm::vec3(0.f, 1.f, 0.f);
+            const glm::vec3 x =
+                camera->WorldToScreenPoint(origin + right * glm::length(glm::vec3(m[0])));
+            const glm::vec3 y = camera->WorldToScreenPoint(origin + up * glm::length(glm::vec3(m[1])));
             root.map = {glm::vec2(o), glm::vec2(x) - glm::vec2(o), glm::vec2(y) - glm::vec2(o)};
             root.depth = o.z;
             m_world.push_back(root);
@@ -145,6 +155,8 @@ void UIDrawList::Visit(const GameObject& go, const UIFrame& frame, const GroupSt
             AddImage(*image, rect, state.alpha, go);
         } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
             AddLabel(*label, rect, root.map.FontScale() * std::abs(frame.scale.y), state.alpha, go);
+        } else if (const auto* particles = dynamic_cast<const UIParticleRenderer*>(c.get())) {
+            AddParticles(*particles, frame, state.alpha, root, go);
         }
     }
     for (const auto& child : go.children()) {
@@ -174,6 +186,30 @@ void UIDrawList::AddImage(const Image& image, const Rect& rect, float alpha, con
     }
     if (item.color.a <= 0.f || rect.width <= 0.f || rect.height <= 0.f) return;
     m_items.push_back(item);
+}
+
+void UIDrawList::AddParticles(const UIParticleRenderer& renderer, const UIFrame& frame, float alpha,
+                              const RootCanvas& root, const GameObject& go) {
+    const ParticleSystem* system = go.GetComponent<ParticleSystem>();
+    if (!system || !system->enabled() || system->particleCount() == 0) return;
+    const UIParticleSpace space = UIParticleSpace::Of(go, frame);
+    const UISprite* sprite = UISprites::Find(renderer.sprite);
+    if (!sprite && !renderer.sprite.empty())
+        WarnMissingSprite("\"" + renderer.sprite + "\" (" + go.name() + ")");
+    const float side = space.CanvasScale();
+    for (const Particle& p : system->particles()) {
+        Color color = Faded(p.color, alpha);
+        if (sprite) color = Tinted(color, sprite->color);
+        const float size = p.size * side;
+        if (color.a <= 0.f || !(size > 0.f)) continue;
+        const glm::vec2 c = space.ToCanvas(p.position);
+        UIDrawItem item;
+        item.object = &go;
+        item.rect = root.map.Map({c.x - size * 0.5f, c.y - size * 0.5f, size, size});
+        item.color = color;
+        item.sprite = sprite;
+        m_items.push_back(item);
+    }
 }
 
 void UIDrawList::AddLabel(const Label& label, const Rect& rect, float scale, float alpha,

@@ -1,4 +1,4 @@
-#include "Engine/Serialization.h"
+#include "Engine/ComponentRegistry.h"
 
 namespace Engine {
 

@@ -1,6 +1,8 @@
 #include "Engine/Scene.h"
 
+#include "Engine/HandleRemapper.h"
 #include "Engine/Log.h"
+#include "Engine/MainThread.h"
 #include "Engine/Time.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@ namespace Engine {
 namespace {
 Scene* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
+constexpr float kFixedStepSlack = 1e-6f;  // seconds: frame times add up in floats
 }  // namespace
 
 Scene* Scene::Current() {
@@ -108,13 +111,6 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original,
     }
     return copy;
 }
-
-}  // namespace Engine
-
-// The handle remapper lives with the serialization code; cloning needs only this hook.
-#include "Engine/Serialization.h"
-
-namespace Engine {
 
 std::unique_ptr<GameObject> Scene::CloneDetached(const GameObject& original) {
     std::vector<std::pair<ObjectId, ObjectId>> map;
@@ -397,13 +393,15 @@ GameObject* Scene::Find(std::string_view path) const {
 
 void Scene::Frame(float realSeconds) {
     Time::BeginFrame(realSeconds);
+    // Completions of outside services reach the game here, before anything of the frame runs.
+    MainThread::Drain();
     m_sequences.BeginFrame();
     const auto& clock = Time::State();
 
     m_fixedAccumulator += clock.deltaTime;
     int steps = 0;
     const float step = clock.fixedDeltaTime;
-    while (m_fixedAccumulator + 1e-6f >= step && steps < kMaxFixedStepsPerFrame) {
+    while (m_fixedAccumulator + kFixedStepSlack >= step && steps < kMaxFixedStepsPerFrame) {
         m_fixedAccumulator -= step;
         ++steps;
         for (auto& s : m_systems)

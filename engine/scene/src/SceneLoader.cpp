@@ -1,7 +1,12 @@
 #include "Engine/SceneLoader.h"
 
+#include "Engine/ComponentRegistry.h"
+#include "Engine/JsonFile.h"
+#include "Engine/JsonReader.h"
 #include "Engine/Layers.h"
 #include "Engine/Resources.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -33,12 +38,23 @@ const nlohmann::json& ArrayAt(const nlohmann::json& j, std::string_view key,
     return *it;
 }
 
-nlohmann::json ParseFile(const std::string& text, const std::string& file) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw LoadError(file, "", std::string("not valid JSON: ") + e.what());
+// Levels of objects in a subtree, its root's included.
+std::size_t Height(const GameObject& root) {
+    std::size_t height = 0;
+    std::vector<std::pair<const GameObject*, std::size_t>> open{{&root, 1}};
+    while (!open.empty()) {
+        const auto [go, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const auto& child : go->children())
+            open.emplace_back(child.get(), level + 1);
     }
+    return height;
+}
+
+std::string TooDeep() {
+    return "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+           " levels (templates' objects included)";
 }
 
 }  // namespace
@@ -47,14 +63,15 @@ SceneLoader::SceneLoader(Scene& scene, std::filesystem::path templatesDir)
     : m_scene(scene), m_templatesDir(std::move(templatesDir)) {}
 
 std::vector<GameObject*> SceneLoader::LoadScene(const std::filesystem::path& file) {
-    auto text = Resources::ReadFile(file);
-    if (!text) throw LoadError(file.string(), "", "cannot be read");
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
+    if (!text) throw LoadError(file.string(), "", why);
     return LoadSceneText(*text, file.string());
 }
 
 std::vector<GameObject*> SceneLoader::LoadSceneText(const std::string& text,
                                                     const std::string& file) {
-    const nlohmann::json doc = ParseFile(text, file);
+    const nlohmann::json doc = ParseJson(text, file);
     if (!doc.is_object()) throw LoadError(file, "", "a scene file holds one object");
     Build build;
     build.ctx.file = file;
@@ -78,9 +95,17 @@ GameObject* SceneLoader::GetTemplate(const std::string& name) {
         throw LoadError(file.string(), "", "not a template name: \"" + name + "\"");
     if (std::find(m_loading.begin(), m_loading.end(), name) != m_loading.end())
         throw LoadError(file.string(), "", "template \"" + name + "\" contains itself");
-    auto text = Resources::ReadFile(file);
-    if (!text) throw LoadError(file.string(), "", "no template \"" + name + "\"");
-    const nlohmann::json doc = ParseFile(*text, file.string());
+    // A template whose root is an instance adds no object level; the chain has its own bound.
+    if (m_loading.size() >= kMaxObjectDepth)
+        throw LoadError(
+            file.string(), "",
+            "templates nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
+    if (!text)
+        throw LoadError(file.string(), "",
+                        std::filesystem::exists(file) ? why : "no template \"" + name + "\"");
+    const nlohmann::json doc = ParseJson(*text, file.string());
     if (!doc.is_object()) throw LoadError(file.string(), "", "a template file holds one object");
 
     m_loading.push_back(name);
@@ -101,21 +126,32 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(Build& build, const nlohman
                                                      const std::string& at) {
     const std::string& file = build.ctx.file;
     if (!j.is_object()) throw LoadError(file, at, "expected an object");
+    // This object stands at level m_depth + 1.
+    if (m_depth >= kMaxObjectDepth) throw LoadError(file, at, TooDeep());
     static const std::array<std::string_view, 8> known{
         "name", "active", "layer", "transform", "components", "children", "template", "comment"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(known.begin(), known.end(), it.key()) == known.end())
-            throw LoadError(file, at + "/" + it.key(), "unknown object field");
+            throw LoadError(file, at + "/" + PointerToken(it.key()), "unknown object field");
 
     JsonReader reader(j, at, build.ctx);
     std::unique_ptr<GameObject> go;
     if (auto t = j.find("template"); t != j.end()) {
         if (!t->is_string()) throw LoadError(file, at + "/template", "expected a template name");
+        // A template loaded here is built from this object's level; one loaded before is
+        // measured against it.
         GameObject* tmpl = GetTemplate(t->get<std::string>());
+        if (m_depth + Height(*tmpl) > kMaxObjectDepth)
+            throw LoadError(file, at + "/template", TooDeep());
         go = m_scene.CloneDetached(*tmpl);
     } else {
         go = m_scene.NewDetachedObject("GameObject");
     }
+    ++m_depth;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{m_depth};
 
     std::string name = go->name();
     reader("name", name);

@@ -161,15 +161,19 @@ void Transform::Rotate(const glm::vec3& eulerDegrees) {
     SetLocalRotation(m_localRotation * EulerDegrees(eulerDegrees));
 }
 
+namespace {
+constexpr float kMinDirectionLength = 1e-6f;  // a shorter vector has no usable direction
+}
+
 glm::quat LookRotation(const glm::vec3& dir, const glm::vec3& up, const glm::quat& fallback) {
     const float len = glm::length(dir);
-    if (len < 1e-6f) return fallback;
+    if (len < kMinDirectionLength) return fallback;
     const glm::vec3 f = dir / len;
     glm::vec3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) {
+    if (glm::length(r) < kMinDirectionLength) {
         // Looking straight along up: any right axis perpendicular to f will do.
         r = glm::cross(glm::vec3(1, 0, 0), f);
-        if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(0, 0, 1), f);
+        if (glm::length(r) < kMinDirectionLength) r = glm::cross(glm::vec3(0, 0, 1), f);
     }
     r = glm::normalize(r);
     const glm::vec3 u = glm::cross(f, r);

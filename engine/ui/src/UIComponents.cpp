@@ -3,9 +3,10 @@
 #include "Engine/Button.h"
 #include "Engine/Canvas.h"
 #include "Engine/CanvasGroup.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Image.h"
 #include "Engine/Label.h"
-#include "Engine/Serialization.h"
+#include "Engine/UIParticleRenderer.h"
 #include "Engine/UIRect.h"
 
 namespace Engine {
@@ -17,6 +18,7 @@ void RegisterUIComponents() {
     RegisterComponent<Image>("Image");
     RegisterComponent<Label>("Label");
     RegisterComponent<Button>("Button");
+    RegisterComponent<UIParticleRenderer>("UIParticleRenderer");
 }
 
 }  // namespace Engine

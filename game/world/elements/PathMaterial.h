@@ -1,7 +1,7 @@
 #pragma once
 // Scene-design data: which material draws each kind of path piece. Nothing reads it in play.
 
-#include "Engine/Serialization.h"
+#include "Engine/EnumNames.h"
 
 #include <array>
 #include <cstdint>

@@ -2,15 +2,21 @@
 
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
+#include "Engine/Transform.h"
 #include "Engine/Tweens.h"
+#include "Varo/FX/Particles/ParticleManager.h"
 #include "characters/Character.h"
 #include "world/WorldSave.h"
 #include "world/elements/GroundElement.h"
 #include "world/triggers/SubTrigger.h"
 
+#include <algorithm>
+
 namespace {
 constexpr float kModelPopSeconds = 0.5f;
 constexpr float kElementSpacingSeconds = 0.07f;
+// The burst that goes off when a bought tile pops up.
+constexpr const char* kUnlockBurst = "confetti_burst";
 
 // The character on the collider's object or its nearest ancestor that carries one.
 Character* CharacterOf(Engine::Collider& collider) {
@@ -26,6 +32,9 @@ void GroundTile::Init() {
     if (Engine::GameObject* model = m_model.Get())
         m_originalScale = model->transform().localScale();
     if (GroundPrice* price = m_price.Get()) price->Init();
+    // The plate's fill, which grows as the tile is paid (optional content).
+    m_paidFill = gameObject().FindChild("BuyZone/Fill");
+    if (Engine::GameObject* fill = m_paidFill.Get()) m_fillScale = fill->transform().localScale();
     m_elements.clear();
     m_buyCollider = gameObject().GetComponentInChildren<SubTrigger>(true);
     if (SubTrigger* zone = m_buyCollider.Get()) {
@@ -49,7 +58,21 @@ void GroundTile::UpdateUnlockState(int currencyAmount, bool animate) {
     if (Engine::GameObject* model = m_model.Get()) model->SetActive(m_unlocked);
     if (m_unlocked && animate) Show();
     if (GroundPrice* price = m_price.Get()) price->SetPrice(m_currencyAmountLeft, false);
+    UpdatePaidFill();
     UpdateBuyable();
+}
+
+void GroundTile::UpdatePaidFill() {
+    Engine::GameObject* fill = m_paidFill.Get();
+    if (!fill) return;
+    const float paid =
+        m_currencyAmount > 0
+            ? std::clamp(1.f - static_cast<float>(m_currencyAmountLeft) / m_currencyAmount, 0.f,
+                         1.f)
+            : 0.f;
+    fill->SetActive(paid > 0.f);
+    // The fill grows from the plate's centre, over its whole area at the last coin.
+    fill->transform().SetLocalScale({m_fillScale.x * paid, m_fillScale.y, m_fillScale.z * paid});
 }
 
 void GroundTile::ForceUnlock(bool animate) {
@@ -98,6 +121,9 @@ void GroundTile::NotifyUnlocked() {
 }
 
 Engine::Sequence GroundTile::Reveal() {
+    if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())
+        particles->CreateParticle(kUnlockBurst, transform().position() + glm::vec3(0.f, 0.5f, 0.f),
+                                  true);
     if (Engine::GameObject* model = m_model.Get()) {
         model->SetActive(true);
         model->transform().SetLocalScale(glm::vec3(0.f));

@@ -75,6 +75,7 @@ public:
 
 private:
     Engine::Sequence Reveal();
+    void UpdatePaidFill();
     void OnBuyZoneEnter(Engine::Collider& other);
     void OnBuyZoneExit(Engine::Collider& other);
 
@@ -88,6 +89,8 @@ private:
     // Run-time state.
     Engine::Handle<GroundPrice> m_price;
     Engine::Handle<Engine::GameObject> m_model;
+    Engine::Handle<Engine::GameObject> m_paidFill;  // "BuyZone/Fill", scaled by the share paid
+    glm::vec3 m_fillScale{1.f};
     int m_gridX = 0;
     int m_gridY = 0;
     bool m_unlocked = false;

@@ -1,7 +1,7 @@
 #pragma once
 // How a ground tile gets unlocked.
 
-#include "Engine/Serialization.h"
+#include "Engine/EnumNames.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "world/machines/MachineElement.h"
 
 #include "Engine/GameObject.h"
+#include "Varo/FX/CameraManager.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/FX/Particles/ParticleManager.h"
 #include "Varo/Tools/Pool/Pool.h"
@@ -11,6 +12,9 @@
 namespace {
 constexpr float kDropHeight = 2.f;
 constexpr float kDropMultiplier = 2.f;
+// A short, light shake of the view on every payout.
+constexpr float kPayoutShakeSeconds = 0.2f;
+constexpr float kPayoutShakeAmplitude = 1.5f;
 }  // namespace
 
 void MachineElement::Init() {
@@ -48,4 +52,6 @@ void MachineElement::DropMoney(int value) {
     if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())
         particles->CreateParticle("confetti_burst", at, true);
     if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticMediumImpact();
+    if (auto* cameras = Varo::FX::CameraManager::Instance())
+        cameras->Shake(kPayoutShakeSeconds, kPayoutShakeAmplitude);
 }

@@ -1,8 +1,10 @@
 #include "AnimationFixture.h"
 
 #include "Engine/AnimatorController.h"
+#include "Engine/LoadError.h"
 #include "Engine/Log.h"
-#include "Engine/Serialization.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace Engine;
 using namespace EngineTest;

@@ -43,10 +43,25 @@ TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
         {{"--seed", "-1"}, "--seed takes a whole number"},
         {{"--scene"}, "--scene needs a value"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--locale", "../../etc/passwd"}, "--locale takes a locale name"},
+        {{"--locale", ""}, "--locale takes a locale name"},
+        {{"--safe-area", "0,88,0"}, "--safe-area takes four pixel insets"},
+        {{"--safe-area", "0,88,0,34,1"}, "--safe-area takes four pixel insets"},
+        {{"--safe-area", "0,-1,0,34"}, "--safe-area takes four pixel insets"},
+        {{"--safe-area", "0,,0,34"}, "--safe-area takes four pixel insets"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
         EXPECT_FALSE(r.ok());
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
     }
+}
+
+TEST(CommandLineTest, LocaleAndSafeArea) {
+    auto r = ParseCommandLine({"--locale", "fr_FR.UTF-8", "--safe-area", "0,88,0,34"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.locale, "fr_FR.UTF-8");
+    EXPECT_EQ(r.options.safeArea, (std::array<int, 4>{0, 88, 0, 34}));
+    EXPECT_EQ(ParseCommandLine({"--locale", "Chinese (Simplified)"}).options.locale,
+              "Chinese (Simplified)");
 }

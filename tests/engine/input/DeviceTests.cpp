@@ -42,6 +42,28 @@ TEST(DeviceTest, LanguageFromLocale) {
     }
 }
 
+TEST(DeviceTest, FindLanguageByNameCodeOrLocale) {
+    struct Case {
+        const char* text;
+        const char* name;  // none: no language
+    } cases[] = {
+        {"French", "French"},      {"fr", "French"},
+        {"fr_FR.UTF-8", "French"}, {"Norwegian", "Norwegian"},
+        {"C", "English"},          {"POSIX", "English"},
+        {"english", nullptr},      {"xx_YY", nullptr},
+        {"Klingon", nullptr},      {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto lang = Device::FindLanguage(c.text);
+        if (c.name) {
+            ASSERT_TRUE(lang) << c.text;
+            EXPECT_EQ(lang->name, c.name) << c.text;
+        } else {
+            EXPECT_FALSE(lang) << c.text << " -> " << lang->name;
+        }
+    }
+}
+
 // Sets or unsets one environment variable for the lifetime of the object.
 class ScopedEnv {
 public:

@@ -1,6 +1,5 @@
-// Drawing through a real window: run under xvfb-run (the test registration does), where Mesa's
-// software rasteriser draws. Skipped where no display can be had. Screenshots go to
-// <build>/screenshots/ for a person to look at.
+// The renderer drawing through a real window (WindowFixture.h: under xvfb-run, skipped where no
+// display can be had; screenshots in <build>/screenshots/).
 
 #include "Engine/BlobShadow.h"
 #include "Engine/Camera.h"
@@ -13,6 +12,7 @@
 #include "Engine/SceneLoader.h"
 #include "Engine/Time.h"
 #include "Engine/Window.h"
+#include "WindowFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,24 +22,13 @@
 #include <memory>
 
 using namespace Engine;
+using RenderTest::At;
+using RenderTest::ScreenshotPath;
 
 namespace {
 
-std::string ScreenshotPath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(IDLE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
 float Luma(glm::u8vec4 p) {
     return 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b;
-}
-
-// A pixel by screen coordinates (origin bottom-left), from an image stored top row first.
-glm::u8vec4 At(const Bitmap& image, glm::vec2 screen) {
-    const int x = std::clamp(static_cast<int>(screen.x), 0, image.width - 1);
-    const int y = std::clamp(image.height - 1 - static_cast<int>(screen.y), 0, image.height - 1);
-    return image.Pixel(x, y);
 }
 
 float MeanLuma(const Bitmap& image, glm::vec2 center, int radius) {
@@ -51,42 +40,12 @@ float MeanLuma(const Bitmap& image, glm::vec2 center, int radius) {
     return sum / static_cast<float>(n);
 }
 
-class RenderWindow : public ::testing::Test {
+class RenderWindow : public RenderTest::WindowFixture {
 protected:
     static void SetUpTestSuite() {
         RegisterRenderComponents();
-        std::string reason;
-        if (!Window::HasDisplay(&reason)) {
-            s_skipReason = reason;
-            return;
-        }
-        s_window = std::make_unique<Window>();
-        WindowSettings settings;
-        settings.title = "render tests";
-        settings.vsync = false;
-        if (!s_window->Create(settings)) {
-            s_skipReason = s_window->lastError();
-            s_window.reset();
-            return;
-        }
-        s_renderer = std::make_unique<Renderer>();
-        if (!s_renderer->Init()) s_renderer.reset();
+        OpenWindow("render tests");
     }
-    static void TearDownTestSuite() {
-        s_renderer.reset();
-        s_window.reset();
-    }
-    void SetUp() override {
-        if (!s_window) GTEST_SKIP() << s_skipReason;
-        ASSERT_TRUE(s_renderer) << "the renderer failed to start";
-        Time::Reset();
-        Scene::SetCurrent(&scene);
-    }
-    void TearDown() override { Scene::SetCurrent(nullptr); }
-
-    Renderer& renderer() { return *s_renderer; }
-    Window& window() { return *s_window; }
-    glm::ivec2 size() { return s_window->drawableSize(); }
 
     // One frame of the scene, read back before the swap.
     Bitmap Draw() {
@@ -114,11 +73,6 @@ protected:
         mr->SetColor(*Color::FromHex(hex));
         return mr;
     }
-
-    Scene scene;
-    static inline std::unique_ptr<Window> s_window;
-    static inline std::unique_ptr<Renderer> s_renderer;
-    static inline std::string s_skipReason;
 };
 
 // The look of the game in one scene: tiles, crates, a treadmill, coins, trees, the player and

@@ -326,9 +326,10 @@ TEST_F(UIDrawListTest, WorldCanvasesSitAtTheirPlaceFarFirstAndUnderTheScreenCanv
     const float width =
         camera->WorldToScreenPoint({1, 0, 0}).x - camera->WorldToScreenPoint({-1, 0, 0}).x;
     EXPECT_NEAR(nearImage.rect.width, width, width * 0.02f);
-    // The canvas stands upright, seen from 45 degrees above: its height shrinks on the screen,
-    // and text is sized by the canvas's up axis as the camera sees it.
-    EXPECT_LT(nearImage.rect.height, width * 0.2f);
+    // The canvas stands upright, seen from 45 degrees above, yet faces the camera: it keeps its
+    // proportions on the screen (text upright beside its images), and text is sized by the
+    // canvas's up axis as the camera sees it.
+    EXPECT_NEAR(nearImage.rect.height, width * 0.2f, width * 0.005f);
     EXPECT_NEAR(nearText.fontSize / 36.f, nearImage.rect.height / 40.f, 1e-3f);
 
     // Without a camera there is nowhere to put them.

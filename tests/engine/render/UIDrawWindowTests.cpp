@@ -1,5 +1,5 @@
-// The scene's UI and effects drawn through a real window (under xvfb-run, as the registration
-// does); skipped where no display can be had. Screenshots go to <build>/screenshots/.
+// The scene's UI and effects drawn through a real window (WindowFixture.h: under xvfb-run,
+// skipped where no display can be had; screenshots in <build>/screenshots/).
 
 #include "Engine/Camera.h"
 #include "Engine/Canvas.h"
@@ -19,6 +19,7 @@
 #include "Engine/UIRect.h"
 #include "Engine/UISprites.h"
 #include "Engine/Window.h"
+#include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +27,10 @@
 #include <memory>
 
 using namespace Engine;
+using RenderTest::At;
+using RenderTest::ScreenshotPath;
 
 namespace {
-
-std::string ScreenshotPath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(IDLE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-// A pixel by screen coordinates (origin bottom-left), from an image stored top row first.
-glm::u8vec4 At(const Bitmap& image, glm::vec2 screen) {
-    const int x = std::clamp(static_cast<int>(screen.x), 0, image.width - 1);
-    const int y = std::clamp(image.height - 1 - static_cast<int>(screen.y), 0, image.height - 1);
-    return image.Pixel(x, y);
-}
 
 bool IsGold(glm::u8vec4 p) {
     return p.r > 200 && p.g > 140 && p.b < 110;
@@ -56,46 +46,21 @@ int Count(const Bitmap& image, const Rect& r, Test&& test) {
     return n;
 }
 
-class UIDrawWindow : public ::testing::Test {
+class UIDrawWindow : public RenderTest::WindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        std::string reason;
-        if (!Window::HasDisplay(&reason)) {
-            s_skipReason = reason;
-            return;
-        }
-        s_window = std::make_unique<Window>();
-        WindowSettings settings;
-        settings.title = "ui drawing tests";
-        settings.vsync = false;
-        if (!s_window->Create(settings)) {
-            s_skipReason = s_window->lastError();
-            s_window.reset();
-            return;
-        }
-        s_renderer = std::make_unique<Renderer>();
-        if (!s_renderer->Init()) s_renderer.reset();
-    }
-    static void TearDownTestSuite() {
-        s_renderer.reset();
-        s_window.reset();
-    }
+    static void SetUpTestSuite() { OpenWindow("ui drawing tests"); }
     void SetUp() override {
-        if (!s_window) GTEST_SKIP() << s_skipReason;
-        ASSERT_TRUE(s_renderer) << "the renderer failed to start";
-        Time::Reset();
+        WindowFixture::SetUp();
+        if (!Ready()) return;
         UISprites::Reset();
-        Scene::SetCurrent(&scene);
         const glm::ivec2 size = s_window->drawableSize();
         Screen::SetResolution(size.x, size.y);
     }
     void TearDown() override {
-        Scene::SetCurrent(nullptr);
+        WindowFixture::TearDown();
         Screen::Reset();
         UISprites::Reset();
     }
-
-    Renderer& renderer() { return *s_renderer; }
 
     // One frame as the game draws it: UI and effects handed over, then the scene rendered.
     Bitmap Draw() {
@@ -132,11 +97,6 @@ protected:
         go->AddComponent<UIRect>()->SetSizeDelta(size);
         return go;
     }
-
-    Scene scene;
-    static inline std::unique_ptr<Window> s_window;
-    static inline std::unique_ptr<Renderer> s_renderer;
-    static inline std::string s_skipReason;
 };
 
 TEST_F(UIDrawWindow, CanvasesLabelsSpritesAndEffectsShowWhereTheyAreLaidOut) {

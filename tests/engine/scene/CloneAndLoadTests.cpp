@@ -1,5 +1,7 @@
+#include "Engine/ComponentRegistry.h"
+#include "Engine/EnumNames.h"
+#include "Engine/LoadError.h"
 #include "Engine/SceneLoader.h"
-#include "Engine/Serialization.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // canvas; a pool with one stackable item kind and a coin.
 
 #include "Engine/AnimationComponents.h"
+#include "Engine/ComponentRegistry.h"
 #include "Engine/Device.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
 #include "Engine/RenderComponents.h"
 #include "Engine/SceneLoader.h"
-#include "Engine/Serialization.h"
 #include "Engine/UIComponents.h"
 #include "GameCoreTestSupport.h"
 #include "Platform/Haptics.h"

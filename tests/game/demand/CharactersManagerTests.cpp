@@ -38,7 +38,8 @@ TEST(CharacterPositionTextTest, WritesXAndZAndReadsThemBackOnTheGround) {
 
 TEST(CharacterPositionTextTest, ReadsTheFirstTwoPartsOnly) {
     EXPECT_EQ(CharactersManager::TextToPosition("1;2;3"), glm::vec3(1, 0, 2));
-    for (const char* bad : {"", "1", ";", "1;", ";2", "a;2", "1;b", "1,5;2"})
+    for (const char* bad :
+         {"", "1", ";", "1;", ";2", "a;2", "1;b", "1,5;2", "NaN;1", "1;INF", "-INF;0"})
         EXPECT_FALSE(CharactersManager::TextToPosition(bad)) << '"' << bad << '"';
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace Engine;
@@ -61,7 +62,7 @@ TEST_F(RemoteConfigTest, ReadsConvertBetweenKinds) {
     } cases[] = {
         {"f", "2.75", true, 2, 2.75f},
         {"neg", "-2.75", true, -2, -2.75f},  // towards zero
-        {"big", "1E+20", true, 2147483647, 1e20f},
+        {"big", "1E+20", true, std::numeric_limits<int>::max(), 1e20f},
         {"i", "7", true, 7, 7.f},
         {"zero", "0", false, 0, 0.f},
         {"b", "true", true, 1, 1.f},

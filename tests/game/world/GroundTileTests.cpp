@@ -157,3 +157,30 @@ TEST_F(GroundTileTest, RestoredPositiveAmountLocksAgainAndNegativeMeansFullPrice
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroundTileTest, ThePlatesFillGrowsWithTheShareAlreadyPaid) {
+    json tile = TileJson("T", 0, 0, "Currency", 40);
+    tile["children"][2]["children"] = {
+        {{"name", "Fill"}, {"active", false}, {"transform", {{"scale", {6, 1, 6}}}}}};
+    Load(SceneJson({RoomJson("Room1", {tile}, json::array())}));
+    Assemble();
+    GroundTile& t = *TileAt(0, 0);
+    Engine::GameObject* fill = t.gameObject().FindChild("BuyZone/Fill");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_FALSE(fill->activeSelf()) << "nothing paid yet";
+    struct Case {
+        int left;
+        float share;
+    } cases[] = {{30, 0.25f}, {10, 0.75f}, {40, 0.f}, {1, 0.975f}};
+    for (const auto& c : cases) {
+        t.UpdateUnlockState(c.left, false);
+        EXPECT_EQ(fill->activeSelf(), c.share > 0.f) << c.left;
+        EXPECT_NEAR(fill->transform().localScale().x, 6.f * c.share, 1e-4f) << c.left;
+        EXPECT_NEAR(fill->transform().localScale().z, 6.f * c.share, 1e-4f) << c.left;
+        EXPECT_FLOAT_EQ(fill->transform().localScale().y, 1.f);
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ TEST(WorldSaveTest, GridCellsRoundHalvesToEven) {
         {0.f, 0.f, 10.f, 0, 0},
         {12.f, -18.f, 6.f, 2, -3},
         {9.f, 3.f, 6.f, 2, 0},
-        {1e12f, -1e12f, 10.f, 2147483520, -2147483647 - 1},
+        {1e12f, -1e12f, 10.f, 2147483520, std::numeric_limits<int>::min()},
     };
     for (const auto& c : cases) {
         const auto cell = WorldSave::CellOf({c.x, 7.f, c.z}, c.cellSize);

@@ -2,13 +2,13 @@
 // Shared pieces of the world suites: scene-file builders for rooms, tiles and elements, and a
 // fixture with physics, navigation and tweens, a settings gateway and an in-memory store.
 
+#include "Engine/ComponentRegistry.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/PhysicsSystem.h"
 #include "Engine/RenderComponents.h"
 #include "Engine/SceneLoader.h"
-#include "Engine/Serialization.h"
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "GameCoreTestSupport.h"

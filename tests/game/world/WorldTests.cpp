@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace WorldTest;
 
 namespace {
@@ -259,8 +261,10 @@ TEST(WorldIdleTest, IdleTimeGivesWholeUnits) {
         float idle, perUnit;
         int units;
     } cases[] = {
-        {150.f, 60.f, 2},  {59.f, 60.f, 0}, {60.f, 60.f, 1},   {150.f, 0.f, -1},
-        {150.f, -5.f, -1}, {0.f, 60.f, -1}, {-30.f, 60.f, -1}, {1e30f, 1e-10f, 2147483647},
+        {150.f, 60.f, 2},  {59.f, 60.f, 0},
+        {60.f, 60.f, 1},   {150.f, 0.f, -1},
+        {150.f, -5.f, -1}, {0.f, 60.f, -1},
+        {-30.f, 60.f, -1}, {1e30f, 1e-10f, std::numeric_limits<int>::max()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(World::IdleUnits(c.idle, c.perUnit), c.units) << c.idle << "/" << c.perUnit;

@@ -1,7 +1,7 @@
 #pragma once
 // What a hold move and a hold stop report for the finger's current position.
 
-#include "Engine/Serialization.h"
+#include "Engine/EnumNames.h"
 
 #include <array>
 #include <cstdint>

@@ -44,12 +44,9 @@ public:
     // Runs HandleTouchInput, and nothing else.
     void Update() override;
 
-    // Reads the first touch and resolves it as a press, a hold frame or a release.
+    // Reads the first touch and resolves it as a press, a hold frame or a release. On the
+    // desktop the mouse arrives as that touch (the frontend feeds it to the engine's input).
     void HandleTouchInput();
-    // The desktop variant: the left mouse button ("Fire1") as the finger. The frame of the
-    // press runs both the press and a hold frame; every frame without the button runs a
-    // release, which does nothing unless a press is in progress.
-    void HandleKeyboardInput();
 
     // True while a press is in progress.
     bool IsDown() const { return m_tapDown; }

@@ -1,7 +1,7 @@
 #pragma once
 // Where an item stands for the player. Stored as its integer value under "ItemState" + id.
 
-#include "Engine/Serialization.h"
+#include "Engine/EnumNames.h"
 
 #include <array>
 

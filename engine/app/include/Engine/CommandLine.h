@@ -2,6 +2,7 @@
 // The game binary's command line. Parsing is strict: an unknown option, a missing value or a
 // value that is not wholly a number of the right range is an error with a message.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ struct AppOptions {
     std::string dumpState;                 // state dump file at the end, "-" for standard output
     std::string screenshot;                // PNG written at the end (window only)
     std::optional<long long> benchFrames;  // window benchmark: play this many frames
+    // Forced locale: a string file's name ("French") or a language code / POSIX locale ("fr",
+    // "fr_FR.UTF-8"); empty leaves the choice to the game and the device.
+    std::string locale;
+    // Safe-area insets in pixels from the left, top, right and bottom edges (a phone's notch).
+    std::optional<std::array<int, 4>> safeArea;
     bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // An RGBA colour with components from 0 to 1.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ struct Color {
     static std::optional<Color> FromHex(std::string_view hex);
     // "#RRGGBBAA".
     std::string ToHex() const;
+    // Writes R, G, B, A as bytes (vertex colours, pixels).
+    void ToBytes(std::uint8_t out[4]) const;
+    // One component as a byte: clamped to 0..1, then rounded to the nearest of 0..255.
+    static std::uint8_t ComponentByte(float component);
     static Color Lerp(const Color& a, const Color& b, float t);
 };
 

@@ -3,8 +3,9 @@
 // ("StateIds" -> Resources/StateIds.json, "Localizations/en" -> Resources/Localizations/en.json).
 // Parsed assets are cached and shared read-only.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,8 +17,13 @@ namespace Engine::Resources {
 void SetAssetsRoot(const std::filesystem::path& root);
 const std::filesystem::path& AssetsRoot();
 
+// Largest file read, bytes: data files are far smaller, and the bound keeps a device
+// ("/dev/zero") or a runaway file from filling memory.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
 // Returns the parsed JSON data asset of that name, or none when it is missing. A file that is
-// present but malformed is logged as an error and reads as none.
+// present but unusable (malformed, too large, too deeply nested) is logged as an error naming
+// the file and the JSON path, and reads as none.
 const nlohmann::json* LoadJson(std::string_view name);
 // Returns the text file of that name (".json" or ".txt"), or none when it is missing.
 std::optional<std::string> LoadText(std::string_view name);
@@ -26,7 +32,9 @@ void ClearCache();
 // Goes up each time the cache is cleared: what was read from the assets before may be stale.
 unsigned CacheSerial();
 
-// Reads a whole file; none when it cannot be read.
-std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// Reads a whole file of at most maxBytes, a regular one or not (a pipe, a device); none when it
+// cannot be read or is larger, with the reason in *why when given.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* why = nullptr,
+                                    std::size_t maxBytes = kMaxFileBytes);
 
 }  // namespace Engine::Resources

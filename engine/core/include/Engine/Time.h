@@ -16,6 +16,10 @@ struct TimeState {
 };
 
 namespace Time {
+// Slack, seconds, when game time is compared with a moment it is to reach: the clock sums
+// frame steps, so ten steps of 0.1 s may end a hair short of 1.0.
+inline constexpr double kDeadlineSlack = 1e-9;
+
 namespace detail {
 inline TimeState clock;
 }

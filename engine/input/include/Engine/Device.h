@@ -3,6 +3,7 @@
 // system language. The window layer sets what it knows (a rumble gamepad makes vibration
 // possible); headless runs keep the defaults: model "Desktop", no vibration.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ std::string LocaleFromEnvironment();
 // Maps a POSIX locale ("fr_FR.UTF-8", "pt_BR", "de") to its language. "C", "POSIX", empty and
 // unknown languages give English / "en".
 Language LanguageFromLocale(std::string_view locale);
+
+// Finds a language by its English name ("French") or by a POSIX locale or ISO code
+// ("fr_FR.UTF-8", "fr"); "C" and "POSIX" name English. None when it names no known language.
+std::optional<Language> FindLanguage(std::string_view nameOrLocale);
 
 // Back to the defaults; the language is read from the environment again on next use.
 void Reset();

@@ -17,8 +17,8 @@
 
 #include "Engine/Color.h"
 #include "Engine/Component.h"
+#include "Engine/EnumNames.h"
 #include "Engine/Particle.h"
-#include "Engine/Serialization.h"
 
 #include <array>
 #include <span>

@@ -13,6 +13,9 @@
 // camera sees it at the canvas's origin, and rectangles keep to the screen's axes. It is left
 // out behind the camera or on a layer the camera does not draw.
 //
+// UI particle systems (UIParticleRenderer): each live particle a square of its size with the
+// renderer's sprite, at its place in the element's particle space, over the element's images.
+//
 // Labels: rich-text runs on lines broken at line breaks (no wrapping), aligned in the
 // element's rectangle; an inline sprite is a square about the text's height.
 //
@@ -40,6 +43,7 @@ class Canvas;
 class GameObject;
 class Image;
 class Label;
+class UIParticleRenderer;
 class Scene;
 struct GroupState;
 
@@ -97,6 +101,8 @@ private:
     void AddImage(const Image& image, const Rect& rect, float alpha, const GameObject& go);
     void AddLabel(const Label& label, const Rect& rect, float scale, float alpha,
                   const GameObject& go);
+    void AddParticles(const UIParticleRenderer& renderer, const UIFrame& frame, float alpha,
+                      const RootCanvas& root, const GameObject& go);
 
     std::vector<UIDrawItem> m_items;
     std::string m_text;

@@ -11,15 +11,25 @@
 // template's root, "/" being the root itself) or "template:Name".
 //
 // Every failure throws LoadError naming the file and the JSON path; nothing is attached to
-// the scene then.
+// the scene then. Files are read within Resources::kMaxFileBytes and kMaxJsonDepth; objects
+// nest at most kMaxObjectDepth deep, counting the objects of the templates they instantiate,
+// and templates load within templates at most kMaxObjectDepth deep.
 
+#include "Engine/LoadError.h"
 #include "Engine/Scene.h"
-#include "Engine/Serialization.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine {
+
+// Deepest nesting of objects (the default level nests 7 deep).
+inline constexpr std::size_t kMaxObjectDepth = 64;
 
 class SceneLoader {
 public:
@@ -42,6 +52,7 @@ private:
     Scene& m_scene;
     std::filesystem::path m_templatesDir;
     std::vector<std::string> m_loading;  // templates being built, to catch cycles
+    std::size_t m_depth = 0;             // levels of the objects being built, templates' included
 };
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 // matchWidthOrHeight (0 width, 1 height); otherwise it is the fixed scaleFactor.
 
 #include "Engine/Component.h"
+#include "Engine/EnumNames.h"
 #include "Engine/Rect.h"
 
 #include <glm/glm.hpp>
@@ -20,8 +21,6 @@ namespace Engine {
 
 enum class CanvasSpace { Screen, World };
 
-template <class E>
-struct EnumNames;
 template <>
 struct EnumNames<CanvasSpace> {
     static constexpr std::array names{"screen", "world"};

@@ -7,6 +7,7 @@
 
 #include "Engine/Color.h"
 #include "Engine/Component.h"
+#include "Engine/EnumNames.h"
 
 #include <array>
 #include <string>
@@ -16,8 +17,6 @@ namespace Engine {
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
-template <class E>
-struct EnumNames;
 template <>
 struct EnumNames<ImageType> {
     static constexpr std::array names{"Simple", "Sliced", "Tiled", "Filled"};

@@ -4,6 +4,7 @@
 
 #include "Engine/Color.h"
 #include "Engine/Component.h"
+#include "Engine/EnumNames.h"
 #include "Engine/RichText.h"
 
 #include <array>
@@ -24,8 +25,6 @@ enum class TextAlignment {
     BottomRight
 };
 
-template <class E>
-struct EnumNames;
 template <>
 struct EnumNames<TextAlignment> {
     static constexpr std::array names{"TopLeft", "Top",        "TopRight", "Left",       "Center",

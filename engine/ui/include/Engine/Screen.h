@@ -24,11 +24,15 @@ ScreenOrientation orientation();
 // Screen pixels, origin bottom-left.
 Rect safeArea();
 
-// Sets the size (negative values read as 0). The safe area becomes the whole screen and the
-// orientation follows the aspect (taller than wide: Portrait, else LandscapeLeft); set either
-// afterwards when the device says otherwise.
+// Sets the size (negative values read as 0). The safe area becomes the whole screen less the
+// insets (none unless set) and the orientation follows the aspect (taller than wide: Portrait,
+// else LandscapeLeft); set either afterwards when the device says otherwise.
 void SetResolution(int width, int height);
 void SetSafeArea(const Rect& area);
+// Keeps the safe area this many pixels in from each edge, now and after every resolution change
+// (a phone's notch and rounded corners on a desktop window: --safe-area). Negative values read
+// as 0; insets wider than the screen leave an empty safe area.
+void SetSafeAreaInsets(int left, int top, int right, int bottom);
 void SetDpi(float dpi);
 void SetOrientation(ScreenOrientation orientation);
 // Back to the defaults (tests).

@@ -1,6 +1,7 @@
 #pragma once
 // Makes the UI component types loadable from scene files: "Canvas", "UIRect", "CanvasGroup",
-// "Image", "Label", "Button". Called once by the app (and tests) before loading.
+// "Image", "Label", "Button",
+// "UIParticleRenderer". Called once by the app (and tests) before loading.
 
 namespace Engine {
 
