@@ -255,16 +255,32 @@ struct PhysicsWorld::Impl {
         if (slot.bodyType != BodyType::Static) {
             slot.pausedVelocity = body.getLinearVelocity();
             slot.pausedAngularVelocity = body.getAngularVelocity();
-            body.forceActivationState(DISABLE_SIMULATION);
+            Park(body);
         }
+    }
+
+    // Marked static and out of the simulation: Bullet's per-body passes over moving bodies
+    // (damping, predicted motion, kinematic velocities) skip it, so a pool of parked coins
+    // costs the step next to nothing. Resume gives the body its type's flags back.
+    static void Park(btRigidBody& body) {
+        body.setCollisionFlags(
+            (body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) |
+            btCollisionObject::CF_STATIC_OBJECT);
+        body.forceActivationState(DISABLE_SIMULATION);
     }
 
     // Back in the simulation with its filter; its pairs are found again at once.
     void Resume(Slot& slot) {
         btRigidBody& body = *slot.body;
         if (slot.bodyType == BodyType::Kinematic) {
+            body.setCollisionFlags(
+                (body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
             body.forceActivationState(DISABLE_DEACTIVATION);
         } else if (slot.bodyType == BodyType::Dynamic) {
+            body.setCollisionFlags(
+                body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
             body.setLinearVelocity(slot.pausedVelocity);
             body.setAngularVelocity(slot.pausedAngularVelocity);
             body.forceActivationState(ACTIVE_TAG);
@@ -606,7 +622,7 @@ void PhysicsWorld::SetKinematic(ColliderId id, bool kinematic) {
     } else {
         slot->pausedVelocity = btVector3(0, 0, 0);
         slot->pausedAngularVelocity = btVector3(0, 0, 0);
-        slot->body->forceActivationState(DISABLE_SIMULATION);
+        Impl::Park(*slot->body);
     }
     impl.MarkDirty(id.index);
 }
