@@ -113,6 +113,35 @@ public:
     }
 };
 
+// The dynamics world with a parking place: a disabled body leaves the lists that every step
+// walks (all objects, moving bodies) but keeps its broadphase proxy, so taking it out and
+// putting it back neither frees nor makes anything, and a pool of parked coins costs the step
+// nothing. Destroying a parked body works as for any other (Bullet finds it in no list).
+class ParkingWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void Park(btRigidBody& body) {
+        const int index = body.getWorldArrayIndex();
+        if (index >= 0 && index < m_collisionObjects.size() && m_collisionObjects[index] == &body) {
+            m_collisionObjects.swap(index, m_collisionObjects.size() - 1);
+            m_collisionObjects.pop_back();
+            if (index < m_collisionObjects.size())
+                m_collisionObjects[index]->setWorldArrayIndex(index);
+        }
+        body.setWorldArrayIndex(-1);
+        m_nonStaticRigidBodies.remove(&body);
+    }
+
+    // The body's flags must already say what it is (static bodies join no moving list).
+    void Unpark(btRigidBody& body) {
+        if (body.getWorldArrayIndex() >= 0) return;
+        body.setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(&body);
+        if (!body.isStaticObject()) m_nonStaticRigidBodies.push_back(&body);
+    }
+};
+
 // Wakes every dynamic body whose box meets the given one (ground removed or moved under it).
 struct WakeBodiesCallback : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
@@ -172,7 +201,7 @@ struct PhysicsWorld::Impl {
     TriggerSkippingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ParkingWorld world{&dispatcher, &broadphase, &solver, &config};
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
     SlotTable<Slot> slots;  // a body's user index is its slot index
@@ -257,11 +286,11 @@ struct PhysicsWorld::Impl {
             slot.pausedAngularVelocity = body.getAngularVelocity();
             Park(body);
         }
+        world.Park(body);
     }
 
-    // Marked static and out of the simulation: Bullet's per-body passes over moving bodies
-    // (damping, predicted motion, kinematic velocities) skip it, so a pool of parked coins
-    // costs the step next to nothing. Resume gives the body its type's flags back.
+    // Marked static and out of the simulation while parked, so that nothing (a wake-up by a
+    // neighbour, an island) sets it moving. Resume gives the body its type's flags back.
     static void Park(btRigidBody& body) {
         body.setCollisionFlags(
             (body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) |
@@ -286,6 +315,7 @@ struct PhysicsWorld::Impl {
             body.forceActivationState(ACTIVE_TAG);
             body.setDeactivationTime(0);
         }
+        world.Unpark(body);
         RefreshFilter(slot);
     }
 
