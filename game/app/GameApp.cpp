@@ -15,6 +15,8 @@
 #include "app/DesktopFrontend.h"
 #include "app/StateDump.h"
 
+#include "Varo/Core/StateManager.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #ifndef IDLE_ASSETS_DIR
 #define IDLE_ASSETS_DIR "assets"
@@ -30,7 +33,17 @@
 
 namespace {
 constexpr double kDefaultPlaySeconds = 5.0;  // a run with no stop condition and no window
+
+// The process's start as near as the program can see it: before main, once the libraries
+// it links are loaded. Boot times are measured from here.
+const auto g_processStart = std::chrono::steady_clock::now();
+
+Engine::AntiAliasing AntiAliasingOption(const std::string& name) {
+    if (name == "none") return Engine::AntiAliasing::None;
+    if (name == "msaa") return Engine::AntiAliasing::Msaa;
+    return Engine::AntiAliasing::Fxaa;
 }
+}  // namespace
 
 GameApp::GameApp() : m_script(std::make_unique<Engine::ScriptRunner>()) {}
 
@@ -62,6 +75,8 @@ int GameApp::Run(int argc, char** argv) {
         Shutdown();
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
             status = 1;
+        // After the dump, which reads the services' state.
+        m_services.Stop();
         return status;
     } catch (const Engine::LoadError& e) {
         // Nothing was saved: the store is only written by an orderly end.
@@ -114,6 +129,19 @@ int GameApp::Setup() {
         Engine::Screen::SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
 
     Engine::Time::Reset();
+    ServiceStandIns::Options services;
+    services.dataDir = dataDir;
+    services.remoteConfigFile = m_options.remoteConfig;
+    services.consent = m_options.consent;
+    services.headless = m_options.headless || m_options.script == "-";
+    std::string servicesError;
+    if (!m_services.Start(services, servicesError)) {
+        std::cerr << servicesError << "\n";
+        return 2;
+    }
+    // Headless runs lay their UI out for the asked window as well.
+    if (m_options.window)
+        Engine::Screen::SetResolution(m_options.window->first, m_options.window->second);
     RegisterAllComponents();
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());
@@ -148,13 +176,20 @@ int GameApp::Setup() {
     return 0;
 }
 
+// Scripts run on the real clock: it is the game clock while the game runs, and it goes on
+// while the game is paused (time scale 0, the settings view), so that a script can close what
+// paused it instead of waiting for ever.
+double GameApp::ScriptClock() {
+    return Engine::Time::realtimeSinceStartup();
+}
+
 bool GameApp::TimeIsUp() const {
     const auto& clock = Engine::Time::State();
     if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
     if (m_options.seconds && clock.time + Engine::Time::kDeadlineSlack >= *m_options.seconds)
         return true;
     if (!m_options.frames && !m_options.seconds) {
-        if (m_hasScript) return m_script->Finished() && clock.time > m_script->LastTime();
+        if (m_hasScript) return m_script->Finished() && ScriptClock() > m_script->LastTime();
         return clock.time + Engine::Time::kDeadlineSlack >= kDefaultPlaySeconds;
     }
     return false;
@@ -166,7 +201,7 @@ void GameApp::Frame() {
 
 int GameApp::PlayHeadless() {
     while (!m_quit) {
-        if (m_hasScript) m_script->RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(ScriptClock());
         if (m_quit || TimeIsUp()) break;
         Frame();
     }
@@ -174,13 +209,23 @@ int GameApp::PlayHeadless() {
 }
 
 int GameApp::PlayWindowed() {
+    using Clock = std::chrono::steady_clock;
+    const auto sinceStart = [] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count();
+    };
+    const double windowStartMs = sinceStart();
     DesktopFrontend frontend(*m_scene);
     std::string reason;
-    if (!frontend.Open(reason)) {
+    const int width = m_options.window ? m_options.window->first : 0;
+    const int height = m_options.window ? m_options.window->second : 0;
+    if (!frontend.Open(reason, width, height)) {
         std::cerr << "game: no window can open here (" << reason
                   << "); play headless with: game --headless --seconds 10 --dump-state -\n";
         return 1;
     }
+    frontend.renderer().SetAntiAliasing(AntiAliasingOption(m_options.antiAliasing));
+    if (m_options.renderScale)
+        frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
     const bool screenshot = !m_options.screenshot.empty();
     const bool bench = m_options.benchFrames.has_value();
     // A screenshot without a stop condition shows the game after a short moment of play.
@@ -188,19 +233,20 @@ int GameApp::PlayWindowed() {
         m_options.seconds = 1.0;
     std::unique_ptr<BenchCrowd> crowd;
     if (bench) {
-        crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
+        if (!m_options.benchPlain) crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
         frontend.SetVSync(false);  // measure the frame, not the display's pace
     }
 
-    using Clock = std::chrono::steady_clock;
+    const double windowOpenMs = sinceStart();
     auto last = Clock::now();
     long long benchFrames = 0;
+    std::optional<double> bootMs, firstFrameMs;
     while (!m_quit) {
         if (!frontend.PumpEvents()) {
             m_quit = true;  // the window was closed: the quit notice has gone out
             break;
         }
-        if (m_hasScript) m_script->RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(ScriptClock());
         if (m_quit) break;
         if (bench ? benchFrames >= *m_options.benchFrames
                   : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) &&
@@ -216,12 +262,31 @@ int GameApp::PlayWindowed() {
         if (crowd) crowd->Update();
         frontend.Present(real);
         ++benchFrames;
+        if (!firstFrameMs) firstFrameMs = sinceStart();
+        if (!bootMs) {
+            const auto* states = Varo::Core::StateManager::Instance();
+            if (states && states->CurrentState() == "menu") {
+                // Counted once "menu" is on the screen: the frame that reached it was shown.
+                bootMs = sinceStart();
+                // The stages, each counted from the start: the scene loaded, the window and
+                // the renderer up, the first frame shown.
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "Boot: menu shown %.1f ms after the start (scene loaded %.1f, "
+                              "window open %.1f, first frame shown %.1f)",
+                              *bootMs, windowStartMs, windowOpenMs, *firstFrameMs);
+                Engine::Log::Info(line);
+            }
+        }
     }
     if (screenshot && !frontend.Screenshot(m_options.screenshot)) return 1;
     if (bench) {
         const auto& stats = frontend.frameStats();
         std::printf("frames %lld, mean %.2f ms, p99 %.2f ms\n", benchFrames, stats.Mean() * 1000.f,
                     stats.Percentile(0.99f) * 1000.f);
+        if (bootMs)
+            std::printf("boot to menu %.1f ms (window open %.1f, first frame shown %.1f)\n",
+                        *bootMs, windowOpenMs, *firstFrameMs);
     }
     return 0;
 }
@@ -236,13 +301,13 @@ int GameApp::PlayStream(std::istream& in) {
             continue;
         }
         if (line->advance) {
-            const double until = Engine::Time::time() + *line->advance;
-            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < until)
+            const double until = ScriptClock() + *line->advance;
+            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < *line->t)
+            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < *line->t)
                 Frame();
         m_script->Run(line->json);
         std::cout.flush();
