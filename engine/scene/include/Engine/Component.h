@@ -26,6 +26,8 @@ public:
     Transform& transform() const;
     Scene& scene() const;
     const ComponentType& type() const { return *m_type; }
+    // The type it was made as, once attached to an object; none before.
+    const ComponentType* attachedType() const { return m_type; }
 
     bool enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
