@@ -28,8 +28,8 @@ std::atomic<long long> g_counts[kKinds];
 
 std::atomic<long long> g_programAllocations{0};
 
-// Counts one allocation of a kind made from `caller` (a return address): every one, and apart
-// those called from the program's own code rather than from inside a shared library.
+// Counts one allocation of a kind made from `caller` (a return address): the program's own
+// code, or a shared library such as the GL driver.
 inline void Count(Kind kind, const void* caller) {
     g_counts[kind].fetch_add(1, std::memory_order_relaxed);
     const auto* c = static_cast<const char*>(caller);
