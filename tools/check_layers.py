@@ -30,7 +30,8 @@ def layer_of_dir(root, path):
     if top == "VARO.Corvane.GameCore":
         return (2, top)
     if top.startswith("VARO.Corvane."):
-        return (3, top)
+        # A service's engine folder ("VARO.Corvane.Analytics.Firebase") sits on its facade.
+        return (4 if top.count(".") > 2 else 3, top)
     if top == "game" and len(rel) > 2 and rel[1] in GAME_LAYERS:
         return (10 + GAME_LAYERS.index(rel[1]), "game/" + rel[1])
     return None

@@ -30,6 +30,9 @@ import os
 import sys
 from collections import deque
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_ui  # noqa: E402  (the interface, kept in its own file)
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -427,12 +430,17 @@ def world_object(cells, distance, parent):
             "children": children}
 
 
-def managers(pooled):
+def managers(pooled, first_target):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
         {"name": "StateManager", "components": [{"type": "StateManager"}]},
         {"name": "GameManager", "components": [{"type": "GameManager", "m_lang": ""}]},
         {"name": "RemoteConfigManager", "components": [{"type": "RemoteConfigManager"}]},
+        {"name": "AdManager", "components": [{"type": "AdManager"}]},
+        # The interface as the game flow reaches it (views, texts).
+        {"name": "GameViews", "components": [{"type": "GameViews"}]},
+        # The tutorial's first step points the player's arrow at the first tile to buy.
+        {"name": "TutoManager", "components": [{"type": "TutoManager", "m_firstTarget": first_target}]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
@@ -448,7 +456,7 @@ def managers(pooled):
         # Lowers the render scale where the machine cannot hold the frame rate (in the window).
         {"name": "PerfAdapter", "components": [{"type": "PerfAdapter", "TargetFramerate": 55}]},
         # U hides the interface, for capturing the game.
-        {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/HUD"]}]},
+        {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/UI"]}]},
         {"name": "CharactersManager", "components": [
             {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
         # Customers come in two kinds; workers carry the start area's resources, one kind a
@@ -500,21 +508,6 @@ def player_instance():
          "transform": {"position": v3(PLAYER_SPAWN[0], 0, PLAYER_SPAWN[1])}}]}
 
 
-def hud():
-    # The coin balance at the top left of the screen.
-    return {"name": "HUD", "components": [{"type": "Canvas", "space": "screen"}, {"type": "UIRect"}],
-            "children": [{"name": "Coins", "components": [
-                {"type": "UIRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-                 "anchoredPosition": [24, -24], "sizeDelta": [220, 64]},
-                {"type": "Image", "color": "#00000066"},
-                {"type": "CurrencyCounter", "m_currency": "coin"}],
-                "children": [{"name": "Amount", "components": [
-                    {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
-                     "anchoredPosition": [14, 0], "sizeDelta": [-14, 0]},
-                    {"type": "Label", "text": "<sprite=0> 0", "fontSize": 40, "alignment": "Left",
-                     "color": "#FFFFFF"}]}]}]}
-
-
 # Play camera: from behind, 50 degrees down, 20 units from a point a little ahead of the
 # player (where the next tiles are), close enough that the start area fills the view.
 GAME_CAMERA_LOOK = [0, 1, 3]
@@ -553,8 +546,11 @@ def virtual_cameras():
 def build(sandbox):
     cells, distance, parent = plan_tiles()
     pooled = [("Coin", 40)] + [(pid.capitalize(), 12) for pid in RESOURCES]
-    scene = {"name": "Main", "children": [managers(pooled), world_object(cells, distance, parent),
-                                          player_instance(), camera(), virtual_cameras(), hud()]}
+    first = min((c for c in cells if c not in FREE and c != GATE), key=lambda c: (distance[c], c))
+    scene = {"name": "Main", "children": [managers(pooled, tile_path(cells, first)),
+                                          world_object(cells, distance, parent),
+                                          player_instance(), camera(), virtual_cameras(),
+                                          gen_ui.ui_root()]}
     if sandbox:
         # The boot still assembles the world and places the player; without the AI manager no
         # customer or worker crosses the player's way, and haptics are logged, so that a run
@@ -598,7 +594,10 @@ def main():
                particle_template("ConfettiBurst", "#FF4F6D", "#4FD1FF", 30, 6.0, 0.8, 0.2))
     write_json(os.path.join(templates, "AiSpawnSmoke.json"),
                particle_template("AiSpawnSmoke", "#FFFFFFD0", "#B0B0B0A0", 20, 2.0, -0.05, 0.6))
+    write_json(os.path.join(templates, "WorkerCart.json"), gen_ui.worker_cart())
     resources = os.path.join(ASSETS, "Resources")
+    write_json(os.path.join(resources, "ViewIds.json"), {"Ids": gen_ui.VIEW_IDS})
+    write_json(os.path.join(resources, "Animations", "PopUp.json"), gen_ui.POPUP_ANIMATOR)
     write_json(os.path.join(resources, "PoolIds.json"),
                {"Ids": ["drop_coin", "wood"] + list(RESOURCES)})
     write_json(os.path.join(resources, "ParticleIds.json"), {"Ids": [pid for pid, _ in PARTICLES]})

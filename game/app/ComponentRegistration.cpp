@@ -3,6 +3,7 @@
 #include "Corvane/Localize/LocalizeComponents.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/CameraComponents.h"
+#include "Engine/Button.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
@@ -22,6 +23,8 @@
 #include "Varo/Inputs/InputComponents.h"
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "Varo/UI/UIComponents.h"
+#include "Varo/UI/UIManager.h"
 #include "Varo/UI/UIEffectsComponents.h"
 #include "actions/ActionComponents.h"
 #include "app/SandboxStart.h"
@@ -32,7 +35,7 @@
 #include "demand/AIComponents.h"
 #include "demand/AIManager.h"
 #include "flow/FlowComponents.h"
-#include "screens/CurrencyCounter.h"
+#include "screens/ScreenComponents.h"
 #include "world/WorldComponents.h"
 
 #include <string>
@@ -50,6 +53,7 @@ void RegisterAllComponents() {
     Varo::Inputs::RegisterInputComponents();
     Varo::FX::RegisterFXComponents();
     Corvane::Localize::RegisterLocalizeComponents();
+    Varo::UI::RegisterUIComponents();
     Varo::UI::RegisterUIEffectsComponents();
     RegisterWorldComponents();
     RegisterFlowComponents();
@@ -96,10 +100,51 @@ void InstallWorkerScriptCommands(Engine::ScriptRunner& script) {
         ai->UpgradeWorkerLevel(workerId);
     });
 }
+
+// "click": presses a UI button by its path, "view-id/Child/Path" (the view's own button with
+// the id alone). The press goes through the button, so a button that cannot be pressed now
+// (its view fading, a group forbidding it) does nothing, as under a finger.
+void InstallClickScriptCommand(Engine::ScriptRunner& script) {
+    script.On("click", [](const nlohmann::json& line) {
+        const std::string path = line.at("click").get<std::string>();
+        auto* ui = Varo::UI::UIManager::Instance();
+        if (!ui) {
+            Engine::Log::Warning("Script: \"click\" needs a UIManager in the scene");
+            return;
+        }
+        const std::size_t slash = path.find('/');
+        const std::string viewId = path.substr(0, slash);
+        Varo::UI::UIView* view = ui->GetView(viewId);
+        if (!view) {
+            Engine::Log::Warning("Script: click: no view \"" + viewId + "\"");
+            return;
+        }
+        const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+        if (!Engine::Button::ClickByPath(view->gameObject(), rest))
+            Engine::Log::Info("Script: click: nothing pressed at " + path);
+    });
+}
+
+// "open_view": opens a view over the current one, as the game's own calls do ({"open_view":
+// "message", "text": "..."} passes the text as the view's parameters).
+void InstallOpenViewScriptCommand(Engine::ScriptRunner& script) {
+    script.On("open_view", [](const nlohmann::json& line) {
+        auto* ui = Varo::UI::UIManager::Instance();
+        if (!ui) {
+            Engine::Log::Warning("Script: \"open_view\" needs a UIManager in the scene");
+            return;
+        }
+        Varo::UI::ViewParameters parameters;
+        if (line.contains("text")) parameters = line.at("text").get<std::string>();
+        ui->OpenViewAdditive(line.at("open_view").get<std::string>(), parameters);
+    });
+}
 }  // namespace
 
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene) {
+    InstallOpenViewScriptCommand(script);
     InstallWorkerScriptCommands(script);
+    InstallClickScriptCommand(script);
     // {"state": "game"}: changes the game state.
     script.On("state", [](const nlohmann::json& line) {
         const std::string stateId = line.at("state").get<std::string>();

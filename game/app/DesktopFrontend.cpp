@@ -11,6 +11,7 @@
 #include "Engine/UIDrawing.h"
 #include "Engine/UISprites.h"
 #include "Platform/Haptics.h"
+#include "app/AdOverlay.h"
 #include "app/DebugPanels.h"
 #include "app/ScriptedStick.h"
 #include "characters/Player.h"
@@ -21,6 +22,7 @@
 
 namespace {
 constexpr int c_mouseFinger = 0;
+constexpr int c_gamepadButtonA = 0;  // SDL's game-controller numbering
 // Keys and the gamepad hold the stick this long at a time; held down, they renew it.
 constexpr double c_stickRenewSeconds = 0.1;
 // A smaller deflection (a resting gamepad stick) is no input.
@@ -36,9 +38,14 @@ DesktopFrontend::~DesktopFrontend() {
     m_window.Destroy();
 }
 
-bool DesktopFrontend::Open(std::string& reason) {
+bool DesktopFrontend::Open(std::string& reason, int width, int height) {
     if (!Engine::Window::HasDisplay(&reason)) return false;
-    if (!m_window.Create()) {
+    Engine::WindowSettings settings;
+    if (width > 0 && height > 0) {
+        settings.width = width;
+        settings.height = height;
+    }
+    if (!m_window.Create(settings)) {
         reason = m_window.lastError();
         return false;
     }
@@ -48,6 +55,7 @@ bool DesktopFrontend::Open(std::string& reason) {
     }
     m_overlay = std::make_unique<Engine::DebugOverlay>(m_window, &m_renderer);
     AddGameDebugPanels(*m_overlay, m_scene);
+    AddAdOverlay(*m_overlay);
     const glm::ivec2 size = m_window.drawableSize();
     Engine::Screen::SetResolution(size.x, size.y);
     m_window.SetEventCallback([this](const Engine::WindowEvent& e) { OnEvent(e); });
@@ -139,6 +147,10 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
         }
         case T::GamepadStick:
             m_padStick = e.stick;
+            break;
+        case T::GamepadButton:
+            // The A button reads as a key, so that screens can take it as a confirm.
+            if (e.button == c_gamepadButtonA) Engine::Input::FeedKey("Gamepad A", e.down);
             break;
         case T::GamepadAdded:
         case T::GamepadRemoved: {

@@ -18,8 +18,9 @@ public:
     explicit DesktopFrontend(Engine::Scene& scene);
     ~DesktopFrontend();
 
-    // Opens the window and the renderer; false with a one-line reason when it cannot.
-    bool Open(std::string& reason);
+    // Opens the window (of that size in pixels, 0 for the default) and the renderer; false
+    // with a one-line reason when it cannot.
+    bool Open(std::string& reason, int width = 0, int height = 0);
     // Reads the window's events into input and notices. False once the window was closed
     // (the quit notice has been sent).
     bool PumpEvents();

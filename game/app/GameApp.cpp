@@ -62,6 +62,8 @@ int GameApp::Run(int argc, char** argv) {
         Shutdown();
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
             status = 1;
+        // After the dump, which reads the services' state.
+        m_services.Stop();
         return status;
     } catch (const Engine::LoadError& e) {
         // Nothing was saved: the store is only written by an orderly end.
@@ -114,6 +116,19 @@ int GameApp::Setup() {
         Engine::Screen::SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
 
     Engine::Time::Reset();
+    ServiceStandIns::Options services;
+    services.dataDir = dataDir;
+    services.remoteConfigFile = m_options.remoteConfig;
+    services.consent = m_options.consent;
+    services.headless = m_options.headless || m_options.script == "-";
+    std::string servicesError;
+    if (!m_services.Start(services, servicesError)) {
+        std::cerr << servicesError << "\n";
+        return 2;
+    }
+    // Headless runs lay their UI out for the asked window as well.
+    if (m_options.window)
+        Engine::Screen::SetResolution(m_options.window->first, m_options.window->second);
     RegisterAllComponents();
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());
@@ -148,13 +163,20 @@ int GameApp::Setup() {
     return 0;
 }
 
+// Scripts run on the real clock: it is the game clock while the game runs, and it goes on
+// while the game is paused (time scale 0, the settings view), so that a script can close what
+// paused it instead of waiting for ever.
+double GameApp::ScriptClock() {
+    return Engine::Time::realtimeSinceStartup();
+}
+
 bool GameApp::TimeIsUp() const {
     const auto& clock = Engine::Time::State();
     if (m_options.frames && clock.frameCount >= *m_options.frames) return true;
     if (m_options.seconds && clock.time + Engine::Time::kDeadlineSlack >= *m_options.seconds)
         return true;
     if (!m_options.frames && !m_options.seconds) {
-        if (m_hasScript) return m_script->Finished() && clock.time > m_script->LastTime();
+        if (m_hasScript) return m_script->Finished() && ScriptClock() > m_script->LastTime();
         return clock.time + Engine::Time::kDeadlineSlack >= kDefaultPlaySeconds;
     }
     return false;
@@ -166,7 +188,7 @@ void GameApp::Frame() {
 
 int GameApp::PlayHeadless() {
     while (!m_quit) {
-        if (m_hasScript) m_script->RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(ScriptClock());
         if (m_quit || TimeIsUp()) break;
         Frame();
     }
@@ -176,7 +198,9 @@ int GameApp::PlayHeadless() {
 int GameApp::PlayWindowed() {
     DesktopFrontend frontend(*m_scene);
     std::string reason;
-    if (!frontend.Open(reason)) {
+    const int width = m_options.window ? m_options.window->first : 0;
+    const int height = m_options.window ? m_options.window->second : 0;
+    if (!frontend.Open(reason, width, height)) {
         std::cerr << "game: no window can open here (" << reason
                   << "); play headless with: game --headless --seconds 10 --dump-state -\n";
         return 1;
@@ -200,7 +224,7 @@ int GameApp::PlayWindowed() {
             m_quit = true;  // the window was closed: the quit notice has gone out
             break;
         }
-        if (m_hasScript) m_script->RunDue(Engine::Time::time());
+        if (m_hasScript) m_script->RunDue(ScriptClock());
         if (m_quit) break;
         if (bench ? benchFrames >= *m_options.benchFrames
                   : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) &&
@@ -236,13 +260,13 @@ int GameApp::PlayStream(std::istream& in) {
             continue;
         }
         if (line->advance) {
-            const double until = Engine::Time::time() + *line->advance;
-            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < until)
+            const double until = ScriptClock() + *line->advance;
+            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && Engine::Time::time() + Engine::Time::kDeadlineSlack < *line->t)
+            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < *line->t)
                 Frame();
         m_script->Run(line->json);
         std::cout.flush();

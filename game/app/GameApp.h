@@ -6,6 +6,8 @@
 #include "Engine/CommandLine.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
+#include "Engine/ScriptRunner.h"
+#include "app/ServiceStandIns.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -38,9 +40,11 @@ private:
     bool WriteDump(const std::string& target) const;
     void Shutdown();
     bool TimeIsUp() const;
+    static double ScriptClock();
 
     Engine::AppOptions m_options;
     std::unique_ptr<Engine::PrefsStore> m_store;
+    ServiceStandIns m_services;
     std::unique_ptr<Engine::Scene> m_scene;
     std::unique_ptr<Engine::ScriptRunner> m_script;
     bool m_hasScript = false;

@@ -1,5 +1,6 @@
 #include "app/StateDump.h"
 
+#include "Corvane/Advertise/Ads.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraBrain.h"
 #include "Engine/CameraNoise.h"
@@ -7,8 +8,10 @@
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "Engine/VirtualCamera.h"
+#include "Platform/AdMediationClient.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
+#include "Varo/UI/UIManager.h"
 #include "characters/CharacterAction.h"
 #include "characters/CharacterStack.h"
 #include "characters/Player.h"
@@ -16,9 +19,14 @@
 #include "demand/AIManager.h"
 #include "demand/AIWorker.h"
 #include "demand/CharactersManager.h"
+#include "demand/TutoManager.h"
 #include "demand/WaitingLine.h"
+#include "flow/AdManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/GameManager.h"
+#include "flow/PlayerConsent.h"
+#include "flow/RemoteConfigManager.h"
+#include "screens/LoadingView.h"
 #include "world/Room.h"
 #include "world/World.h"
 #include "world/elements/GroundElement.h"
@@ -45,6 +53,50 @@ nlohmann::json SessionDump(const Engine::PrefsStore& prefs) {
     const bool recorded = !prefs.GetString(ConstantKeys::PP_LastSession).empty();
     session["idle_time"] = game && recorded ? game->GetIdleTime() : 0.f;
     return session;
+}
+
+// The outside services as the game sees them; no key, ad-unit id or device id.
+nlohmann::json ServicesDump() {
+    nlohmann::json out;
+    const Platform::AdMediationClient& network = Platform::AdMediationClient::Current();
+    const Platform::AdMediationClient::ShownAd shown = network.CurrentAd();
+    const char* kinds[] = {"none", "interstitial", "rewarded"};
+    out["ads"] = {
+        {"initialized", Corvane::Advertise::Ads::Instance().IsInitialized()},
+        {"banner_position", network.VisibleBannerPosition()},
+        {"showing", kinds[static_cast<int>(shown.kind)]},
+        {"seconds_left", shown.secondsLeft},
+        {"loads", network.LoadsRequested()},
+        {"test_devices", network.TestDeviceCount()},
+    };
+    if (const AdManager* ads = AdManager::Instance()) {
+        out["ads"]["interstitial_ready"] = ads->IsInterstitialReady();
+        out["ads"]["rewarded_ready"] = ads->IsRewardedReady();
+        out["ads"]["capping_valid"] = ads->IsCapingValid();
+    }
+    out["time_scale"] = Engine::Time::timeScale();
+    out["real_time"] = Engine::Time::realtimeSinceStartup();
+    if (const RemoteConfigManager* remote = RemoteConfigManager::Instance()) {
+        out["remote_config"] = {
+            {"fetched", remote->IsFetchedFromRemote()},
+            {"ad_inter_capping", remote->GetFloatValue(ConstantKeys::RC_AdCapping)},
+            {"idle_seconds_for_resource",
+             remote->GetFloatValue(ConstantKeys::RC_IdleSecondsForResource)},
+            {"review_min_tiles", remote->GetIntValue(ConstantKeys::RC_ReviewMinTiles)},
+        };
+    }
+    if (const CharactersManager* characters = CharactersManager::Instance())
+        out["special_time_left"] = characters->SpecialTimeLeft();
+    const char* answers[] = {"none", "disagree", "agree"};
+    out["consent"] = answers[static_cast<int>(PlayerConsent::Get())];
+    if (const TutoManager* tuto = TutoManager::Instance()) {
+        const ArrowIndicator* arrow = tuto->PlayerArrow();
+        const Engine::GameObject* target = arrow ? arrow->Target() : nullptr;
+        out["tutorial"] = {{"step", tuto->CurrentStep()},
+                           {"arrow_target", target ? target->name() : std::string()},
+                           {"arrow_active", arrow && arrow->gameObject().activeSelf()}};
+    }
+    return out;
 }
 
 nlohmann::json Point(const glm::vec3& p) {
@@ -186,6 +238,37 @@ nlohmann::json CameraDump(const Engine::Scene& scene) {
         }
     return out;
 }
+
+// The views on screen: the exclusive one (open, opening or closing) and the open additive
+// ones, each with its panel's opacity; the view waiting for the current one to close.
+nlohmann::json ViewsDump() {
+    const auto* ui = Varo::UI::UIManager::Instance();
+    if (!ui) return nullptr;
+    const Varo::UI::UIView* current = ui->CurrentView();
+    nlohmann::json out;
+    out["current"] = current ? nlohmann::json(current->Id()) : nlohmann::json();
+    out["opacity"] = current ? current->Opacity() : 0.f;
+    out["pending"] = ui->NextViewId() ? nlohmann::json(*ui->NextViewId()) : nlohmann::json();
+    nlohmann::json additive = nlohmann::json::array();
+    for (const auto& handle : ui->Views()) {
+        const Varo::UI::UIView* view = handle.Get();
+        if (!view || view == current || !view->IsOpened()) continue;
+        additive.push_back({{"id", view->Id()}, {"opacity", view->Opacity()}});
+    }
+    out["additive"] = additive;
+    // The start-up screens: whether the black veil still covers the screen, and what the
+    // loading label reads while the loading view shows.
+    bool veil = false;
+    nlohmann::json loadingText;
+    if (const auto* loading = dynamic_cast<const Varo::UI::LoadingView*>(ui->GetView("loading"))) {
+        veil = loading->Veil() != nullptr;
+        if (loading->IsOpened() && loading->LoadingLabel())
+            loadingText = loading->LoadingLabel()->text();
+    }
+    out["veil"] = veil;
+    out["loading_text"] = loadingText;
+    return out;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -203,6 +286,9 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["elements"] = ElementsDump();
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
+    dump["services"] = ServicesDump();
+    dump["view"] = ViewsDump();
+    dump["time_scale"] = clock.timeScale;
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

@@ -8,6 +8,7 @@
 #include "demand/AIManager.h"
 #include "demand/AIWorker.h"
 #include "demand/CharactersManager.h"
+#include "demand/TutoManager.h"
 #include "demand/UseMachineAction.h"
 #include "demand/UseMachineActionParameters.h"
 #include "demand/WaitingLine.h"
@@ -20,6 +21,7 @@ void RegisterAIComponents() {
     Engine::RegisterComponent<AIFarmWorker>("AIFarmWorker");
     Engine::RegisterComponent<AICustomer>("AICustomer");
     Engine::RegisterComponent<UseMachineAction>("UseMachineAction");
+    Engine::RegisterComponent<TutoManager>("TutoManager");
     ActionFactory::Register<UseMachineAction>(ActionList::UseMachine);
     ActionParameters::RegisterKind<UseMachineActionParameters>("UseMachineActionParameters");
 }

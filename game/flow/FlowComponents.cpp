@@ -1,6 +1,7 @@
 #include "flow/FlowComponents.h"
 
 #include "Engine/ComponentRegistry.h"
+#include "flow/AdManager.h"
 #include "flow/GameManager.h"
 #include "flow/PerfAdapter.h"
 #include "flow/RemoteConfigManager.h"
@@ -10,6 +11,7 @@
 void RegisterFlowComponents() {
     Engine::RegisterComponent<GameManager>("GameManager");
     Engine::RegisterComponent<RemoteConfigManager>("RemoteConfigManager");
+    Engine::RegisterComponent<AdManager>("AdManager");
     Engine::RegisterComponent<ReviewDialogManager>("ReviewDialogManager");
     Engine::RegisterComponent<PerfAdapter>("PerfAdapter");
     Engine::RegisterComponent<UAModifier>("UAModifier");

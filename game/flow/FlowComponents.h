@@ -1,5 +1,5 @@
 #pragma once
 // The game-flow component types scene files may name.
 
-// Registers GameManager and RemoteConfigManager.
+// Registers GameManager, RemoteConfigManager, AdManager and PerfAdapter.
 void RegisterFlowComponents();

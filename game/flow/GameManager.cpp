@@ -1,27 +1,55 @@
 #include "flow/GameManager.h"
 
+#include "Corvane/Analytics/Analytics.h"
 #include "Corvane/Localize/Localizer.h"
+#include "Engine/Camera.h"
 #include "Engine/Input.h"
+#include "Engine/Layers.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
+#include "Varo/Inventory/InventoryManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/DateTime.h"
 #include "flow/FloatText.h"
 #include "flow/IGameCharacters.h"
+#include "flow/IGameTutorial.h"
+#include "flow/IGameViews.h"
 #include "flow/IGameWorld.h"
+#include "flow/InitATE.h"
+#include "flow/InitAds.h"
+#include "flow/InitAnalytics.h"
+#include "flow/InitRemoteConfig.h"
+#include "flow/InitSingular.h"
 #include "flow/InitWorld.h"
+#include "flow/LoadFirstAds.h"
 #include "flow/RemoteConfigDefaults.h"
+#include "flow/RemoteConfigManager.h"
+#include "flow/ResolveConsentState.h"
 #include "flow/WaitSeconds.h"
 
+using Corvane::Analytics::Analytics;
 using Varo::Core::SaveManager;
 using Varo::Core::StateManager;
 
 namespace {
 constexpr int kTargetFrameRate = 60;
-constexpr float kBootEndWait = 0.15f;  // game seconds between the last boot step and "menu"
+constexpr float kBootEndWait = 0.15f;      // game seconds between the last boot step and "menu"
+constexpr int kDefaultReviewMinTiles = 5;  // without a remote configuration
+constexpr float kGameViewFadeSeconds = 0.1f;
+constexpr const char* kTilesCurrency = "bloc";
+
+int Level() {
+    SaveManager* save = SaveManager::Instance();
+    return save ? save->GetLevel() : 0;
+}
+
+IGameViews* Views() {
+    Engine::Scene* scene = Engine::Scene::Current();
+    return scene ? scene->FindObjectOfType<IGameViews>() : nullptr;
+}
 
 float GameTime() {
     return static_cast<float>(Engine::Time::time());
@@ -48,6 +76,16 @@ void GameManager::Start() {
     Engine::Time::SetTargetFrameRate(kTargetFrameRate);
     m_startSessionTime = GameTime();
     if (StateManager* states = ListenToStateChanges()) states->ChangeState("loading");
+    if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
+        m_currencyListener = inventory->OnCurrencyChanged.Subscribe(
+            [this](const std::string& id, int value) { OnCurrencyChanged(id, value); });
+}
+
+void GameManager::OnDestroy() {
+    if (m_currencyListener == 0) return;
+    if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
+        inventory->OnCurrencyChanged.Unsubscribe(m_currencyListener);
+    m_currencyListener = 0;
 }
 
 void GameManager::Update() {
@@ -69,14 +107,20 @@ void GameManager::CompleteLevel(bool hasWon) {
 }
 
 void GameManager::OnStateChanged(const std::string& stateId) {
+    Engine::Log::Info("[GameManager] state " + stateId);
     if (stateId == "loading") {
         InitStack();
     } else if (stateId == "menu") {
         UpdateInitialCoins();
     } else if (stateId == "game") {
+        Analytics::LogLevelStart(Level());
         if (IGameCharacters* characters = FindInScene<IGameCharacters>()) characters->StartGame();
+        if (IGameTutorial* tutorial = FindInScene<IGameTutorial>()) tutorial->ResumeTutorial();
+    } else if (stateId == "success") {
+        Analytics::LogLevelEnd(Level(), true);
+    } else if (stateId == "failed") {
+        Analytics::LogLevelEnd(Level(), false);
     }
-    // "success" and "failed" change nothing here.
 }
 
 void GameManager::InitStack() {
@@ -86,7 +130,14 @@ void GameManager::InitStack() {
     OperationStack& stack = *m_operationStack;
     // The boot list: the remote-config defaults, the world, then a short wait before the menu.
     stack.AddOperation(std::make_unique<RemoteConfigDefaults>());
+    stack.AddOperation(std::make_unique<InitAds>());
+    stack.AddOperation(std::make_unique<ResolveConsentState>());
+    stack.AddOperation(std::make_unique<InitSingular>());
+    stack.AddOperation(std::make_unique<InitAnalytics>());
+    stack.AddOperation(std::make_unique<InitATE>());
+    stack.AddOperation(std::make_unique<InitRemoteConfig>());
     stack.AddOperation(std::make_unique<InitWorld>());
+    stack.AddOperation(std::make_unique<LoadFirstAds>());
     stack.AddOperation(std::make_unique<WaitSeconds>(kBootEndWait, this));
     stack.OnComplete.Subscribe(this, &GameManager::OnOperationStackComplete);
     stack.Launch();
@@ -141,15 +192,60 @@ float GameManager::GetIdleTime() const {
 void GameManager::TrackElementUnlocked(const std::string& elementName) {
     const float playTime = GetPlayTime();
     Engine::Log::Debug("Track " + elementName + " unlocked " + FloatToText(playTime));
+    Analytics::LogEvent(elementName + "_unlocked", "playtime", playTime);
 }
 
 void GameManager::TrackWorkerLevelUp(const std::string& workerResource, int level) {
     const float playTime = GetPlayTime();
     Engine::Log::Debug("Track " + workerResource + " worker level " + std::to_string(level) +
                        " pt " + FloatToText(playTime));
+    Analytics::LogEvent(
+        "worker_update",
+        Corvane::Analytics::AnalyticsParameters{
+            {"resource", workerResource}, {"level", level}, {"playtime", playTime}});
 }
 
 void GameManager::TrackMonumentFinished(const std::string& monumentName) {
     const float playTime = GetPlayTime();
     Engine::Log::Debug("Track " + monumentName + " finished " + FloatToText(playTime));
+    Analytics::LogEvent(monumentName + "_finished", "playtime", playTime);
+}
+
+void GameManager::OnCurrencyChanged(const std::string& currencyId, int value) {
+    if (currencyId != kTilesCurrency) return;
+    RemoteConfigManager* remote = RemoteConfigManager::Instance();
+    const int minTiles =
+        remote ? remote->GetIntValue(ConstantKeys::RC_ReviewMinTiles) : kDefaultReviewMinTiles;
+    SaveManager* save = SaveManager::Instance();
+    const bool asked = save && save->GetBool(ConstantKeys::PP_ReviewAsked, false);
+    IGameViews* views = Views();
+    const bool raining = views && views->IsViewActive("rain");
+    if (value > minTiles && save && !asked && !raining) {
+        AskReview();
+        save->SetBool(ConstantKeys::PP_ReviewAsked, true);
+    }
+    Analytics::LogEvent("tile_unlocked", "count", value);
+}
+
+void GameManager::AskReview() {
+    if (IGameViews* views = Views())
+        views->OpenViewAdditive("rating", "");
+    else
+        Engine::Log::Warning("GameManager: no view manager to open \"rating\"");
+}
+
+void GameManager::GiveRewardSeal(const std::string& rewardSealId) {
+    if (IGameViews* views = Views())
+        views->OpenViewAdditive("reward-seal", rewardSealId);
+    else
+        Engine::Log::Warning("GameManager: no view manager to open \"reward-seal\"");
+}
+
+void GameManager::SetGameViewVisible(bool visible) {
+    if (Engine::Camera* camera = Engine::Camera::main()) {
+        const int layer = Engine::Layers::NameToLayer("UIGame");
+        camera->SetCullingMask(visible || layer < 0 ? ~0u : ~(1u << layer));
+    }
+    if (IGameViews* views = Views())
+        views->FadeView("game", visible ? 1.f : 0.f, kGameViewFadeSeconds);
 }

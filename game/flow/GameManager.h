@@ -3,17 +3,25 @@
 // "loading"), runs the boot list on "loading" and enters "menu" when it completes, counts
 // sessions on "menu", starts the player on "game", keeps the play time and the moment the last
 // session ended (from which the world grants what was produced while the game was closed), and
-// saves the world when the application is paused or quits.
+// saves the world when the application is paused or quits, sends the game's analytics events
+// and offers the store review once.
 //
 // Session end: on the quit notice and on the S key (a development shortcut), the play time
 // since the last session end is added to "play_time" and the current moment is stored under
 // "last_session" (see DateTime.h for the form); then the world is saved. A pause saves only
 // the world.
 //
-// The language is the scene's m_lang (a locale name such as "French"), selected at creation;
-// empty, the default, leaves the choice to the device's language. The tracking calls write
-// debug log lines and send no analytics event; "success" and "failed" change nothing here;
-// there is no tutorial, review prompt or reward view.
+// Analytics: level start on "game", level end on "success" (won) and "failed" (lost);
+// "tile_unlocked" {"count"} on every change of the "bloc" balance (the world adds 1 to it for
+// each tile the player unlocks); element + "_unlocked", monument + "_finished" {"playtime"}
+// and "worker_update" {"resource", "level", "playtime"} from the tracking calls.
+//
+// Review prompt: when "bloc" rises strictly above the remote "review_min_tiles" (5 by
+// default), the prompt has not been offered ("rewiew_asked") and the view "rain" is not
+// active, the view "rating" opens and "rewiew_asked" is stored, so it is offered once.
+//
+// The configured language (m_lang, a locale name such as "French") is selected at creation;
+// empty, the default, leaves the choice to the device's language.
 
 #include "Varo/Core/BaseGameManager.h"
 #include "flow/OperationStack.h"
@@ -54,6 +62,15 @@ public:
     void TrackWorkerLevelUp(const std::string& workerResource, int level);
     void TrackMonumentFinished(const std::string& monumentName);
 
+    // Opens the view "rating" over the current one.
+    void AskReview();
+    // Opens the view "reward-seal" over the current one, with the seal's id as its parameters.
+    void GiveRewardSeal(const std::string& rewardSealId);
+    // Shows or hides the in-game interface: the main camera draws the layer "UIGame" or not,
+    // and the "game" view fades to opacity 1 or 0 over 0.1 seconds.
+    void SetGameViewVisible(bool visible);
+    void OnDestroy() override;
+
     // The boot run in progress or last run (none before "loading").
     const OperationStack* BootStack() const { return m_operationStack.get(); }
 
@@ -71,10 +88,13 @@ private:
     void UpdateInitialCoins();
     void EndSession();
     void SaveWorld();
+    // The review rule and "tile_unlocked", on a change of a persistent balance.
+    void OnCurrencyChanged(const std::string& currencyId, int value);
 
     std::string m_lang;
     float m_startSessionTime = 0.f;  // game seconds
     std::unique_ptr<OperationStack> m_operationStack;
     // A run replaced while it may still be on the call stack; dropped at the next replacement.
     std::unique_ptr<OperationStack> m_retiredStack;
+    Engine::ListenerId m_currencyListener = 0;
 };

@@ -1,10 +1,13 @@
 #include "world/World.h"
 
+#include "Varo/Inventory/InventoryManager.h"
+
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/FX/CameraManager.h"
+#include "Varo/Inventory/InventoryManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/FloatText.h"
 #include "flow/GameManager.h"
@@ -219,6 +222,11 @@ void World::UnlockTile(GroundTile*) {
 }
 
 void World::OnTileUnlocked(GroundTile&) {
+    // "bloc" counts the tiles the player has unlocked: a tile raises its unlock only at the end
+    // of the reveal that the player's payment starts, never when the save restores it. Added
+    // before the save, so the count reaches the disk with the tile.
+    if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
+        inventory->AddCurrency(std::string(c_unlockedTilesCurrency), 1);
     // A tile the player has just bought: a shake marks it (restored tiles raise no event).
     if (auto* cameras = Varo::FX::CameraManager::Instance())
         cameras->Shake(c_unlockShakeSeconds, c_unlockShakeAmplitude);

@@ -32,6 +32,9 @@ class Room;
 
 class World : public Varo::Core::SingletonMB<World>, public IGameWorld {
 public:
+    // The currency that counts the tiles the player has unlocked (1 per unlock).
+    static constexpr std::string_view c_unlockedTilesCurrency = "bloc";
+
     // Assembles the world from the scene below it, restores the save, builds the navigation
     // mesh and grants idle production. Runs once; a second call only logs a warning.
     void CreateWold() override;

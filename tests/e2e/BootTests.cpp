@@ -12,12 +12,13 @@ using E2E::TempDir;
 TEST(BootTest, HeadlessRunDumpsStateAndLeavesTheStoreOnDisk) {
     TempDir data;
     auto r =
-        RunGame({"--headless", "--frames", "10", "--data-dir", data.str(), "--dump-state", "-"});
+        RunGame({"--headless", "--frames", "20", "--data-dir", data.str(), "--dump-state", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto dump = E2E::LastJsonLine(r.out);
     ASSERT_TRUE(dump.is_object()) << r.out;
-    EXPECT_EQ(dump["frame"], 10);
-    EXPECT_NEAR(dump["time"].get<double>(), 10.0 / 60, 1e-5);
+    // The boot waits a frame for each outside service's answer, then 0.15 s.
+    EXPECT_EQ(dump["frame"], 20);
+    EXPECT_NEAR(dump["time"].get<double>(), 20.0 / 60, 1e-5);
     EXPECT_EQ(dump["state"], "menu");
     EXPECT_EQ(dump["prefs"]["v"], "1.0");
     // The store on disk holds the save version, in the documented table.

@@ -90,13 +90,18 @@ TEST(CharacterE2E, TouchKeyAndGiveCommandsReachTheGame) {
 
 TEST(CharacterE2E, TheDefaultSceneHasThePlayerStandingStillAndNoBalancesYet) {
     TempDir dir;
-    auto r = RunGame({"--headless", "--frames", "5", "--data-dir", dir.str(), "--dump-state", "-"});
+    // Into the game, where the HUD shows.
+    const std::string script = dir.Write("s.jsonl", R"({"t": 0.5, "state": "game"})"
+                                                    "\n" R"({"t": 3.5, "dump": "-"})"
+                                                    "\n");
+    auto r = RunGame({"--headless", "--script", script, "--data-dir", dir.str()});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto dump = E2E::LastJsonLine(r.out);
     ASSERT_TRUE(dump.at("player").is_object());
     EXPECT_EQ(dump["player"]["actions"], nlohmann::json::array());
     EXPECT_EQ(dump["player"]["stack"], nlohmann::json::array());
-    // The HUD reads the coin balance, which stores its 0 (reads write their default back).
+    // The HUD's wallet reads the coin balance when it first shows, which stores its 0 (reads
+    // write their default back).
     EXPECT_EQ(dump.at("currencies"), nlohmann::json({{"coin", 0}}));
 }
 

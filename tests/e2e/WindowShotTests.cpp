@@ -53,7 +53,8 @@ TEST(WindowShot, TheDefaultLevelShowsTheGroundAndThePlayer) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     E2E::TempDir dir;
     const std::string shot = (dir.path() / "shot.png").string();
-    auto r = E2E::RunGame({"--data-dir", dir.str(), "--screenshot", shot, "--seconds", "1"});
+    // After the loading screen: the menu over the level.
+    auto r = E2E::RunGame({"--data-dir", dir.str(), "--screenshot", shot, "--seconds", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto image = Engine::ReadImageFile(shot);
     ASSERT_TRUE(image) << "no PNG at " << shot;

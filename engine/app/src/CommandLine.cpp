@@ -60,6 +60,9 @@ bool ParseInsets(std::string_view text, std::array<int, 4>& out) {
     return true;
 }
 
+constexpr long long kMinWindowSide = 64;
+constexpr long long kMaxWindowSide = 8192;
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -134,6 +137,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dumpState)) return r;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (arg == "--remote-config") {
+            if (!value(o.remoteConfig)) return r;
+        } else if (arg == "--consent") {
+            if (!value(v)) return r;
+            if (v != "agree" && v != "disagree") {
+                r.error = "--consent takes agree or disagree (got \"" + v + "\")";
+                return r;
+            }
+            o.consent = v;
         } else if (arg == "--locale") {
             if (!value(v)) return r;
             if (!IsLocaleName(v)) {
@@ -151,6 +163,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.safeArea = insets;
+        } else if (arg == "--window") {
+            if (!value(v)) return r;
+            const std::size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) ||
+                !ParseInteger(v.substr(x + 1), h) || w < kMinWindowSide || h < kMinWindowSide ||
+                w > kMaxWindowSide || h > kMaxWindowSide) {
+                r.error = "--window takes WIDTHxHEIGHT in pixels, each from " +
+                          std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                          " (got \"" + v + "\")";
+                return r;
+            }
+            o.window = std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
         } else {
             r.error = "unknown option \"" + arg + "\"";
             return r;
@@ -176,8 +201,11 @@ std::string Usage(std::string_view program) {
       << "  --dump-state FILE   write the state dump at the end, - for standard output\n"
       << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
       << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
+      << "  --remote-config F   the published remote values (default DATA-DIR/remote_config.json)\n"
+      << "  --consent A         the tracking-consent prompt's answer: agree or disagree\n"
       << "  --locale NAME       force a locale: French, or a code such as fr or fr_FR.UTF-8\n"
-      << "  --safe-area L,T,R,B the screen's safe area as pixel insets (a phone's notch)\n";
+      << "  --safe-area L,T,R,B the screen's safe area as pixel insets (a phone's notch)\n"
+      << "  --window WxH        window size in pixels (default 1280x720; 720x1280 is a phone)\n";
     return s.str();
 }
 

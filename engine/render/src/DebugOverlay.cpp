@@ -53,7 +53,7 @@ DebugOverlay::DebugOverlay(Window& window, const Renderer* renderer)
             if (e.type == SDL_KEYDOWN && !e.key.repeat) Toggle();
             return true;
         }
-        if (!m_visible) return false;
+        if (!m_visible && !ForegroundWanted()) return false;
         ImGui_ImplSDL2_ProcessEvent(&e);
         const ImGuiIO& io = ImGui::GetIO();
         return (io.WantCaptureMouse && IsMouseEvent(e.type)) ||
@@ -73,11 +73,29 @@ void DebugOverlay::AddPanel(std::string title, std::function<void()> draw) {
     m_panels.push_back({std::move(title), std::move(draw)});
 }
 
+void DebugOverlay::AddForeground(std::function<bool()> wanted, std::function<void()> draw) {
+    m_foregrounds.push_back({std::move(wanted), std::move(draw)});
+}
+
+bool DebugOverlay::ForegroundWanted() const {
+    return std::any_of(m_foregrounds.begin(), m_foregrounds.end(),
+                       [](const Foreground& f) { return f.wanted(); });
+}
+
 void DebugOverlay::Draw() {
-    if (!m_ready || !m_visible) return;
+    if (!m_ready) return;
+    const bool foreground = ForegroundWanted();
+    if (!m_visible && !foreground) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    for (const Foreground& f : m_foregrounds)
+        if (f.wanted()) f.draw();
+    if (!m_visible) {
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        return;
+    }
 
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(360, 0), ImGuiCond_FirstUseEver);

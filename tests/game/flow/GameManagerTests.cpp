@@ -8,6 +8,7 @@
 #include "Engine/Time.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
+#include "flow/AdManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/DateTime.h"
 #include "flow/GameManager.h"
@@ -15,6 +16,8 @@
 #include "flow/IGameCustomers.h"
 #include "flow/IGameWorld.h"
 #include "flow/RemoteConfigManager.h"
+
+#include "FreshServices.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,7 @@ protected:
         Add<StateManager>("StateManager");
         game = Add<GameManager>("GameManager");
         Add<RemoteConfigManager>("RemoteConfigManager");
+        Add<AdManager>("AdManager");
         if (withWorld) {
             Add<RecordingWorld>("World");
             Add<RecordingCharacters>("Characters");
@@ -108,6 +112,7 @@ protected:
     }
     SaveManager& Save() { return *SaveManager::Instance(); }
 
+    FreshServices services;
     std::unique_ptr<PrefsStore> store = PrefsStore::OpenInMemory();
     ScopedLogCapture log;
     Scene scene;
@@ -119,18 +124,26 @@ TEST_F(GameManagerTest, FirstFrameBootsThroughTheStepsToMenu) {
     Frames(1);
     EXPECT_EQ(Time::targetFrameRate(), 60);
     EXPECT_FLOAT_EQ(game->StartSessionTime(), 1.f / 60);
-    EXPECT_EQ(State(), "loading") << "the boot waits 0.15 s before the menu";
-    EXPECT_EQ(g_calls, (Strings{"CreateWold", "Characters.Init", "Customers.Init"}));
+    EXPECT_EQ(State(), "loading") << "the ads answer on a later frame";
+    EXPECT_TRUE(g_calls.empty());
 
     Boot();
-    EXPECT_EQ(
-        Messages(*log),
-        (Strings{"Starting : RemoteConfigDefaults", "Operation Complete : RemoteConfigDefaults",
-                 "Starting : InitWorld", "Operation Complete : InitWorld", "Starting : WaitSeconds",
-                 "Operation Complete : WaitSeconds", "Operation Stack Complete"}));
+    EXPECT_EQ(g_calls, (Strings{"CreateWold", "Characters.Init", "Customers.Init"}));
+    Strings expected{"[GameManager] state loading"};
+    for (const char* step :
+         {"RemoteConfigDefaults", "InitAds", "ResolveConsentState", "InitSingular", "InitAnalytics",
+          "InitATE", "InitRemoteConfig", "InitWorld", "LoadFirstAds", "WaitSeconds"}) {
+        expected.push_back(std::string("Starting : ") + step);
+        if (std::string(step) == "InitRemoteConfig") expected.push_back("remote config ready");
+        expected.push_back(std::string("Operation Complete : ") + step);
+    }
+    expected.push_back("Operation Stack Complete");
+    expected.push_back("[GameManager] state menu");
+    EXPECT_EQ(Messages(*log), expected);
     EXPECT_EQ(RemoteConfigManager::Instance()->GetIntValue(ConstantKeys::RC_ReviewMinTiles), 5);
-    // The wait ends on the first frame 0.15 s after it started.
-    EXPECT_NEAR(Time::time() - game->StartSessionTime(), 0.15, 1.0 / 60 + 1e-6);
+    // A frame for each of the ads, the analytics engines, the dependency check and the fetch,
+    // then the wait ends on the first frame 0.15 s after it started.
+    EXPECT_NEAR(Time::time() - game->StartSessionTime(), 4.0 / 60 + 0.15, 1.0 / 60 + 1e-6);
 }
 
 TEST_F(GameManagerTest, MenuCountsASessionAndSavesTheStore) {
@@ -199,7 +212,8 @@ TEST_F(GameManagerTest, SessionEndsTwiceAddThePlayTimeOnce) {
     Input::FeedKeyPress("S");
     Frames(1);
     const float first = store->GetFloat(ConstantKeys::PP_PlayTime);
-    EXPECT_NEAR(first, 1.0f - 1.f / 60 + 0.15f + 1.f / 60, 0.02f);
+    // From the first frame to the key press, whatever the boot took.
+    EXPECT_NEAR(first, Time::time() - 1.0 / 60, 1e-4);
     EXPECT_NEAR(game->GetPlayTime(), first, 1e-5);
     EXPECT_EQ(g_calls.back(), "SaveWorld");
 

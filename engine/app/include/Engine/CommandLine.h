@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -25,11 +26,15 @@ struct AppOptions {
     std::string dumpState;                 // state dump file at the end, "-" for standard output
     std::string screenshot;                // PNG written at the end (window only)
     std::optional<long long> benchFrames;  // window benchmark: play this many frames
+    std::string remoteConfig;  // published remote values; empty for DATA-DIR/remote_config.json
+    std::string consent;       // tracking-consent answer: "agree", "disagree", or "" (none given)
     // Forced locale: a string file's name ("French") or a language code / POSIX locale ("fr",
     // "fr_FR.UTF-8"); empty leaves the choice to the game and the device.
     std::string locale;
     // Safe-area insets in pixels from the left, top, right and bottom edges (a phone's notch).
     std::optional<std::array<int, 4>> safeArea;
+    // Window size in pixels ("--window 720x1280"); headless runs lay the UI out for it too.
+    std::optional<std::pair<int, int>> window;
     bool help = false;
 };
 

@@ -29,6 +29,10 @@ public:
 
     // Adds a collapsible section drawn with ImGui calls every frame the overlay shows.
     void AddPanel(std::string title, std::function<void()> draw);
+    // Adds a layer drawn with ImGui calls on every frame, shown or not (screens that stand in
+    // for a platform's own, such as a full-screen ad); `wanted` tells whether it has anything to
+    // show this frame, and while it does, it takes the mouse like the panel.
+    void AddForeground(std::function<bool()> wanted, std::function<void()> draw);
     // Records the time the last frame took.
     void RecordFrame(float seconds) { m_frames.Add(seconds); }
     const FrameStats& frames() const { return m_frames; }
@@ -46,6 +50,12 @@ private:
     const Renderer* m_renderer;
     FrameStats m_frames{240};
     std::vector<Panel> m_panels;
+    struct Foreground {
+        std::function<bool()> wanted;
+        std::function<void()> draw;
+    };
+    std::vector<Foreground> m_foregrounds;
+    bool ForegroundWanted() const;
     std::vector<float> m_plot;
     int m_hook = 0;
     bool m_visible = false;

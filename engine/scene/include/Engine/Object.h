@@ -38,7 +38,8 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(T* obj) : m_id(obj ? obj->Id() : ObjectId{}) {}
+    // Through Object, so that a type with an Id of its own (a view's string id) still works.
+    Handle(T* obj) : m_id(obj ? static_cast<const Object*>(obj)->Id() : ObjectId{}) {}
 
     T* Get() const { return static_cast<T*>(Object::Find(m_id)); }
     T* operator->() const { return Get(); }

@@ -1,0 +1,44 @@
+#include "screens/GameViews.h"
+
+#include "Corvane/Localize/Localizer.h"
+#include "Engine/CanvasGroup.h"
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Tweens.h"
+#include "Varo/UI/UIManager.h"
+#include "Varo/UI/UIView.h"
+
+void GameViews::OpenViewAdditive(const std::string& viewId, const std::string& parameters) {
+    Varo::UI::UIManager* ui = Varo::UI::UIManager::Instance();
+    if (!ui) {
+        Engine::Log::Warning("GameViews: no UIManager to open " + viewId);
+        return;
+    }
+    if (parameters.empty())
+        ui->OpenViewAdditive(viewId);
+    else
+        ui->OpenViewAdditive(viewId, Varo::UI::ViewParameters(parameters));
+}
+
+bool GameViews::IsViewActive(const std::string& viewId) const {
+    const Varo::UI::UIManager* ui = Varo::UI::UIManager::Instance();
+    const Varo::UI::UIView* view = ui ? ui->GetView(viewId) : nullptr;
+    return view && view->gameObject().activeInHierarchy();
+}
+
+void GameViews::FadeView(const std::string& viewId, float alpha, float seconds) {
+    const Varo::UI::UIManager* ui = Varo::UI::UIManager::Instance();
+    const Varo::UI::UIView* view = ui ? ui->GetView(viewId) : nullptr;
+    Engine::CanvasGroup* group = view ? view->Group() : nullptr;
+    if (!group) return;
+    Engine::Tweens::Kill(*group);
+    Engine::Tweens::FadeTo(
+        *group, [group] { return group->alpha(); }, [group](float a) { group->SetAlpha(a); }, alpha,
+        seconds)
+        .SetEase(Engine::Ease::Linear)
+        .SetUpdate(true);
+}
+
+std::string GameViews::Localize(const std::string& key) const {
+    return Corvane::Localize::Localizer::Localize(key);
+}

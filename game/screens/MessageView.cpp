@@ -1,0 +1,41 @@
+#include "screens/MessageView.h"
+
+#include "Engine/GameObject.h"
+#include "Engine/Time.h"
+
+namespace Varo::UI {
+
+void MessageView::Initialize() {
+    UIView::Initialize();
+    m_popup = gameObject().GetComponentInChildren<PopUp>(true);
+    if (PopUp* popup = m_popup.Get())
+        popup->OnOpenComplete.Subscribe(this, &MessageView::OnPopupOpened);
+}
+
+void MessageView::Open(const ViewParameters& parameters) {
+    m_closeDue = false;
+    if (PopUp* popup = m_popup.Get()) {
+        if (const auto* text = std::any_cast<std::string>(&parameters)) popup->SetMessage(*text);
+        popup->Open();
+    }
+    UIView::Open(parameters);
+}
+
+void MessageView::Close() {
+    m_closeDue = false;
+    if (PopUp* popup = m_popup.Get()) popup->Close();
+    UIView::Close();
+}
+
+// The pop-up reports its opening from inside Open, possibly before the panel is active, so the
+// close is a due time checked each frame rather than a sequence.
+void MessageView::OnPopupOpened() {
+    m_closeDue = true;
+    m_closeAt = Engine::Time::time() + m_displayTime;
+}
+
+void MessageView::Update() {
+    if (m_closeDue && Engine::Time::time() + 1e-9 >= m_closeAt) Close();
+}
+
+}  // namespace Varo::UI

@@ -1,0 +1,26 @@
+#include "screens/RatingView.h"
+
+#include "Varo/UI/UIManager.h"
+#include "screens/UIBindings.h"
+
+namespace Varo::UI {
+
+void RatingView::Initialize() {
+    UIAdditiveView::Initialize();
+    BindButton(gameObject(), "Popup/ThumbUp", [this] { OnThumbUpClicked(); });
+    BindButton(gameObject(), "Popup/ThumbDown", [this] { OnThumbDownClicked(); });
+}
+
+void RatingView::Open(const ViewParameters& parameters) {
+    UIAdditiveView::Open(parameters);
+}
+
+void RatingView::OnThumbUpClicked() {
+    if (UIManager* ui = UIManager::Instance()) ui->CloseView("rating");
+}
+
+void RatingView::OnThumbDownClicked() {
+    if (UIManager* ui = UIManager::Instance()) ui->CloseView("rating");
+}
+
+}  // namespace Varo::UI

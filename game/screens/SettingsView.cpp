@@ -1,0 +1,92 @@
+#include "screens/SettingsView.h"
+
+#include "Engine/Log.h"
+#include "Engine/Time.h"
+#include "Varo/Core/SaveManager.h"
+#include "Varo/FX/HapticManager.h"
+#include "Varo/UI/UIManager.h"
+#include "screens/UIBindings.h"
+
+void SettingsButton::Awake() {
+    BindButton(gameObject(), "", [this] { OnSettingsButtonClicked(); });
+}
+
+void SettingsButton::OnSettingsButtonClicked() {
+    if (auto* ui = Varo::UI::UIManager::Instance()) ui->OpenViewAdditive("settings", {});
+}
+
+void OpenViewButton::Awake() {
+    BindButton(gameObject(), "", [this] { OnClicked(); });
+}
+
+void OpenViewButton::OnClicked() {
+    if (auto* ui = Varo::UI::UIManager::Instance()) ui->OpenViewAdditive(m_viewId, {});
+}
+
+namespace Varo::UI {
+
+void SettingsPopUp::Awake() {
+    PopUp::Awake();
+    m_hasSoundButton = false;
+    Engine::GameObject& root = gameObject();
+    if (Engine::GameObject* row = root.FindChild("Content/SoundToggle")) {
+        m_soundToggle = row->GetComponentInChildren<ToggleButton>(true);
+        if (ToggleButton* toggle = m_soundToggle.Get())
+            toggle->OnToggleChanged.Subscribe(this, &SettingsPopUp::OnSoundToggled);
+        row->SetActive(m_hasSoundButton);
+    }
+    if (Engine::GameObject* row = root.FindChild("Content/HapticsToggle")) {
+        m_hapticsToggle = row->GetComponentInChildren<ToggleButton>(true);
+        if (ToggleButton* toggle = m_hapticsToggle.Get())
+            toggle->OnToggleChanged.Subscribe(this, &SettingsPopUp::OnHapticsToggled);
+        row->SetActive(m_hasHapticsButton);
+    }
+    if (Engine::GameObject* row = root.FindChild("Content/SupportButton")) {
+        row->SetActive(!m_supportURL.empty());
+        BindButton(*row, "", [this] { OnContactSupportClicked(); });
+    }
+    if (Engine::GameObject* row = root.FindChild("Content/RestoreButton")) row->SetActive(false);
+    if (Engine::GameObject* row = root.FindChild("Content/ConsentButton")) row->SetActive(false);
+}
+
+void SettingsPopUp::Open() {
+    PopUp::Open();
+    RefreshToggles();
+}
+
+void SettingsPopUp::RefreshToggles() {
+    auto* save = Core::SaveManager::Instance();
+    ToggleButton* toggle = m_hapticsToggle.Get();
+    if (save && toggle) toggle->SetSelected(save->GetHapticsEnabled());
+}
+
+void SettingsPopUp::OnHapticsToggled(bool enabled) {
+    if (auto* haptics = FX::HapticManager::Instance()) haptics->SetHapticsActive(enabled);
+    if (auto* save = Core::SaveManager::Instance()) save->SetHapticsEnabled(enabled);
+}
+
+void SettingsPopUp::OnContactSupportClicked() {}
+
+void SettingsPopUp::OnRemoveConsentClicked() {
+    Engine::Log::Warning("Consent removal not implemented");
+}
+
+void SettingsView::Awake() {
+    UIAdditiveView::Awake();
+    m_popup = gameObject().GetComponentInChildren<SettingsPopUp>(true);
+    if (SettingsPopUp* popup = m_popup.Get())
+        popup->OnCloseComplete.Subscribe(this, &SettingsView::OnPopupClosed);
+}
+
+void SettingsView::Open(const ViewParameters& parameters) {
+    UIAdditiveView::Open(parameters);
+    if (SettingsPopUp* popup = m_popup.Get()) popup->Open();
+    if (m_PauseTimeScale) Engine::Time::SetTimeScale(0.f);
+}
+
+void SettingsView::OnPopupClosed() {
+    Close();
+    if (m_PauseTimeScale) Engine::Time::SetTimeScale(1.f);
+}
+
+}  // namespace Varo::UI

@@ -1,0 +1,92 @@
+#pragma once
+// The settings: a button that opens them ("settings", additive), the view that pauses the game
+// while its pop-up shows, and the pop-up with the haptics switch and the support link.
+
+#include "Varo/UI/UIView.h"
+#include "screens/PopUp.h"
+#include "screens/ToggleButton.h"
+#include "screens/UIAdditiveView.h"
+
+#include <string>
+
+// A button that opens the settings view.
+class SettingsButton : public Engine::Component {
+public:
+    void Awake() override;
+    void OnSettingsButtonClicked();
+
+    template <class V>
+    void Visit(V&) {}
+};
+
+// A button that opens a view additively (the HUD's hire button opens "grange").
+class OpenViewButton : public Engine::Component {
+public:
+    void Awake() override;
+    void OnClicked();
+
+    template <class V>
+    void Visit(V& v) {
+        v("m_viewId", m_viewId);
+    }
+
+private:
+    std::string m_viewId;
+};
+
+namespace Varo::UI {
+
+class SettingsPopUp : public PopUp {
+public:
+    // The pop-up's creation step, then the rows: sound (always hidden), haptics, support
+    // (shown with an address), restore and consent (hidden).
+    void Awake() override;
+    // Opens, then shows the stored haptics choice on the switch.
+    void Open() override;
+
+    void OnContactSupportClicked();
+    void OnRemoveConsentClicked();
+
+    ToggleButton* HapticsToggle() const { return m_hapticsToggle.Get(); }
+    const std::string& SupportURL() const { return m_supportURL; }
+
+    template <class V>
+    void Visit(V& v) {
+        PopUp::Visit(v);
+        v("m_hasHapticsButton", m_hasHapticsButton);
+        v("m_supportURL", m_supportURL);
+    }
+
+private:
+    void OnSoundToggled(bool) {}
+    void OnHapticsToggled(bool enabled);
+    void RefreshToggles();
+
+    bool m_hasSoundButton = true;
+    bool m_hasHapticsButton = true;
+    std::string m_supportURL;
+    Engine::Handle<ToggleButton> m_soundToggle;
+    Engine::Handle<ToggleButton> m_hapticsToggle;
+};
+
+class SettingsView : public UIAdditiveView {
+public:
+    void Awake() override;
+    void Open(const ViewParameters& parameters) override;
+
+    SettingsPopUp* Popup() const { return m_popup.Get(); }
+
+    template <class V>
+    void Visit(V& v) {
+        UIAdditiveView::Visit(v);
+        v("m_PauseTimeScale", m_PauseTimeScale);
+    }
+
+private:
+    void OnPopupClosed();
+
+    bool m_PauseTimeScale = true;
+    Engine::Handle<SettingsPopUp> m_popup;
+};
+
+}  // namespace Varo::UI

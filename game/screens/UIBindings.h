@@ -1,0 +1,25 @@
+#pragma once
+// Small helpers the screens share: buttons found by child path and bound to a handler.
+
+#include "Engine/Button.h"
+#include "Engine/GameObject.h"
+
+#include <functional>
+#include <string_view>
+
+// Subscribes fn to the click of the button at `path` below root ("" is root itself). Returns
+// the button, or none when there is no button there (nothing is bound then).
+inline Engine::Button* BindButton(Engine::GameObject& root, std::string_view path,
+                                  std::function<void()> fn) {
+    Engine::GameObject* go = path.empty() ? &root : root.FindChild(path);
+    Engine::Button* button = go ? go->GetComponent<Engine::Button>() : nullptr;
+    if (button) button->onClick.Subscribe(std::move(fn));
+    return button;
+}
+
+// The component of type T on the object at `path` below root; none.
+template <class T>
+T* ComponentAt(const Engine::GameObject& root, std::string_view path) {
+    Engine::GameObject* go = root.FindChild(path);
+    return go ? go->GetComponent<T>() : nullptr;
+}

@@ -1,0 +1,67 @@
+#include "screens/WorkerCart.h"
+
+#include "Varo/FX/HapticManager.h"
+#include "Varo/Inventory/InventoryManager.h"
+#include "demand/AIManager.h"
+#include "screens/ScreenText.h"
+#include "screens/UIBindings.h"
+
+using Varo::Inventory::InventoryManager;
+
+void WorkerCart::Init(const WorkerData& data) {
+    m_workerData = data;
+    m_infos = ComponentAt<Engine::Label>(gameObject(), "Infos/LabelLevel");
+    m_name = ComponentAt<Engine::Label>(gameObject(), "Infos/LabelName");
+    m_priceLabel = ComponentAt<Engine::Label>(gameObject(), "Button/LabelButton");
+    m_priceButton = ComponentAt<Engine::Button>(gameObject(), "Button");
+    m_resourceIcon = ComponentAt<Engine::Image>(gameObject(), "Ico/Resource");
+    if (!m_bound) {
+        m_bound = true;
+        if (Engine::Button* button = m_priceButton.Get())
+            button->onClick.Subscribe([this] { OnBuyButtonClick(); });
+    }
+    // A cart template shared by several kinds shows the kind's resource picture.
+    if (Engine::Image* icon = m_resourceIcon.Get(); icon && icon->sprite().empty())
+        icon->SetSprite(data.Resource);
+    if (Engine::Label* name = m_name.Get()) name->SetText(ScreenText("worker." + data.WorkerId));
+    RefreshInfos();
+}
+
+std::string WorkerCart::LevelText(bool oneUnitPerLevel, int level) {
+    if (oneUnitPerLevel) return std::to_string(level) + ScreenText("hire.workers_hired");
+    return level > 0 ? ScreenText("hire.level") + std::to_string(level) : std::string();
+}
+
+std::string WorkerCart::PriceText(int price) {
+    return price <= 0 ? "MAX" : std::to_string(price) + "<sprite=0>";
+}
+
+void WorkerCart::RefreshInfos() {
+    AIManager* ai = AIManager::Instance();
+    const std::string& id = m_workerData.WorkerId;
+    m_currentLevel = ai ? ai->GetWorkerLevel(id) : 0;
+    if (Engine::Label* label = m_infos.Get())
+        label->SetText(LevelText(m_workerData.OneUnitPerLevel, m_currentLevel));
+    m_price = ai ? ai->GetPriceForLevel(id, m_currentLevel) : 0;
+    if (Engine::Label* label = m_priceLabel.Get()) {
+        label->SetText(PriceText(m_price));
+        auto* inventory = InventoryManager::Instance();
+        const int coins = inventory ? inventory->GetCurrency("coin") : 0;
+        label->SetColor(m_price > 0 && coins < m_price ? c_priceTooHigh : c_priceAffordable);
+    }
+    if (Engine::Button* button = m_priceButton.Get()) button->SetInteractable(m_price > 0);
+}
+
+void WorkerCart::OnBuyButtonClick() {
+    // No price means no further level: nothing to buy, even for free.
+    auto* inventory = InventoryManager::Instance();
+    if (m_price <= 0 || !inventory || inventory->GetCurrency("coin") < m_price) return;
+    inventory->AddCurrency("coin", -m_price);
+    if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticMediumImpact();
+    ApplyUpgrade();
+}
+
+void WorkerCart::ApplyUpgrade() {
+    if (AIManager* ai = AIManager::Instance()) ai->UpgradeWorkerLevel(m_workerData.WorkerId);
+    OnWorkerUpgraded.Raise(m_workerData);
+}

@@ -1,0 +1,254 @@
+"""The interface of the default level, for gen_level.py: the UI root canvas with the view manager
+and every view (loading with the black veil, menu, the in-game HUD, the hire view, settings,
+message, rating, success, failed), the hire view's worker cart template and the pop-ups'
+animation controller.
+
+The canvas scales with the screen around a 720 x 1280 reference, blending width and height
+evenly, so a 720 x 1280 phone window and the 1280 x 720 desktop one both get one canvas unit per
+pixel; every view is laid out with anchors so it reads in either shape. Buttons are at least
+88 units on their short side (a thumb), the HUD's numbers 56 units high.
+"""
+
+# Colours of the interface.
+INK = "#263238"            # dark text
+PAPER = "#FFF8EE"          # pop-up panels
+SHADE = "#00000080"        # HUD plates
+DIM = "#00000099"          # behind pop-ups
+TEAL = "#2EC4B6"
+DARK_TEAL = "#1F5F66"
+ORANGE = "#FF9F1C"
+RED = "#E63946"
+GREY = "#B0B0B0"
+NIGHT = "#2B2D42"          # loading background
+
+# Where the views sit in the hierarchy, later ones drawing over earlier ones.
+LINKS = [("loading", "loading"), ("menu", "menu"), ("game", "game"), ("success", "success"),
+         ("failed", "failed")]
+VIEW_IDS = ["menu", "game", "success", "failed", "message", "settings", "loading", "rating",
+            "reward-seal", "grange", "rain"]
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
+    return {"type": "UIRect", "anchorMin": list(anchor_min),
+            "anchorMax": list(anchor_max if anchor_max is not None else anchor_min),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(margin=0):
+    return rect((0, 0), (1, 1), size=(-2 * margin, -2 * margin))
+
+
+def image(color, sprite=None, raycast=True, extra=None):
+    c = {"type": "Image", "color": color}
+    if sprite:
+        c["sprite"] = sprite
+    if not raycast:
+        c["raycastTarget"] = False
+    c.update(extra or {})
+    return c
+
+
+def label(text, size, color="#FFFFFF", align="Center", bold=False):
+    return {"type": "Label", "text": ("<b>%s</b>" % text) if bold and text else text,
+            "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+
+
+def node(name, components, children=None, active=True):
+    n = {"name": name, "components": components}
+    if children:
+        n["children"] = children
+    if not active:
+        n["active"] = False
+    return n
+
+
+def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=False):
+    return node(name, [rect_c, label(text, size, color, align, bold)])
+
+
+def button(name, rect_c, color, text=None, text_size=44, extra=None, children=None):
+    kids = list(children or [])
+    if text is not None:
+        kids.append(text_node("Label", text, text_size, stretch(), bold=True))
+    return node(name, [rect_c, image(color), {"type": "Button"}] + (extra or []), kids)
+
+
+def view(name, view_type, view_id, children, fields=None):
+    c = {"type": view_type, "m_viewId": view_id}
+    c.update(fields or {})
+    return node(name, [stretch(), {"type": "CanvasGroup"}, c], children)
+
+
+def close_button(pos):
+    return button("CloseButton", rect(pos=pos, size=(88, 88)), RED, "X", 52)
+
+
+def popup_animator():
+    return {"type": "Animator", "controller": "PopUp"}
+
+
+# --- Views --------------------------------------------------------------------------------------
+
+def loading_view():
+    # The loading label is the view's first label: the dots cycle on it.
+    return view("Loading", "LoadingView", "loading", [
+        node("Background", [stretch(), image(NIGHT)]),
+        text_node("Dots", "", 56, rect(pos=(0, -90), size=(600, 80)), bold=True),
+        text_node("Title", "IDLE ARCADE", 88, rect(pos=(0, 60), size=(680, 120)), ORANGE, bold=True),
+    ], {"m_blackVeil": "/UI/Veil", "m_fadingTime": 0.3, "m_minimumShowTime": 1.6})
+
+
+def menu_view():
+    sign = node("Sign", [rect((0.5, 0), pivot=(0.5, 0), pos=(0, 48), size=(600, 160)),
+                         {"type": "CanvasGroup"}, {"type": "InstructionSign"}], [
+        node("Background", [stretch(), image("#000000A0", raycast=False)]),
+        text_node("Label", "TAP TO START", 64, rect((0, 0.5), (1, 1), size=(0, 0)), bold=True),
+        text_node("Hint", "then drag to move", 34, rect((0, 0), (1, 0.5), size=(0, 0)), "#FFE8C2"),
+    ])
+    return view("Menu", "MenuView", "menu", [
+        node("Title", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -90), size=(640, 130)),
+                       image("#000000A0", raycast=False)], [
+            text_node("Label", "IDLE ARCADE", 84, stretch(), ORANGE, bold=True)]),
+        # The whole screen starts the game: the sign says where to look, any tap will do.
+        node("TapToStart", [stretch(), image("#00000000"), {"type": "Button"},
+                            {"type": "TapToStartButton"}], [sign]),
+    ])
+
+
+def hud_view():
+    wallet = node("Wallet", [rect((0, 1), pivot=(0, 1), pos=(24, -24), size=(240, 88)),
+                             {"type": "InventoryResourceBloc", "m_alwaysVisible": True}], [
+        node("Background", [stretch(), image(SHADE)], [
+            node("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(60, 60)),
+                          image("#FFFFFF", "coin", raycast=False)]),
+            text_node("Value", "0", 56, rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(86, 0),
+                                             size=(-96, 0)), align="Left", bold=True),
+        ])])
+    timer = node("Timer", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(170, 80)),
+                           {"type": "CanvasGroup"}, {"type": "RewardedTimerBloc"}], [
+        node("Background", [stretch(), image("#7B2FF7CC", raycast=False)], [
+            text_node("Value", "00:00", 48, stretch(), bold=True)])])
+    bars = [node("Bar%d" % i, [rect(pos=(0, y), size=(52, 9)), image("#FFFFFF", raycast=False)])
+            for i, y in enumerate((16, 0, -16))]
+    settings = button("SettingsButton", rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(96, 96)),
+                      SHADE, extra=[{"type": "SettingsButton"}], children=bars)
+    hire = button("HireButton", rect((1, 0), pivot=(1, 0), pos=(-24, 40), size=(220, 110)), ORANGE,
+                  "HIRE", 48, extra=[{"type": "OpenViewButton", "m_viewId": "grange"}])
+    # A rewarded ad for more special time.
+    rewarded = button("RewardedButton", rect((0, 0), pivot=(0, 0), pos=(24, 40), size=(220, 110)),
+                      "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}])
+    return view("Game", "InGameView", "game", [
+        node("SafeArea", [stretch()], [wallet, timer, settings, hire, rewarded])])
+
+
+def hire_view():
+    return view("Grange", "HireView", "grange", [
+        node("Dim", [stretch(), image(DIM)]),
+        node("SafeArea", [stretch()], [
+            node("Panel", [rect(size=(640, 640)), image(PAPER)], [
+                text_node("Title", "HIRE WORKERS", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24),
+                                                             size=(520, 70)), INK, bold=True)]),
+            node("Content", [rect(pos=(0, -50), size=(600, 490))]),
+            close_button((276, 276)),
+        ])], {"m_cartTemplate": "template:WorkerCart", "m_fadingTime": 0.25})
+
+
+def worker_cart():
+    return node("WorkerCart", [rect(size=(600, 150)), image("#FFFFFF"), {"type": "WorkerCart"}], [
+        node("Ico", [rect((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(116, 116)),
+                     image("#EDE7DC", "circle", raycast=False)], [
+            node("Resource", [rect(size=(84, 84)), image("#FFFFFF", raycast=False)])]),
+        node("Infos", [rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(148, 0), size=(-372, -20))], [
+            text_node("LabelName", "", 40, rect((0, 0.5), (1, 1)), INK, "Left", bold=True),
+            text_node("LabelLevel", "", 32, rect((0, 0), (1, 0.5)), "#5C6B73", "Left"),
+        ]),
+        button("Button", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(200, 100)), DARK_TEAL,
+               children=[text_node("LabelButton", "", 42, stretch(), bold=True)]),
+    ])
+
+
+def toggle_row(name, title, active=True):
+    toggle = node("Toggle", [rect((1, 0.5), pivot=(1, 0.5), size=(150, 76)), {"type": "Button"},
+                             {"type": "ToggleButton", "m_colorEnabled": TEAL,
+                              "m_colorDisabled": GREY, "m_selectedPosition": [37, 0],
+                              "m_unselectedPosition": [-37, 0]}], [
+        node("Background", [stretch(), image(TEAL, raycast=False)], [
+            node("Cursor", [rect(pos=(37, 0), size=(64, 64)),
+                            image("#FFFFFF", "circle", raycast=False)])])])
+    return node(name, [rect((0.5, 0.5), pos=(0, 60), size=(460, 100))], [
+        text_node("Label", title, 44, rect((0, 0), (0.6, 1)), INK, "Left", bold=True), toggle],
+        active=active)
+
+
+def settings_view():
+    popup = node("Popup", [rect(size=(560, 460)), image(PAPER),
+                           {"type": "SettingsPopUp", "m_supportURL": ""}, popup_animator()], [
+        text_node("Title", "SETTINGS", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24),
+                                                size=(440, 70)), INK, bold=True),
+        close_button((236, 186)),
+        node("Content", [stretch()], [
+            toggle_row("SoundToggle", "Sound"),
+            toggle_row("HapticsToggle", "Haptics"),
+            button("SupportButton", rect(pos=(0, -110), size=(380, 96)), ORANGE, "SUPPORT", 44),
+        ]),
+    ])
+    return view("Settings", "SettingsView", "settings", [node("Dim", [stretch(), image(DIM)]), popup],
+                {"m_fadingTime": 0.25})
+
+
+def message_view():
+    popup = node("Popup", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(640, 150)),
+                           image("#000000CC", raycast=False), {"type": "PopUp"}, popup_animator()], [
+        text_node("Text", "", 40, stretch(16), bold=True)])
+    return view("Message", "MessageView", "message", [popup], {"m_fadingTime": 0.25})
+
+
+def rating_view():
+    popup = node("Popup", [rect(size=(560, 400)), image(PAPER), popup_animator()], [
+        text_node("Title", "ENJOYING THE GAME?", 46, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40),
+                                                          size=(520, 140)), INK, bold=True),
+        button("ThumbUp", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 50), size=(220, 110)), TEAL,
+               "YES", 48),
+        button("ThumbDown", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 50), size=(220, 110)), RED,
+               "NO", 48),
+    ])
+    return view("Rating", "RatingView", "rating", [node("Dim", [stretch(), image(DIM)]), popup],
+                {"m_fadingTime": 0.25})
+
+
+def end_view(name, view_type, view_id, title, color, button_name, button_text):
+    return view(name, view_type, view_id, [
+        node("Background", [stretch(), image("#000000A0")]),
+        node("SafeArea", [stretch()], [
+            text_node("Title", title, 80, rect(pos=(0, 120), size=(680, 120)), color, bold=True),
+            button(button_name, rect(pos=(0, -80), size=(360, 120)), TEAL, button_text, 56),
+        ])])
+
+
+def veil():
+    # Over everything until the loading view has faded in.
+    return node("Veil", [stretch(), image("#000000"), {"type": "CanvasGroup"},
+                         {"type": "BlackVeil"}])
+
+
+def ui_root():
+    views = [loading_view(), hud_view(), menu_view(),
+             end_view("Success", "SuccessView", "success", "LEVEL COMPLETE", ORANGE, "NextButton",
+                      "NEXT"),
+             end_view("Failed", "FailedView", "failed", "LEVEL FAILED", RED, "RetryButton",
+                      "RETRY"),
+             hire_view(), settings_view(), rating_view(), message_view(), veil()]
+    return {"name": "UI", "components": [
+        {"type": "Canvas", "space": "screen", "sortingOrder": 10,
+         "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
+        {"type": "UIRect"},
+        {"type": "UIManager", "m_targetCanvas": "/UI",
+         "m_autolinkedViews": [{"State": s, "View": v} for s, v in LINKS]}],
+        "children": views}
+
+
+POPUP_ANIMATOR = {
+    "clips": [{"name": "Appear", "length": 0.25}, {"name": "Disappear", "length": 0.2}],
+    "layers": [{"name": "Base", "weight": 1, "defaultState": "idle", "states": [
+        {"name": "idle"}, {"name": "appearPopUp", "clip": "Appear"},
+        {"name": "disappearPopUp", "clip": "Disappear"}]}]}
