@@ -15,6 +15,9 @@ void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* p, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* p);
+// The program's code, as the GNU linker lays it out.
+extern char __executable_start;
+extern char etext;
 }
 
 namespace {
@@ -22,35 +25,42 @@ namespace {
 enum Kind { kNew, kMalloc, kCalloc, kRealloc, kAligned, kKinds };
 // Constant-initialised: allocations made before main are counted too.
 std::atomic<long long> g_counts[kKinds];
+std::atomic<long long> g_programAllocations{0};
 
-inline void Count(Kind kind) {
+// Counts one allocation of that kind made from `caller` (a return address).
+inline void Count(Kind kind, const void* caller) {
     g_counts[kind].fetch_add(1, std::memory_order_relaxed);
+    const auto* c = static_cast<const char*>(caller);
+    if (c >= &__executable_start && c < &etext)
+        g_programAllocations.fetch_add(1, std::memory_order_relaxed);
 }
+
+#define CALLER __builtin_extract_return_addr(__builtin_return_address(0))
 
 std::size_t PageSize() {
     static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     return size;
 }
 
-void* NewOrThrow(std::size_t size) {
-    Count(kNew);
+void* NewOrThrow(std::size_t size, const void* caller) {
+    Count(kNew, caller);
     if (void* p = __libc_malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
-void* AlignedNewOrThrow(std::size_t size, std::align_val_t alignment) {
-    Count(kNew);
+void* AlignedNewOrThrow(std::size_t size, std::align_val_t alignment, const void* caller) {
+    Count(kNew, caller);
     if (void* p = __libc_memalign(static_cast<std::size_t>(alignment), size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
-void* NewOrNull(std::size_t size) noexcept {
-    Count(kNew);
+void* NewOrNull(std::size_t size, const void* caller) noexcept {
+    Count(kNew, caller);
     return __libc_malloc(size ? size : 1);
 }
 
-void* AlignedNewOrNull(std::size_t size, std::align_val_t alignment) noexcept {
-    Count(kNew);
+void* AlignedNewOrNull(std::size_t size, std::align_val_t alignment, const void* caller) noexcept {
+    Count(kNew, caller);
     return __libc_memalign(static_cast<std::size_t>(alignment), size ? size : 1);
 }
 
@@ -65,6 +75,10 @@ Allocations AllocationCounts() {
 
 long long AllocationCount() {
     return AllocationCounts().Total();
+}
+
+long long ProgramAllocationCount() {
+    return g_programAllocations.load();
 }
 
 std::string Allocations::Describe() const {
@@ -92,7 +106,7 @@ void ExpectNoAllocations(benchmark::State& state, const Allocations& before, lon
 extern "C" {
 
 void* malloc(std::size_t size) noexcept {
-    Count(kMalloc);
+    Count(kMalloc, CALLER);
     return __libc_malloc(size);
 }
 
@@ -101,12 +115,12 @@ void free(void* p) noexcept {
 }
 
 void* calloc(std::size_t count, std::size_t size) noexcept {
-    Count(kCalloc);
+    Count(kCalloc, CALLER);
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* p, std::size_t size) noexcept {
-    if (size != 0 || !p) Count(kRealloc);
+    if (size != 0 || !p) Count(kRealloc, CALLER);
     return __libc_realloc(p, size);
 }
 
@@ -116,23 +130,24 @@ void* reallocarray(void* p, std::size_t count, std::size_t size) noexcept {
         errno = ENOMEM;
         return nullptr;
     }
-    return realloc(p, bytes);
+    if (bytes != 0 || !p) Count(kRealloc, CALLER);
+    return __libc_realloc(p, bytes);
 }
 
 void* memalign(std::size_t alignment, std::size_t size) noexcept {
-    Count(kAligned);
+    Count(kAligned, CALLER);
     return __libc_memalign(alignment, size);
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    Count(kAligned);
+    Count(kAligned, CALLER);
     return __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
     if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
         return EINVAL;
-    Count(kAligned);
+    Count(kAligned, CALLER);
     void* p = __libc_memalign(alignment, size);
     if (!p) return ENOMEM;
     *out = p;
@@ -140,12 +155,12 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
 }
 
 void* valloc(std::size_t size) noexcept {
-    Count(kAligned);
+    Count(kAligned, CALLER);
     return __libc_memalign(PageSize(), size);
 }
 
 void* pvalloc(std::size_t size) noexcept {
-    Count(kAligned);
+    Count(kAligned, CALLER);
     const std::size_t page = PageSize();
     return __libc_memalign(page, (size + page - 1) / page * page);
 }
@@ -154,28 +169,28 @@ void* pvalloc(std::size_t size) noexcept {
 
 // Every form of the global operator new and delete.
 void* operator new(std::size_t size) {
-    return NewOrThrow(size);
+    return NewOrThrow(size, CALLER);
 }
 void* operator new[](std::size_t size) {
-    return NewOrThrow(size);
+    return NewOrThrow(size, CALLER);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return NewOrNull(size);
+    return NewOrNull(size, CALLER);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return NewOrNull(size);
+    return NewOrNull(size, CALLER);
 }
 void* operator new(std::size_t size, std::align_val_t alignment) {
-    return AlignedNewOrThrow(size, alignment);
+    return AlignedNewOrThrow(size, alignment, CALLER);
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return AlignedNewOrThrow(size, alignment);
+    return AlignedNewOrThrow(size, alignment, CALLER);
 }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return AlignedNewOrNull(size, alignment);
+    return AlignedNewOrNull(size, alignment, CALLER);
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return AlignedNewOrNull(size, alignment);
+    return AlignedNewOrNull(size, alignment, CALLER);
 }
 
 void operator delete(void* p) noexcept {

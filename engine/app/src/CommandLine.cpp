@@ -9,6 +9,8 @@
 namespace Engine {
 namespace {
 
+constexpr double c_MinFrameTime = 1e-4;  // seconds: a 10 kHz frame
+
 bool ParseInteger(std::string_view text, long long& out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
@@ -109,9 +111,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--dt") {
             if (!value(v)) return r;
             double d;
-            if (!ParseReal(v, d) || d <= 0 || d > 1) {
+            // The frames run on a float frame time: a value that is positive as a double but
+            // tiny as a float (1e-300 is 0) would never reach a stop condition.
+            if (!ParseReal(v, d) || d < c_MinFrameTime || d > 1) {
                 r.error =
-                    "--dt takes a frame time in seconds, above 0 and at most 1 (got \"" + v + "\")";
+                    "--dt takes a frame time in seconds, from 0.0001 to 1 (got \"" + v + "\")";
                 return r;
             }
             o.dt = d;
@@ -137,6 +141,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dumpState)) return r;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (arg == "--bench-plain") {
+            o.benchPlain = true;
+        } else if (arg == "--aa") {
+            if (!value(v)) return r;
+            if (v != "none" && v != "fxaa" && v != "msaa") {
+                r.error = "--aa takes none, fxaa or msaa (got \"" + v + "\")";
+                return r;
+            }
+            o.antiAliasing = v;
+        } else if (arg == "--render-scale") {
+            if (!value(v)) return r;
+            double s;
+            if (!ParseReal(v, s) || s < 0.5 || s > 1) {
+                r.error = "--render-scale takes a factor from 0.5 to 1 (got \"" + v + "\")";
+                return r;
+            }
+            o.renderScale = s;
         } else if (arg == "--remote-config") {
             if (!value(o.remoteConfig)) return r;
         } else if (arg == "--consent") {
@@ -201,6 +222,9 @@ std::string Usage(std::string_view program) {
       << "  --dump-state FILE   write the state dump at the end, - for standard output\n"
       << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
       << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
+      << "  --bench-plain       with --bench-frames: the level alone, no extra walkers or coins\n"
+      << "  --aa MODE           edge smoothing: none, fxaa (the default) or msaa\n"
+      << "  --render-scale S    the 3D scene's resolution, 0.5 to 1 of the window's\n"
       << "  --remote-config F   the published remote values (default DATA-DIR/remote_config.json)\n"
       << "  --consent A         the tracking-consent prompt's answer: agree or disagree\n"
       << "  --locale NAME       force a locale: French, or a code such as fr or fr_FR.UTF-8\n"
