@@ -25,9 +25,11 @@ namespace {
 enum Kind { kNew, kMalloc, kCalloc, kRealloc, kAligned, kKinds };
 // Constant-initialised: allocations made before main are counted too.
 std::atomic<long long> g_counts[kKinds];
+
 std::atomic<long long> g_programAllocations{0};
 
-// Counts one allocation of that kind made from `caller` (a return address).
+// Counts one allocation of a kind made from `caller` (a return address): the program's own
+// code, or a shared library such as the GL driver.
 inline void Count(Kind kind, const void* caller) {
     g_counts[kind].fetch_add(1, std::memory_order_relaxed);
     const auto* c = static_cast<const char*>(caller);
@@ -130,8 +132,7 @@ void* reallocarray(void* p, std::size_t count, std::size_t size) noexcept {
         errno = ENOMEM;
         return nullptr;
     }
-    if (bytes != 0 || !p) Count(kRealloc, CALLER);
-    return __libc_realloc(p, bytes);
+    return realloc(p, bytes);
 }
 
 void* memalign(std::size_t alignment, std::size_t size) noexcept {

@@ -76,6 +76,11 @@ void Animator::UseController(std::shared_ptr<const AnimatorController> built) {
     }
 }
 
+void Animator::ResetState() {
+    EnsureLoaded();
+    UseController(m_controller);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layers and states
 

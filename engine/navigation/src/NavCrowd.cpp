@@ -317,6 +317,18 @@ void NavCrowd::SetEnabled(AgentId id, bool enabled) {
 void NavCrowd::Update(float dt) {
     Impl& m = *m_impl;
     if (!m.crowd || !std::isfinite(dt) || dt <= 0.0f) return;
+    // Only agents walking to a destination plan their velocity among the others. One that
+    // stands (no destination, arrived, switched back on) wants no speed of its own, so the
+    // sampling is skipped: most of a crowd's cost when most of it waits (a line, customers at
+    // their machines). Walkers still steer around the ones that stand.
+    m.slots.ForEachLive([&m](SlotId, Impl::Slot& slot) {
+        if (slot.crowdIndex < 0) return;
+        dtCrowdAgent* ag = m.crowd->getEditableAgent(slot.crowdIndex);
+        const bool plan =
+            slot.walk == Walk::Walking && slot.params.avoidance != AvoidanceQuality::None;
+        const bool planning = (ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+        if (plan != planning) ag->params.updateFlags ^= DT_CROWD_OBSTACLE_AVOIDANCE;
+    });
     m.crowd->update(dt, nullptr);
     // Arrival: within the stopping distance, or at the end of the path (Detour drops the last
     // corner once the agent stands on it).
