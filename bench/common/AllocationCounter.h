@@ -1,8 +1,10 @@
 #pragma once
 // Counts heap allocations: linking the `bench_allocation_counter` object library replaces, in
-// the whole program (shared libraries included), malloc, calloc, realloc, reallocarray, the
-// aligned forms (posix_memalign, aligned_alloc, memalign, valloc, pvalloc) and every form of
-// operator new / new[] with counting ones. Frees are not counted.
+// the whole program, malloc, calloc, realloc, reallocarray, the aligned forms (posix_memalign,
+// aligned_alloc, memalign, valloc, pvalloc) and every form of operator new / new[] with
+// counting ones that hand on to the C library's own. Shared libraries (the GL driver, SDL,
+// Bullet) reach the replacements too, so their allocations are counted as well; each is also
+// told apart by its caller. Frees are not counted.
 
 #include <benchmark/benchmark.h>
 

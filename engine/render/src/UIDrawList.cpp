@@ -175,7 +175,7 @@ void UIDrawList::Visit(const GameObject& go, const UIFrame& frame, const GroupSt
             AddImage(*image, rect, state.alpha, go);
         } else if (const auto* label = ComponentCast<const Label>(c.get())) {
             AddLabel(*label, rect, root.map.FontScale() * std::abs(frame.scale.y), state.alpha, go);
-        } else if (const auto* particles = dynamic_cast<const UIParticleRenderer*>(c.get())) {
+        } else if (const auto* particles = ComponentCast<const UIParticleRenderer>(c.get())) {
             AddParticles(*particles, frame, state.alpha, root, go);
         }
     }

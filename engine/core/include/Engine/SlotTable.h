@@ -4,8 +4,9 @@
 // set of rules:
 //   - a slot's generation starts at 1 and goes up by one each time the slot is released;
 //     0 is never a live generation, so the zeroed id names nothing;
-//   - wrap rule: a slot released while at the table's last generation is retired for good. It
-//     never goes back on the free list, so no id is ever handed out twice;
+//   - wrap rule: generations stay below 2^31, and a slot released while at the table's last
+//     generation (2^31 - 1 unless told) is retired for good. It never goes back on the free
+//     list, so no id is ever handed out twice;
 //   - released slots are reused last in, first out (the freshest memory first); a table with
 //     no free slot appends a new one;
 //   - an id whose slot was released since (or never existed) is stale: Find gives none.
@@ -32,11 +33,13 @@ struct NoSlotValue {};
 template <class T = NoSlotValue>
 class SlotTable {
 public:
-    static constexpr std::uint32_t kMaxGeneration = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kMaxGeneration = 0x7FFFFFFFu;
 
     // lastGeneration: the generation at which a slot retires (tests use small ones).
     explicit SlotTable(std::uint32_t lastGeneration = kMaxGeneration)
-        : m_lastGeneration(lastGeneration < 1 ? 1 : lastGeneration) {}
+        : m_lastGeneration(lastGeneration < 1                ? 1
+                           : lastGeneration > kMaxGeneration ? kMaxGeneration
+                                                             : lastGeneration) {}
 
     // Takes a free slot (or a new one), makes its value from args and returns its id.
     template <class... Args>
@@ -51,24 +54,24 @@ public:
         }
         Entry& e = m_entries[index];
         e.value = T(std::forward<Args>(args)...);
-        e.live = true;
+        e.stamp &= ~kFree;
         ++m_live;
-        return {index, e.generation};
+        return {index, e.stamp};
     }
 
     // Releases the slot of a live id and resets its value; false for a stale id.
     bool Erase(SlotId id) {
         Entry* e = Live(id);
         if (!e) return false;
-        e->live = false;
-        e->value = T{};
+        const bool retire = id.generation == m_lastGeneration;
+        // Stale first: whatever the value's destructor does, it no longer finds this slot.
+        e->stamp = retire ? (id.generation | kFree) : ((id.generation + 1) | kFree);
         --m_live;
-        if (e->generation == m_lastGeneration) {
-            ++m_retired;  // retired: its generation would wrap, so it is never handed out again
-        } else {
-            ++e->generation;
+        e->value = T{};
+        if (retire)
+            ++m_retired;  // its generation would wrap: never handed out again
+        else
             m_free.push_back(id.index);
-        }
         return true;
     }
 
@@ -78,16 +81,25 @@ public:
     }
     const T* Find(SlotId id) const { return const_cast<SlotTable*>(this)->Find(id); }
     bool Contains(SlotId id) const { return Find(id) != nullptr; }
+    // Find for an id whose index this table handed out (below SlotCount()): no bounds check,
+    // for the hottest loops (a scheduler's wait lists).
+    T* FindHandedOut(SlotId id) {
+        Entry& e = m_entries[id.index];
+        return e.stamp == id.generation ? &e.value : nullptr;
+    }
+    const T* FindHandedOut(SlotId id) const {
+        return const_cast<SlotTable*>(this)->FindHandedOut(id);
+    }
 
     // By raw index, for tables that keep the index elsewhere (a physics body's user index, a
     // wait list); index must be below SlotCount().
     T& At(std::uint32_t index) { return m_entries[index].value; }
     const T& At(std::uint32_t index) const { return m_entries[index].value; }
     bool IsLiveAt(std::uint32_t index) const {
-        return index < m_entries.size() && m_entries[index].live;
+        return index < m_entries.size() && !(m_entries[index].stamp & kFree);
     }
     // The id of the slot's current (or next) occupant.
-    SlotId IdAt(std::uint32_t index) const { return {index, m_entries[index].generation}; }
+    SlotId IdAt(std::uint32_t index) const { return {index, m_entries[index].stamp & ~kFree}; }
 
     // Number of slots ever made: every index handed out is below it.
     std::uint32_t SlotCount() const { return static_cast<std::uint32_t>(m_entries.size()); }
@@ -103,32 +115,34 @@ public:
     // Releases every live slot; their ids go stale like any other release.
     void Clear() {
         for (std::uint32_t i = 0; i < SlotCount(); ++i)
-            if (m_entries[i].live) Erase(IdAt(i));
+            if (IsLiveAt(i)) Erase(IdAt(i));
     }
 
     // Calls f(id, value) for each live slot, in index order. f must not add or release slots.
     template <class F>
     void ForEachLive(F&& f) {
         for (std::uint32_t i = 0; i < SlotCount(); ++i)
-            if (m_entries[i].live) f(IdAt(i), m_entries[i].value);
+            if (IsLiveAt(i)) f(IdAt(i), m_entries[i].value);
     }
     template <class F>
     void ForEachLive(F&& f) const {
         for (std::uint32_t i = 0; i < SlotCount(); ++i)
-            if (m_entries[i].live) f(IdAt(i), m_entries[i].value);
+            if (IsLiveAt(i)) f(IdAt(i), m_entries[i].value);
     }
 
 private:
+    // A free (or retired) slot's stamp is its next generation with this bit set, so no id
+    // matches it; a live slot's stamp is its generation, so finding is one compare.
+    static constexpr std::uint32_t kFree = 0x80000000u;
     struct Entry {
+        std::uint32_t stamp = 1 | kFree;
         T value{};
-        std::uint32_t generation = 1;
-        bool live = false;
     };
 
     Entry* Live(SlotId id) {
         if (id.index >= m_entries.size()) return nullptr;
         Entry& e = m_entries[id.index];
-        return e.live && e.generation == id.generation ? &e : nullptr;
+        return e.stamp == id.generation ? &e : nullptr;
     }
 
     std::vector<Entry> m_entries;

@@ -81,7 +81,9 @@ private:
 
     // A wait is live while its record is and no stop was asked for.
     bool IsLive(const Wait& w) const {
-        const Hot* hot = m_records.Find(SlotId{static_cast<std::uint32_t>(w.record), w.generation});
+        // A wait's record index always came from the table.
+        const Hot* hot =
+            m_records.FindHandedOut(SlotId{static_cast<std::uint32_t>(w.record), w.generation});
         return hot && !hot->stopRequested;
     }
     Hot& HotAt(int record) { return m_records.At(static_cast<std::uint32_t>(record)); }
