@@ -1,6 +1,7 @@
 #include "app/ScriptedWalk.h"
 
 #include "Engine/Log.h"
+#include "Engine/NavMeshAgent.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "app/ScriptedStick.h"
@@ -22,7 +23,28 @@ void ScriptedWalk::WalkTo(const glm::vec2& point, double timeout) {
     m_target = point;
     m_deadline = Engine::Time::time() + (timeout > 0.0 ? timeout : 0.0);
     m_walking = true;
+    m_way.clear();
+    m_corner = 0;
+    if (const Player* player = m_scene.FindObjectOfType<Player>()) {
+        const glm::vec3 p = player->transform().position();
+        PlanWay({p.x, p.z});
+    }
     Steer();
+}
+
+void ScriptedWalk::PlanWay(const glm::vec2& from) {
+    m_way.clear();
+    m_corner = 0;
+    const auto* navigation = m_scene.GetSystem<Engine::NavigationSystem>();
+    if (navigation && navigation->IsBuilt()) {
+        const auto& mesh = navigation->mesh();
+        const auto corners = mesh.FindPath({from.x, 0.f, from.y}, {m_target.x, 0.f, m_target.y});
+        // The first corner is where the player stands; the last the mesh's point nearest the
+        // target, which the walk replaces by the target itself.
+        for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+            m_way.emplace_back(corners[i].x, corners[i].z);
+    }
+    m_way.push_back(m_target);
 }
 
 void ScriptedWalk::OnEndOfFrame() {
@@ -37,8 +59,12 @@ void ScriptedWalk::Steer() {
         return;
     }
     const glm::vec3 position = player->transform().position();
-    const glm::vec2 delta = m_target - glm::vec2(position.x, position.z);
-    const float distance = glm::length(delta);
+    const glm::vec2 ground(position.x, position.z);
+    if (m_way.empty()) m_way.push_back(m_target);
+    // Corners within reach are passed; the last one is the target.
+    while (m_corner + 1 < m_way.size() && glm::length(m_way[m_corner] - ground) <= c_cornerDistance)
+        ++m_corner;
+    const float distance = glm::length(m_target - ground);
     if (distance <= c_arrivalDistance) {
         m_stick.Release();
         m_walking = false;
@@ -53,5 +79,8 @@ void ScriptedWalk::Steer() {
                              FloatToText(distance) + " units away");
         return;
     }
-    m_stick.Hold(delta / distance, left);
+    const glm::vec2 toCorner = m_way[m_corner] - ground;
+    const float cornerDistance = glm::length(toCorner);
+    m_stick.Hold(
+        cornerDistance > 1e-4f ? toCorner / cornerDistance : (m_target - ground) / distance, left);
 }

@@ -89,4 +89,35 @@ std::optional<glm::vec3> NavMesh::MoveAlongSurface(glm::vec3 from, glm::vec3 to)
     return reached;
 }
 
+std::vector<glm::vec3> NavMesh::FindPath(glm::vec3 from, glm::vec3 to) const {
+    std::vector<glm::vec3> corners;
+    dtPolyRef startRef = 0, endRef = 0;
+    glm::vec3 start{}, end{};
+    if (!m_impl ||
+        !FindNearest(*m_impl->query, &m_impl->filter, from, kSearchHalfExtents, startRef, start) ||
+        !FindNearest(*m_impl->query, &m_impl->filter, to, kSearchHalfExtents, endRef, end))
+        return corners;
+    std::vector<dtPolyRef> polygons(kMaxPathCorners);
+    int polygonCount = 0;
+    if (dtStatusFailed(m_impl->query->findPath(startRef, endRef, Ptr(start), Ptr(end),
+                                               &m_impl->filter, polygons.data(), &polygonCount,
+                                               kMaxPathCorners)) ||
+        polygonCount == 0)
+        return corners;
+    // A partial path ends in the reachable polygon nearest the goal: aim at its closest point.
+    glm::vec3 goal = end;
+    if (polygons[polygonCount - 1] != endRef)
+        m_impl->query->closestPointOnPoly(polygons[polygonCount - 1], Ptr(end), &goal.x, nullptr);
+    std::vector<float> points(static_cast<std::size_t>(kMaxPathCorners) * 3);
+    int pointCount = 0;
+    if (dtStatusFailed(m_impl->query->findStraightPath(Ptr(start), Ptr(goal), polygons.data(),
+                                                       polygonCount, points.data(), nullptr,
+                                                       nullptr, &pointCount, kMaxPathCorners)))
+        return corners;
+    corners.reserve(static_cast<std::size_t>(pointCount));
+    for (int i = 0; i < pointCount; ++i)
+        corners.push_back(ToVec3(&points[static_cast<std::size_t>(i) * 3]));
+    return corners;
+}
+
 }  // namespace Engine

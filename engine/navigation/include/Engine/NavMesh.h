@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Engine {
 
@@ -34,6 +35,12 @@ public:
     // the surface's edges; returns the reached point at the surface height, or none when `from`
     // is not near the mesh. Meant for short moves: a long one may stop early.
     std::optional<glm::vec3> MoveAlongSurface(glm::vec3 from, glm::vec3 to) const;
+    // The corners of the shortest way over the surface from the point nearest `from` to the
+    // point nearest `to`, both ends included, at most kMaxPathCorners; empty when either end
+    // is off the mesh. When `to` cannot be reached the way ends at the reachable point nearest
+    // it.
+    std::vector<glm::vec3> FindPath(glm::vec3 from, glm::vec3 to) const;
+    static constexpr int kMaxPathCorners = 256;
 
     // The Detour objects, private to the module's sources (src/NavDetour.h).
     struct Impl;
