@@ -128,9 +128,9 @@ AutoplaySnapshot Autoplay::ReadSnapshot() const {
 }
 
 void Autoplay::OnEndOfFrame() {
-    Observe();
     const auto* states = Varo::Core::StateManager::Instance();
     const std::string state = states ? states->CurrentState() : std::string();
+    Observe(state == "game");
     if (state == "menu") {
         LeaveMenu();
         return;
@@ -225,7 +225,7 @@ void Autoplay::CarryOut(const AutoplayDecision& decision) {
     }
 }
 
-void Autoplay::Observe() {
+void Autoplay::Observe(bool playing) {
     const double now = Engine::Time::time();
     const World* world = World::Instance();
     if (world) {
@@ -249,7 +249,8 @@ void Autoplay::Observe() {
         if (m_record.allOpenAt < 0.0 && forSale > 0 && forSaleOpen == forSale)
             m_record.allOpenAt = m_started ? now : 0.0;
     }
-    m_started = m_started || world != nullptr;
+    // What opened before the game began (the free start tiles, a saved world) is the start.
+    m_started = m_started || (world != nullptr && playing);
 
     if (const AIManager* ai = AIManager::Instance()) {
         std::map<std::string, bool> seen;

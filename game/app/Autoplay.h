@@ -46,7 +46,8 @@ private:
     void CarryOut(const AutoplayDecision& decision);
     void WalkTowards(const glm::vec2& point);
     void ReadHireView();
-    void Observe();
+    // Records what changed; playing once the game state is reached.
+    void Observe(bool playing);
     bool Reachable(const glm::vec2& from, const glm::vec2& to) const;
 
     Engine::Scene& m_scene;
