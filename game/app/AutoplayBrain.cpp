@@ -100,6 +100,12 @@ const AutoplaySnapshot::Hire* AutoplayBrain::BestHire(const AutoplaySnapshot& vi
     return best;
 }
 
+bool AutoplayBrain::HireAllowed(const AutoplaySnapshot& view) const {
+    // Levels bought between two tiles are few, so that coins also pile up for the next tile;
+    // once no tile is left to buy, workers take everything.
+    return !BestTile(view) || m_hiresSinceTile < c_hiresPerTile;
+}
+
 std::optional<AutoplayDecision> AutoplayBrain::KeepFetching(const AutoplaySnapshot& view,
                                                             double now) {
     if (m_mode != Kind::Fetch) return std::nullopt;
@@ -200,7 +206,10 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplaySnapshot& view, double now)
     if (view.hireViewOpen) {
         m_mode = Kind::Idle;
         m_hireLooked = true;
-        if (const auto* hire = BestHire(view)) return {Kind::BuyHire, view.player, hire->worker};
+        if (const auto* hire = BestHire(view); hire && HireAllowed(view)) {
+            ++m_hiresSinceTile;
+            return {Kind::BuyHire, view.player, hire->worker};
+        }
         return {Kind::CloseHire, view.player, {}};
     }
     if (auto fetch = KeepFetching(view, now)) return *fetch;
@@ -212,12 +221,14 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplaySnapshot& view, double now)
         for (const auto& t : view.tiles)
             if (t.name == m_target) tile = &t;
         if (tile && view.coins > 0) return Walk(Kind::Pay, tile->position, tile->name);
+        if (!tile) m_hiresSinceTile = 0;  // bought
         m_mode = Kind::Idle;
     }
     // With nothing on the back, what can be bought now goes first: it makes the next coins
     // come faster.
     if (view.carried.empty()) {
-        if (BestHire(view) || (!view.hires && !m_hireLooked && view.coins >= c_firstHireLook))
+        if ((BestHire(view) && HireAllowed(view)) ||
+            (!view.hires && !m_hireLooked && view.coins >= c_firstHireLook))
             return {Kind::OpenHire, view.player, {}};
         if (const auto* tile = BestTile(view); tile && view.coins >= tile->left) {
             m_mode = Kind::Pay;
@@ -242,7 +253,8 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplaySnapshot& view, double now)
         return Walk(Kind::Collect, *nearest, "coin");
     }
 
-    if (BestHire(view) || (!view.hires && !m_hireLooked && view.coins >= c_firstHireLook))
+    if ((BestHire(view) && HireAllowed(view)) ||
+        (!view.hires && !m_hireLooked && view.coins >= c_firstHireLook))
         return {Kind::OpenHire, view.player, {}};
 
     if (const auto* tile = BestTile(view); tile && view.coins > 0) {

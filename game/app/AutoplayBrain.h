@@ -12,7 +12,8 @@
 //  - collect: walk to coins left on the ground;
 //  - hire: open the hire view and buy a worker level when one costs no more than half the
 //    cheapest tile still to pay, or when no tile is left (a worker earns for ever, but each
-//    level adds less, and tiles open the machines and stacks the workers work on);
+//    level adds less, and tiles open the machines and stacks the workers work on), at most
+//    c_hiresPerTile levels between two tiles;
 //  - pay: stand on the most worthwhile buyable tile while coins last: the cheapest one that
 //    reveals a machine or a stack, unless a plain tile costs less than half of it.
 // A decision taken (fetching, serving, paying) is kept until its end, so the bot does not turn
@@ -72,6 +73,8 @@ class AutoplayBrain {
 public:
     // Coins from which the bot opens the hire view once to read its offers.
     static constexpr int c_firstHireLook = 20;
+    // Worker levels bought at most between two tiles, while tiles are left.
+    static constexpr int c_hiresPerTile = 2;
     // Game seconds the bot stands at a stack that gives it nothing before it gives up.
     static constexpr double c_stuckSeconds = 6.0;
     // Game seconds at a machine (within c_atMachineDistance: its body stops the player short of
@@ -89,6 +92,7 @@ public:
     static const AutoplaySnapshot::Hire* BestHire(const AutoplaySnapshot& view);
 
 private:
+    bool HireAllowed(const AutoplaySnapshot& view) const;
     std::optional<AutoplayDecision> KeepFetching(const AutoplaySnapshot& view, double now);
     std::optional<AutoplayDecision> Serve(const AutoplaySnapshot& view) const;
     std::optional<AutoplayDecision> StartFetching(const AutoplaySnapshot& view, double now);
@@ -106,4 +110,5 @@ private:
     glm::vec2 m_player{0.f};
     double m_atMachineSince = -1.0;  // game time the bot reached the machine it serves
     bool m_steppingOut = false;
+    int m_hiresSinceTile = 0;  // worker levels bought since the last tile
 };

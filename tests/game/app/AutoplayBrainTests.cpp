@@ -182,6 +182,10 @@ TEST(AutoplayBrain, HiresWhenAWorkerCostsNoMoreThanHalfTheCheapestTile) {
     auto d = brain.Decide(view, 1.1);
     EXPECT_EQ(d.kind, Kind::BuyHire);
     EXPECT_EQ(d.target, "waterboy") << "the maxed-out kind is never bought";
+    // A few levels, then coins are saved for the next tile.
+    for (int i = 1; i < AutoplayBrain::c_hiresPerTile; ++i)
+        EXPECT_EQ(brain.Decide(view, 1.2).kind, Kind::BuyHire);
+    EXPECT_EQ(brain.Decide(view, 1.3).kind, Kind::CloseHire);
 
     // A tile under twice the worker's price goes first; with no tile left, the worker.
     view.hireViewOpen = false;
