@@ -19,6 +19,8 @@
 #include "app/ScriptedWalk.h"
 #include "app/StateDump.h"
 
+#include "Varo/Core/StateManager.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #ifndef IDLE_ASSETS_DIR
 #define IDLE_ASSETS_DIR "assets"
@@ -34,7 +37,17 @@
 
 namespace {
 constexpr double kDefaultPlaySeconds = 5.0;  // a run with no stop condition and no window
+
+// The process's start as near as the program can see it: before main, once the libraries
+// it links are loaded. Boot times are measured from here.
+const auto g_processStart = std::chrono::steady_clock::now();
+
+Engine::AntiAliasing AntiAliasingOption(const std::string& name) {
+    if (name == "none") return Engine::AntiAliasing::None;
+    if (name == "msaa") return Engine::AntiAliasing::Msaa;
+    return Engine::AntiAliasing::Fxaa;
 }
+}  // namespace
 
 GameApp::GameApp() : m_script(std::make_unique<Engine::ScriptRunner>()) {}
 
@@ -225,6 +238,11 @@ int GameApp::PlayHeadless() {
 }
 
 int GameApp::PlayWindowed() {
+    using Clock = std::chrono::steady_clock;
+    const auto sinceStart = [] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count();
+    };
+    const double windowStartMs = sinceStart();
     DesktopFrontend frontend(*m_scene);
     std::string reason;
     const int width = m_options.window ? m_options.window->first : 0;
@@ -234,6 +252,9 @@ int GameApp::PlayWindowed() {
                   << "); play headless with: game --headless --seconds 10 --dump-state -\n";
         return 1;
     }
+    frontend.renderer().SetAntiAliasing(AntiAliasingOption(m_options.antiAliasing));
+    if (m_options.renderScale)
+        frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
     const bool screenshot = !m_options.screenshot.empty();
     const bool bench = m_options.benchFrames.has_value();
     // A screenshot without a stop condition shows the game after a short moment of play.
@@ -241,13 +262,14 @@ int GameApp::PlayWindowed() {
         m_options.seconds = 1.0;
     std::unique_ptr<BenchCrowd> crowd;
     if (bench) {
-        crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
+        if (!m_options.benchPlain) crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
         frontend.SetVSync(false);  // measure the frame, not the display's pace
     }
 
-    using Clock = std::chrono::steady_clock;
+    const double windowOpenMs = sinceStart();
     auto last = Clock::now();
     long long benchFrames = 0;
+    std::optional<double> bootMs, firstFrameMs;
     while (!m_quit) {
         if (!frontend.PumpEvents()) {
             m_quit = true;  // the window was closed: the quit notice has gone out
@@ -269,12 +291,31 @@ int GameApp::PlayWindowed() {
         if (crowd) crowd->Update();
         frontend.Present(real);
         ++benchFrames;
+        if (!firstFrameMs) firstFrameMs = sinceStart();
+        if (!bootMs) {
+            const auto* states = Varo::Core::StateManager::Instance();
+            if (states && states->CurrentState() == "menu") {
+                // Counted once "menu" is on the screen: the frame that reached it was shown.
+                bootMs = sinceStart();
+                // The stages, each counted from the start: the scene loaded, the window and
+                // the renderer up, the first frame shown.
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "Boot: menu shown %.1f ms after the start (scene loaded %.1f, "
+                              "window open %.1f, first frame shown %.1f)",
+                              *bootMs, windowStartMs, windowOpenMs, *firstFrameMs);
+                Engine::Log::Info(line);
+            }
+        }
     }
     if (screenshot && !frontend.Screenshot(m_options.screenshot)) return 1;
     if (bench) {
         const auto& stats = frontend.frameStats();
         std::printf("frames %lld, mean %.2f ms, p99 %.2f ms\n", benchFrames, stats.Mean() * 1000.f,
                     stats.Percentile(0.99f) * 1000.f);
+        if (bootMs)
+            std::printf("boot to menu %.1f ms (window open %.1f, first frame shown %.1f)\n",
+                        *bootMs, windowOpenMs, *firstFrameMs);
     }
     return 0;
 }

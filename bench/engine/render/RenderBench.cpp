@@ -3,7 +3,10 @@
 // the same instances drawn by hand with one instanced call per mesh from a buffer filled once.
 // Each frame ends with glFinish so that the software rasteriser's work is inside the time.
 // Run it on a display, e.g.  xvfb-run -a -s "-screen 0 1280x720x24" ./engine_render_bench
-// Prints mean and 99th-percentile frame times, and heap allocations per steady frame.
+// Prints mean and 99th-percentile frame times, and heap allocations per steady frame: those
+// from the engine's own code apart from those inside the GL driver and the other shared
+// libraries (every allocation function is counted). The renderer runs with each edge
+// smoothing and at render scales 1 and 0.5.
 
 #include "Engine/BlobShadow.h"
 #include "Engine/Camera.h"
@@ -75,15 +78,40 @@ glm::vec3 CoinPosition(int i) {
     return {static_cast<float>(i % 30) * 1.2f - 18.f, 1.5f, static_cast<float>(i / 30) * 1.2f};
 }
 
-void Report(benchmark::State& state, const FrameStats& frames, long long allocations,
-            const char* what) {
+// Allocations over a stretch of frames: all of them, and those from the program's code.
+struct AllocationWindow {
+    long long all = ::Bench::AllocationCount();
+    long long program = ::Bench::ProgramAllocationCount();
+    void Stop() {
+        all = ::Bench::AllocationCount() - all;
+        program = ::Bench::ProgramAllocationCount() - program;
+    }
+};
+
+void Report(benchmark::State& state, const FrameStats& frames, const AllocationWindow& allocs,
+            const std::string& what) {
+    const double n = static_cast<double>(std::max<std::size_t>(1, frames.count()));
     state.counters["mean_ms"] = frames.Mean() * 1000.0;
     state.counters["p99_ms"] = frames.Percentile(0.99f) * 1000.0;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) /
-        static_cast<double>(std::max<std::size_t>(1, frames.count()));
-    std::printf("%s: mean %.2f ms, p99 %.2f ms over %zu frames\n", what, frames.Mean() * 1000.0,
-                frames.Percentile(0.99f) * 1000.0, frames.count());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs.program) / n;
+    state.counters["lib_allocs_per_frame"] = static_cast<double>(allocs.all - allocs.program) / n;
+    std::printf(
+        "%s: mean %.2f ms, p99 %.2f ms over %zu frames; allocations a frame: %.2f from the "
+        "program, %.2f inside the GL driver and other libraries\n",
+        what.c_str(), frames.Mean() * 1000.0, frames.Percentile(0.99f) * 1000.0, frames.count(),
+        static_cast<double>(allocs.program) / n,
+        static_cast<double>(allocs.all - allocs.program) / n);
+}
+
+const char* ModeName(AntiAliasing mode) {
+    switch (mode) {
+        case AntiAliasing::Fxaa:
+            return "fxaa";
+        case AntiAliasing::Msaa:
+            return "msaa";
+        default:
+            return "none";
+    }
 }
 
 void BM_RenderScene(benchmark::State& state) {
@@ -135,20 +163,36 @@ void BM_RenderScene(benchmark::State& state) {
         b.window->SwapBuffers();
         glFinish();
     };
+    const auto mode = static_cast<AntiAliasing>(state.range(0));
+    const float scale = static_cast<float>(state.range(1)) / 100.f;
+    b.renderer->SetAntiAliasing(mode);
+    b.renderer->SetRenderScale(scale);
     for (int i = 0; i < 5; ++i)
-        frame();  // lists and buffers grow to the scene
-    const long long before = ::Bench::AllocationCount();
+        frame();  // lists and buffers grow to the scene, the driver compiles its variants
+    AllocationWindow allocs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         frame();
         frames.Add(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
     }
-    const long long allocations = ::Bench::AllocationCount() - before;
+    allocs.Stop();
     state.counters["draw_calls"] = b.renderer->stats().drawCalls;
     state.counters["instances"] = b.renderer->stats().meshInstances;
-    Report(state, frames, allocations, "renderer, 2000 boxes + 300 coins");
+    char what[96];
+    std::snprintf(what, sizeof what, "renderer, 2000 boxes + 300 coins, %s, scale %.2f",
+                  ModeName(mode), scale);
+    Report(state, frames, allocs, what);
+    b.renderer->SetAntiAliasing(AntiAliasing::None);
+    b.renderer->SetRenderScale(1.f);
 }
-BENCHMARK(BM_RenderScene)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderScene)
+    ->ArgNames({"aa", "scale%"})
+    ->Args({static_cast<int>(AntiAliasing::None), 100})
+    ->Args({static_cast<int>(AntiAliasing::Fxaa), 100})
+    ->Args({static_cast<int>(AntiAliasing::Msaa), 100})
+    ->Args({static_cast<int>(AntiAliasing::Fxaa), 50})
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
 
 // The baseline: the same meshes and instance count, a minimal lit shader, the instance buffer
 // filled once, three instanced draws a frame, no scene at all.
@@ -286,14 +330,14 @@ void BM_BareInstancedDraw(benchmark::State& state) {
     for (int i = 0; i < 5; ++i)
         frame();  // the driver compiles its shader variants
     FrameStats frames(kFrames);
-    const long long before = ::Bench::AllocationCount();
+    AllocationWindow allocs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         frame();
         frames.Add(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
     }
-    const long long allocations = ::Bench::AllocationCount() - before;
-    Report(state, frames, allocations, "bare instanced draws, same meshes");
+    allocs.Stop();
+    Report(state, frames, allocs, "bare instanced draws, same meshes");
     for (const BareMesh* m : {&plane, &box, &coin}) {
         glDeleteVertexArrays(1, &m->vao);
         glDeleteBuffers(1, &m->vbo);

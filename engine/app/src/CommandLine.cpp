@@ -141,6 +141,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.report)) return r;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (arg == "--bench-plain") {
+            o.benchPlain = true;
+        } else if (arg == "--aa") {
+            if (!value(v)) return r;
+            if (v != "none" && v != "fxaa" && v != "msaa") {
+                r.error = "--aa takes none, fxaa or msaa (got \"" + v + "\")";
+                return r;
+            }
+            o.antiAliasing = v;
+        } else if (arg == "--render-scale") {
+            if (!value(v)) return r;
+            double s;
+            if (!ParseReal(v, s) || s < 0.5 || s > 1) {
+                r.error = "--render-scale takes a factor from 0.5 to 1 (got \"" + v + "\")";
+                return r;
+            }
+            o.renderScale = s;
         } else if (arg == "--remote-config") {
             if (!value(o.remoteConfig)) return r;
         } else if (arg == "--consent") {
@@ -215,6 +232,9 @@ std::string Usage(std::string_view program) {
       << "  --report DIR        with --autoplay: write report.json and report.png into DIR\n"
       << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
       << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
+      << "  --bench-plain       with --bench-frames: the level alone, no extra walkers or coins\n"
+      << "  --aa MODE           edge smoothing: none, fxaa (the default) or msaa\n"
+      << "  --render-scale S    the 3D scene's resolution, 0.5 to 1 of the window's\n"
       << "  --remote-config F   the published remote values (default DATA-DIR/remote_config.json)\n"
       << "  --consent A         the tracking-consent prompt's answer: agree or disagree\n"
       << "  --locale NAME       force a locale: French, or a code such as fr or fr_FR.UTF-8\n"

@@ -5,9 +5,16 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -71,15 +78,231 @@ char32_t FontAtlas::NextCodepoint(std::string_view s, std::size_t& pos) {
     return cp > 0x10FFFF ? 0xFFFD : cp;
 }
 
+namespace {
+
+// Bumped whenever the bake below changes what it writes, so older cache files read as stale.
+constexpr std::uint32_t kCacheVersion = 1;
+constexpr char kCacheMagic[4] = {'I', 'A', 'F', 'A'};
+
+// FNV-1a over 8-byte words (then the tail bytes): a content fingerprint, not a secret.
+std::uint64_t Fnv1a(const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 0x100000001b3ull;
+    }
+    for (; i < size; ++i)
+        h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+std::string Hex(std::uint64_t v) {
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(v));
+    return out;
+}
+
+// One read of the whole file (a stream iterator costs more than the bake's cache saves).
+template <class Bytes>
+bool ReadWholeFile(const std::string& path, Bytes& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    return static_cast<bool>(in) || size == 0;
+}
+
+// Creates each missing folder of `path` readable by the owner only.
+bool MakeOwnerOnlyDirectories(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path target(path);
+    std::filesystem::path partial;
+    for (const auto& part : target) {
+        partial /= part;
+        if (std::filesystem::is_directory(partial, ec)) continue;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return std::filesystem::is_directory(target, ec);
+}
+
+// Appends plain values to a byte string, and reads them back with bounds checks.
+struct Writer {
+    std::string bytes;
+    template <class T>
+    void Put(const T& v) {
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof(T));
+    }
+    void PutBytes(const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); }
+};
+
+struct Reader {
+    const std::string& bytes;
+    std::size_t pos = 0;
+    template <class T>
+    bool Get(T& v) {
+        if (bytes.size() - pos < sizeof(T)) return false;
+        std::memcpy(&v, bytes.data() + pos, sizeof(T));
+        pos += sizeof(T);
+        return true;
+    }
+    bool GetBytes(void* p, std::size_t n) {
+        if (bytes.size() - pos < n) return false;
+        if (n) std::memcpy(p, bytes.data() + pos, n);
+        pos += n;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::string FontAtlas::DefaultCacheDirectory() {
+    // XDG says a relative value is to be ignored.
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/idle-arcade/fonts";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.cache/idle-arcade/fonts";
+    return {};
+}
+
 bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
+    return Load(ttfPath, bakeSize, std::string());
+}
+
+bool FontAtlas::Load(const std::string& ttfPath, float bakeSize, const std::string& cacheDir) {
     *this = FontAtlas();
-    std::ifstream in(ttfPath, std::ios::binary);
-    if (!in) {
+    std::vector<unsigned char> data;
+    if (!ReadWholeFile(ttfPath, data)) {
         Log::Error("Font: cannot read " + ttfPath);
         return false;
     }
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    if (cacheDir.empty()) return Bake(data, ttfPath, bakeSize);
+
+    // The key names everything the atlas depends on: the font's bytes, the bake size, the
+    // character ranges and the format.
+    const float size = std::clamp(bakeSize, 8.f, 128.f);
+    const std::string key = "font " + Hex(Fnv1a(data.data(), data.size())) + " bytes " +
+                            std::to_string(data.size()) + " size " + std::to_string(size) +
+                            " ranges " + Hex(Fnv1a(kRanges, sizeof kRanges)) + " version " +
+                            std::to_string(kCacheVersion);
+    const std::string file = cacheDir + "/" + Hex(Fnv1a(key.data(), key.size())) + ".sdf";
+    if (std::string cached; ReadWholeFile(file, cached)) {
+        if (Deserialize(cached, key)) {
+            m_path = ttfPath;
+            m_fromCache = true;
+            return true;
+        }
+        Log::Warning("Font: ignoring a stale or damaged cache file " + file);
+        *this = FontAtlas();
+    }
+    if (!Bake(data, ttfPath, bakeSize)) return false;
+    if (!MakeOwnerOnlyDirectories(cacheDir)) {
+        Log::Warning("Font: cannot create the cache folder " + cacheDir);
+        return true;
+    }
+    // Written beside and renamed over, so a reader never sees half a file.
+    const std::string temp = file + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const std::string bytes = Serialize(key);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            out.close();
+            std::remove(temp.c_str());
+            Log::Warning("Font: cannot write the cache file " + file);
+            return true;
+        }
+    }
+    ::chmod(temp.c_str(), 0600);
+    if (std::rename(temp.c_str(), file.c_str()) != 0) std::remove(temp.c_str());
+    return true;
+}
+
+std::string FontAtlas::Serialize(const std::string& key) const {
+    Writer w;
+    w.PutBytes(kCacheMagic, 4);
+    w.Put(kCacheVersion);
+    w.Put(static_cast<std::uint32_t>(key.size()));
+    w.PutBytes(key.data(), key.size());
+    for (float f : {m_bakeSize, m_spread, m_ascent, m_descent, m_lineGap})
+        w.Put(f);
+    for (std::int32_t i : {m_atlasWidth, m_atlasHeight, m_fallback})
+        w.Put(i);
+    w.Put(static_cast<std::uint32_t>(m_glyphs.size()));
+    w.PutBytes(m_glyphs.data(), m_glyphs.size() * sizeof(FontGlyph));
+    w.Put(static_cast<std::uint32_t>(m_direct.size()));
+    w.PutBytes(m_direct.data(), m_direct.size() * sizeof(std::int16_t));
+    w.Put(static_cast<std::uint32_t>(m_sparse.size()));
+    for (const auto& [cp, index] : m_sparse) {
+        w.Put(static_cast<std::uint32_t>(cp));
+        w.Put(index);
+    }
+    w.Put(static_cast<std::uint32_t>(m_kerning.size()));
+    w.PutBytes(m_kerning.data(), m_kerning.size() * sizeof(float));
+    w.PutBytes(m_atlas.data(), m_atlas.size());
+    w.Put(Fnv1a(w.bytes.data(), w.bytes.size()));
+    return std::move(w.bytes);
+}
+
+bool FontAtlas::Deserialize(const std::string& bytes, const std::string& key) {
+    static_assert(sizeof(FontGlyph) == 9 * sizeof(float));
+    if (bytes.size() < 8) return false;
+    std::uint64_t checksum = 0;
+    std::memcpy(&checksum, bytes.data() + bytes.size() - 8, 8);
+    if (checksum != Fnv1a(bytes.data(), bytes.size() - 8)) return false;
+    Reader r{bytes};
+    char magic[4];
+    std::uint32_t version = 0, keyLength = 0;
+    if (!r.GetBytes(magic, 4) || std::memcmp(magic, kCacheMagic, 4) != 0) return false;
+    if (!r.Get(version) || version != kCacheVersion) return false;
+    if (!r.Get(keyLength) || keyLength != key.size()) return false;
+    std::string storedKey(keyLength, '\0');
+    if (!r.GetBytes(storedKey.data(), keyLength) || storedKey != key) return false;
+    std::int32_t width = 0, height = 0, fallback = 0;
+    if (!r.Get(m_bakeSize) || !r.Get(m_spread) || !r.Get(m_ascent) || !r.Get(m_descent) ||
+        !r.Get(m_lineGap) || !r.Get(width) || !r.Get(height) || !r.Get(fallback))
+        return false;
+    std::uint32_t glyphs = 0, direct = 0, sparse = 0, kerning = 0;
+    if (!r.Get(glyphs) || glyphs == 0 || glyphs > 0x7FFF) return false;
+    m_glyphs.resize(glyphs);
+    if (!r.GetBytes(m_glyphs.data(), glyphs * sizeof(FontGlyph))) return false;
+    if (!r.Get(direct) || direct != kDirectLimit) return false;
+    m_direct.resize(direct);
+    if (!r.GetBytes(m_direct.data(), direct * sizeof(std::int16_t))) return false;
+    for (std::int16_t i : m_direct)
+        if (i < -1 || i >= static_cast<std::int32_t>(glyphs)) return false;
+    if (!r.Get(sparse) || sparse > glyphs) return false;
+    m_sparse.resize(sparse);
+    for (auto& [cp, index] : m_sparse) {
+        std::uint32_t c = 0;
+        if (!r.Get(c) || !r.Get(index) || index < 0 || index >= static_cast<std::int32_t>(glyphs))
+            return false;
+        cp = c;
+    }
+    if (!std::is_sorted(m_sparse.begin(), m_sparse.end())) return false;
+    if (!r.Get(kerning) || kerning != static_cast<std::uint32_t>(kKernSpan * kKernSpan))
+        return false;
+    m_kerning.resize(kerning);
+    if (!r.GetBytes(m_kerning.data(), kerning * sizeof(float))) return false;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || fallback < 0 ||
+        fallback >= static_cast<std::int32_t>(glyphs))
+        return false;
+    m_atlas.resize(static_cast<std::size_t>(width) * height);
+    if (!r.GetBytes(m_atlas.data(), m_atlas.size())) return false;
+    if (r.pos != bytes.size() - 8) return false;
+    m_atlasWidth = width;
+    m_atlasHeight = height;
+    m_fallback = fallback;
+    return true;
+}
+
+bool FontAtlas::Bake(const std::vector<unsigned char>& data, const std::string& ttfPath,
+                     float bakeSize) {
     stbtt_fontinfo info;
     const int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {

@@ -19,6 +19,7 @@
 #include "Engine/MeshRenderer.h"
 #include "Engine/Primitives.h"
 #include "Engine/ProceduralTextures.h"
+#include "Engine/RenderPipelineSettings.h"
 #include "Engine/Scene.h"
 #include "GlProgram.h"
 #include "Shaders.h"
@@ -107,6 +108,7 @@ struct SortItem {
     std::uint64_t key;
     std::uint32_t index;
     std::uint32_t group;  // mesh slot << kTextureBits | texture slot
+    float reach;          // distance from the camera to the far side of its bounding sphere
 };
 
 struct EffectBatch {
@@ -152,13 +154,33 @@ struct Renderer::Impl {
     RenderStats stats;
     std::uint32_t generation = 0;
 
-    GlProgram meshProgram, shadowProgram, skyProgram, particleProgram, screenProgram;
-    struct {
-        GLint viewProj, texture, textured, toLight, lightColor, ambientSky, ambientGround,
-            cameraPosition, fogColor, fogRange;
-    } mesh{};
+    // Mesh programs by variant: bit 0 textured, bit 1 fogged.
+    GlProgram meshPrograms[4];
+    // Screen programs: text only, images only, images with partial fills, and everything.
+    enum ScreenVariant { kScreenText, kScreenImage, kScreenImageFill, kScreenAll, kScreenVariants };
+    GlProgram screenPrograms[kScreenVariants];
+    GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{};
+    GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram;
+    struct MeshUniforms {
+        GLint viewProj, texture, toLight, lightColor, ambientSky, ambientGround, cameraPosition,
+            fogColor, fogRange;
+    } mesh[4]{};
+    int meshVariant = -1;  // the program in use while mesh runs are drawn
     GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
-          particleViewProj = -1, particleSampler = -1, screenSize = -1, screenTexture = -1;
+          particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1;
+
+    // The offscreen scene image, when the scale or the anti-aliasing needs one: a colour
+    // texture and depth; with multisampling, a multisampled pair resolved into it.
+    struct SceneTarget {
+        GLuint fbo = 0, color = 0, depth = 0;
+        GLuint msFbo = 0, msColor = 0, msDepth = 0;
+        glm::ivec2 size{0};
+        int samples = 0;
+    } target;
+    float renderScale = 1.f;
+    AntiAliasing antiAliasing = AntiAliasing::None;
+    int maxSamples = 0;  // what the driver offers for offscreen images
+    glm::ivec2 sceneSize{0};
 
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
@@ -217,6 +239,9 @@ struct Renderer::Impl {
     void DrawEffects();
     void FlushScreen(ScreenBatch& batch);
     void EnsureQuadIndices(std::size_t quads);
+    bool EnsureTarget(glm::ivec2 size, int samples);
+    void ReleaseTarget();
+    void Composite();
     bool BuildPrograms(std::string& error);
     void ReleaseGl();
 };
@@ -243,22 +268,54 @@ ScreenBatch& Renderer::screen() {
 Camera* Renderer::currentCamera() const {
     return m_impl->camera.Get();
 }
+void Renderer::SetRenderScale(float scale) {
+    m_impl->renderScale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.f) : 1.f;
+}
+float Renderer::renderScale() const {
+    return m_impl->renderScale;
+}
+void Renderer::SetAntiAliasing(AntiAliasing mode) {
+    m_impl->antiAliasing = mode;
+}
+AntiAliasing Renderer::antiAliasing() const {
+    return m_impl->antiAliasing;
+}
+glm::ivec2 Renderer::sceneSize() const {
+    return m_impl->sceneSize;
+}
 
 // ---------------------------------------------------------------------------------------------
 // [Setup]
 
 bool Renderer::Impl::BuildPrograms(std::string& error) {
-    if (!meshProgram.Build(Shaders::kMeshVertex, Shaders::kMeshFragment, error) ||
-        !shadowProgram.Build(Shaders::kMeshVertex, Shaders::kShadowFragment, error) ||
+    for (int v = 0; v < 4; ++v) {
+        const std::string fragment = std::string("#version 330 core\n") +
+                                     (v & 1 ? "#define TEXTURED\n" : "") +
+                                     (v & 2 ? "#define FOG\n" : "") + Shaders::kMeshFragment;
+        if (!meshPrograms[v].Build(Shaders::kMeshVertex, fragment.c_str(), error)) return false;
+        const GlProgram& m = meshPrograms[v];
+        mesh[v] = {
+            m.Uniform("uViewProj"),       m.Uniform("uTexture"),    m.Uniform("uToLight"),
+            m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"), m.Uniform("uAmbientGround"),
+            m.Uniform("uCameraPosition"), m.Uniform("uFogColor"),   m.Uniform("uFogRange")};
+    }
+    if (!shadowProgram.Build(Shaders::kMeshVertex, Shaders::kShadowFragment, error) ||
         !skyProgram.Build(Shaders::kSkyVertex, Shaders::kSkyFragment, error) ||
         !particleProgram.Build(Shaders::kParticleVertex, Shaders::kParticleFragment, error) ||
-        !screenProgram.Build(Shaders::kScreenVertex, Shaders::kScreenFragment, error))
+        !fxaaProgram.Build(Shaders::kCompositeVertex, Shaders::kFxaaFragment, error))
         return false;
-    const GlProgram& m = meshProgram;
-    mesh = {m.Uniform("uViewProj"),      m.Uniform("uTexture"),        m.Uniform("uTextured"),
-            m.Uniform("uToLight"),       m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"),
-            m.Uniform("uAmbientGround"), m.Uniform("uCameraPosition"), m.Uniform("uFogColor"),
-            m.Uniform("uFogRange")};
+    const char* screenDefines[kScreenVariants] = {"#define TEXT\n", "#define IMAGE\n",
+                                                  "#define IMAGE\n#define FILL\n",
+                                                  "#define TEXT\n#define IMAGE\n#define FILL\n"};
+    for (int v = 0; v < kScreenVariants; ++v) {
+        const std::string fragment =
+            std::string("#version 330 core\n") + screenDefines[v] + Shaders::kScreenFragment;
+        if (!screenPrograms[v].Build(Shaders::kScreenVertex, fragment.c_str(), error)) return false;
+        screenSizes[v] = screenPrograms[v].Uniform("uScreenSize");
+        screenTextures[v] = screenPrograms[v].Uniform("uTexture");
+    }
+    fxaaScene = fxaaProgram.Uniform("uScene");
+    fxaaTexel = fxaaProgram.Uniform("uTexel");
     shadowViewProj = shadowProgram.Uniform("uViewProj");
     shadowColor = shadowProgram.Uniform("uShadowColor");
     skyDirection = skyProgram.Uniform("uClipToDirection");
@@ -266,12 +323,14 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
     skyHorizon = skyProgram.Uniform("uHorizon");
     particleViewProj = particleProgram.Uniform("uViewProj");
     particleSampler = particleProgram.Uniform("uTexture");
-    screenSize = screenProgram.Uniform("uScreenSize");
-    screenTexture = screenProgram.Uniform("uTexture");
     return true;
 }
 
 bool Renderer::Init(const std::string& fontDirectory) {
+    return Init(fontDirectory, FontAtlas::DefaultCacheDirectory());
+}
+
+bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCacheDirectory) {
     Impl& r = *m_impl;
     if (r.ready) Shutdown();
     if (epoxy_gl_version() < 33) {
@@ -286,6 +345,7 @@ bool Renderer::Init(const std::string& fontDirectory) {
     }
     glGenBuffers(1, &r.instanceVbo);
     glGenVertexArrays(1, &r.emptyVao);
+    glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
 
     glGenVertexArrays(1, &r.particleVao);
     glGenBuffers(1, &r.particleVbo);
@@ -352,7 +412,7 @@ bool Renderer::Init(const std::string& fontDirectory) {
     for (int i = 0; i < 2; ++i) {
         FontAtlas& font = r.fonts[i];
         const FontWeight weight = i == 0 ? FontWeight::Regular : FontWeight::Bold;
-        if (!font.Load(fontDirectory + "/" + fontFiles[i])) continue;
+        if (!font.Load(fontDirectory + "/" + fontFiles[i], 40.f, fontCacheDirectory)) continue;
         GLuint tex = 0;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -390,11 +450,15 @@ void Renderer::Impl::ReleaseGl() {
         if (a) glDeleteVertexArrays(1, &a);
     instanceVbo = particleVbo = quadIbo = screenVbo = emptyVao = particleVao = screenVao = 0;
     instanceCapacity = particleCapacity = screenCapacity = quadIndexCount = 0;
-    meshProgram.Release();
+    for (GlProgram& p : meshPrograms)
+        p.Release();
     shadowProgram.Release();
     skyProgram.Release();
     particleProgram.Release();
-    screenProgram.Release();
+    for (GlProgram& p : screenPrograms)
+        p.Release();
+    fxaaProgram.Release();
+    ReleaseTarget();
     screen.SetFont(FontWeight::Regular, nullptr, {});
     screen.SetFont(FontWeight::Bold, nullptr, {});
     labelBatch.SetFont(FontWeight::Regular, nullptr, {});
@@ -485,8 +549,35 @@ TextureId Renderer::RegisterTexture(const std::string& name, const Bitmap& image
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, flipped.data());
+    // The mip chain is filtered here: the software driver's glGenerateMipmap builds and
+    // compiles blit shaders on first use, most of the start-up's time.
+    std::vector<std::uint8_t> level = std::move(flipped), next;
+    int w = image.width, h = image.height;
+    for (GLint mip = 1; w > 1 || h > 1; ++mip) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.resize(static_cast<std::size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                for (int c = 0; c < 4; ++c) {
+                    auto at = [&](int px, int py) {
+                        return static_cast<unsigned>(
+                            level[(static_cast<std::size_t>(py) * w + px) * 4 + c]);
+                    };
+                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] =
+                        static_cast<std::uint8_t>(
+                            (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     next.data());
+        std::swap(level, next);
+        w = nw;
+        h = nh;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -563,6 +654,7 @@ void Renderer::Impl::Collect(const Scene& scene, unsigned cullingMask) {
                     ++stats.culled;
                     continue;
                 }
+                const float reach = glm::distance(center, cameraPosition) + radius;
                 const auto index = static_cast<std::uint32_t>(collected.size());
                 collected.push_back({model,
                                      {mr.m_color.r, mr.m_color.g, mr.m_color.b, mr.m_color.a},
@@ -577,9 +669,9 @@ void Renderer::Impl::Collect(const Scene& scene, unsigned cullingMask) {
                     const float negated = -depth;
                     std::memcpy(&bits, &negated, 4);
                     bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
-                    transparent.push_back({bits, index, group});
+                    transparent.push_back({bits, index, group, reach});
                 } else {
-                    opaque.push_back({group, index, group});
+                    opaque.push_back({group, index, group, reach});
                 }
             } else if (type == shadowType) {
                 const auto& blob = static_cast<const BlobShadow&>(*c);
@@ -635,11 +727,19 @@ void Renderer::Impl::DrawMeshRuns(const std::vector<SortItem>& items, std::size_
         while (end < items.size() && items[end].group == items[i].group)
             ++end;
         const GpuMesh& m = meshes[items[i].group >> kTextureBits];
-        const GLuint texture = textures[items[i].group & ((1u << kTextureBits) - 1)].id;
+        const std::uint32_t textureSlot = items[i].group & ((1u << kTextureBits) - 1);
+        // Fog only for runs that reach into it; no texture fetch for white.
+        float reach = 0.f;
+        for (std::size_t k = i; k < end; ++k)
+            reach = std::max(reach, items[k].reach);
+        const int variant = (textureSlot != 0 ? 1 : 0) | (reach > settings.fogStart ? 2 : 0);
+        if (variant != meshVariant) {
+            meshPrograms[variant].Use();
+            meshVariant = variant;
+        }
         glBindVertexArray(m.vao);
         BindInstances(uploadBase + i);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1i(mesh.textured, (items[i].group & ((1u << kTextureBits) - 1)) != 0);
+        if (textureSlot != 0) glBindTexture(GL_TEXTURE_2D, textures[textureSlot].id);
         const auto count = static_cast<GLsizei>(end - i);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++stats.drawCalls;
@@ -813,10 +913,26 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
     glBindVertexArray(screenVao);
     Upload(GL_ARRAY_BUFFER, screenVbo, screenCapacity, vertices.data(),
            vertices.size() * sizeof(ScreenBatch::Vertex));
-    screenProgram.Use();
-    glUniform2f(screenSize, static_cast<float>(viewport.x), static_cast<float>(viewport.y));
-    glUniform1i(screenTexture, 0);
+    int current = -1;
     for (const auto& cmd : batch.commands()) {
+        // The program that has the branches this run's quads take, and no others.
+        bool text = false, image = false, fill = false;
+        for (std::uint32_t v = cmd.firstVertex; v < cmd.firstVertex + cmd.vertexCount; ++v) {
+            const glm::vec4& params = vertices[v].params;
+            (params.x > 0.5f ? text : image) = true;
+            fill = fill || params.y > 0.5f;
+        }
+        const int variant = text && !image && !fill ? kScreenText
+                            : !text && !fill        ? kScreenImage
+                            : !text                 ? kScreenImageFill
+                                                    : kScreenAll;
+        if (variant != current) {
+            current = variant;
+            screenPrograms[variant].Use();
+            glUniform2f(screenSizes[variant], static_cast<float>(viewport.x),
+                        static_cast<float>(viewport.y));
+            glUniform1i(screenTextures[variant], 0);
+        }
         const std::uint32_t slot = cmd.texture.index < textures.size() ? cmd.texture.index : 0;
         glBindTexture(GL_TEXTURE_2D, textures[slot].id);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex),
@@ -828,6 +944,103 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// [Target] The offscreen scene image and its way to the window.
+
+void Renderer::Impl::ReleaseTarget() {
+    SceneTarget& t = target;
+    for (GLuint* fbo : {&t.fbo, &t.msFbo})
+        if (*fbo) glDeleteFramebuffers(1, fbo);
+    for (GLuint* rb : {&t.depth, &t.msColor, &t.msDepth})
+        if (*rb) glDeleteRenderbuffers(1, rb);
+    if (t.color) glDeleteTextures(1, &t.color);
+    t = SceneTarget();
+}
+
+bool Renderer::Impl::EnsureTarget(glm::ivec2 size, int samples) {
+    SceneTarget& t = target;
+    if (t.fbo && t.size == size && t.samples == samples) return true;
+    ReleaseTarget();
+    t.size = size;
+    t.samples = samples;
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    bool ok = true;
+    if (samples > 0) {
+        glGenRenderbuffers(1, &t.msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glGenRenderbuffers(1, &t.msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x,
+                                         size.y);
+        glGenFramebuffers(1, &t.msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  t.msDepth);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    } else {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  t.depth);
+    }
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        WarnOnce("the offscreen scene image cannot be made; drawing straight to the window");
+        ReleaseTarget();
+    }
+    return ok;
+}
+
+// Resolves the samples, then brings the scene image to the window: through the edge filter,
+// or scaled with bilinear filtering.
+void Renderer::Impl::Composite() {
+    const SceneTarget& t = target;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    const bool fxaa = antiAliasing == AntiAliasing::Fxaa;
+    if (t.samples > 0) {
+        // Same size: the samples go straight to the window when nothing else is to be done.
+        const bool direct = !fxaa && t.size == viewport;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, direct ? 0 : t.fbo);
+        glBlitFramebuffer(0, 0, t.size.x, t.size.y, 0, 0, t.size.x, t.size.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (direct) return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewport.x, viewport.y);
+    if (fxaa) {
+        fxaaProgram.Use();
+        glUniform1i(fxaaScene, 0);
+        glUniform2f(fxaaTexel, 1.f / static_cast<float>(t.size.x),
+                    1.f / static_cast<float>(t.size.y));
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+        glBlitFramebuffer(0, 0, t.size.x, t.size.y, 0, 0, viewport.x, viewport.y,
+                          GL_COLOR_BUFFER_BIT, t.size == viewport ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // [Frame]
 // [Sky]: drawn after the opaque meshes at the far plane, so only uncovered pixels pay for it.
 
@@ -836,7 +1049,21 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     r.stats = {};
     if (!r.ready) return;
     r.viewport = glm::max(drawableSize, glm::ivec2(1));
-    glViewport(0, 0, r.viewport.x, r.viewport.y);
+    // The scene goes offscreen when it is scaled or filtered; otherwise straight to the window.
+    const int samples = r.antiAliasing == AntiAliasing::Msaa ? std::min(4, r.maxSamples) : 0;
+    // The scene's settings component (the game's adaptive scale) and SetRenderScale both cap
+    // the scale: the smaller wins, never below half.
+    float scale = r.renderScale;
+    if (const RenderPipelineSettings* settings = RenderPipelineSettings::Find(scene))
+        scale = std::clamp(std::min(scale, settings->renderScale()), 0.5f, 1.f);
+    r.sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(r.viewport) * scale)), glm::ivec2(1));
+    const bool offscreen =
+        (r.sceneSize != r.viewport || r.antiAliasing == AntiAliasing::Fxaa || samples > 0) &&
+        r.EnsureTarget(r.sceneSize, samples);
+    if (!offscreen) r.sceneSize = r.viewport;
+    glBindFramebuffer(GL_FRAMEBUFFER,
+                      offscreen ? (samples > 0 ? r.target.msFbo : r.target.fbo) : 0);
+    glViewport(0, 0, r.sceneSize.x, r.sceneSize.y);
 
     Camera* cam = Camera::FindMain(scene);
     r.camera = cam;
@@ -865,10 +1092,37 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
         glUniformMatrix4fv(r.skyDirection, 1, GL_FALSE, glm::value_ptr(clipToDirection));
         glUniform3fv(r.skyTop, 1, glm::value_ptr(Rgb(background)));
         glUniform3fv(r.skyHorizon, 1, glm::value_ptr(Rgb(horizon)));
-        glBindVertexArray(r.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // Where the view ray points at or below the horizon the gradient is the horizon
+        // colour, which the clear already wrote: only the rows above the horizon are drawn.
+        // The ray's height is linear across the screen, so the screen's two sides tell the
+        // lowest row that can see sky.
+        float lowest = -1.f;  // normalised device y
+        if (cam) {
+            auto height = [&](float x, float y) {
+                const glm::vec4 d = clipToDirection * glm::vec4(x, y, 1.f, 1.f);
+                return d.w < 0.f ? -d.y : d.y;
+            };
+            lowest = 1.f;
+            for (float x : {-1.f, 1.f}) {
+                const float bottom = height(x, -1.f), top = height(x, 1.f);
+                if (bottom > 0.f)
+                    lowest = -1.f;  // sky down to the bottom (or a camera upside down)
+                else if (top > 0.f)
+                    lowest = std::min(lowest, -1.f + 2.f * -bottom / (top - bottom));
+            }
+        }
+        if (lowest < 1.f) {
+            const int row =
+                std::clamp(static_cast<int>(std::floor((lowest + 1.f) * 0.5f * r.sceneSize.y)) - 1,
+                           0, r.sceneSize.y);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, row, r.sceneSize.x, r.sceneSize.y - row);
+            glBindVertexArray(r.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDisable(GL_SCISSOR_TEST);
+            ++r.stats.drawCalls;
+        }
         glDepthMask(GL_TRUE);
-        ++r.stats.drawCalls;
     };
     if (!cam) {
         glDisable(GL_DEPTH_TEST);
@@ -893,20 +1147,24 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
         glFrontFace(GL_CW);  // the view mirrors z (see Camera::ViewMatrix)
 
         const RenderSettings& s = r.settings;
-        r.meshProgram.Use();
-        glUniformMatrix4fv(r.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
-        glUniform1i(r.mesh.texture, 0);
         const glm::vec3 toLight = glm::length(s.lightDirection) > 0.f
                                       ? -glm::normalize(s.lightDirection)
                                       : glm::vec3(0, 1, 0);
-        glUniform3fv(r.mesh.toLight, 1, glm::value_ptr(toLight));
-        glUniform3fv(r.mesh.lightColor, 1,
-                     glm::value_ptr(ToLinear(s.lightColor) * s.lightIntensity));
-        glUniform3fv(r.mesh.ambientSky, 1, glm::value_ptr(ToLinear(s.ambientSky)));
-        glUniform3fv(r.mesh.ambientGround, 1, glm::value_ptr(ToLinear(s.ambientGround)));
-        glUniform3fv(r.mesh.cameraPosition, 1, glm::value_ptr(r.cameraPosition));
-        glUniform3fv(r.mesh.fogColor, 1, glm::value_ptr(Rgb(horizon)));
-        glUniform2f(r.mesh.fogRange, s.fogStart, std::max(s.fogEnd, s.fogStart + 1e-3f));
+        for (int v = 0; v < 4; ++v) {
+            const Impl::MeshUniforms& u = r.mesh[v];
+            r.meshPrograms[v].Use();
+            glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
+            glUniform1i(u.texture, 0);
+            glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+            glUniform3fv(u.lightColor, 1,
+                         glm::value_ptr(ToLinear(s.lightColor) * s.lightIntensity));
+            glUniform3fv(u.ambientSky, 1, glm::value_ptr(ToLinear(s.ambientSky)));
+            glUniform3fv(u.ambientGround, 1, glm::value_ptr(ToLinear(s.ambientGround)));
+            glUniform3fv(u.cameraPosition, 1, glm::value_ptr(r.cameraPosition));
+            glUniform3fv(u.fogColor, 1, glm::value_ptr(Rgb(horizon)));
+            glUniform2f(u.fogRange, s.fogStart, std::max(s.fogEnd, s.fogStart + 1e-3f));
+        }
+        r.meshVariant = -1;
         r.DrawMeshRuns(r.opaque, 0);
         drawSky();
 
@@ -933,7 +1191,7 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
         }
 
         if (!r.transparent.empty()) {
-            r.meshProgram.Use();
+            r.meshVariant = -1;
             glEnable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
@@ -962,6 +1220,8 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     r.trailPoints.clear();
     r.effects.clear();
 
+    if (offscreen) r.Composite();
+    glViewport(0, 0, r.viewport.x, r.viewport.y);
     OnDrawScreen.Raise(*this);
 
     glDisable(GL_DEPTH_TEST);
@@ -982,6 +1242,7 @@ Bitmap Renderer::ReadPixels() const {
     if (!r.ready || r.viewport.x <= 0) return {};
     Bitmap out(r.viewport.x, r.viewport.y);
     std::vector<std::uint8_t> raw(out.pixels.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, r.viewport.x, r.viewport.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());

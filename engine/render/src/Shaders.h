@@ -19,8 +19,11 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iUvOffset;
 uniform mat4 uViewProj;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -31,45 +34,46 @@ void main() {
     // follows the determinant, so mirrored objects keep outward normals.
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float handedness = dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0;
-    vNormal = handedness * (cofactor * aNormal);
+    vec3 n = normalize(handedness * (cofactor * aNormal));
+    // Lambert in linear light, per vertex: the meshes are flat-faced or finely divided, so
+    // this matches per-pixel lighting, and the software rasteriser's pixels stay cheap. The
+    // result goes back to sRGB here; a texel multiplies it there, since sqrt(a * t * t) is
+    // sqrt(a) * t.
+    vec3 albedo = iColor.rgb * iColor.rgb;
+    float diffuse = max(dot(n, uToLight), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vColor = vec4(sqrt(albedo * (ambient + uLightColor * diffuse)), iColor.a);
     vWorld = world.xyz;
     vUv = aUv + iUvOffset.xy;
-    // To linear light per vertex, not per pixel.
-    vColor = vec4(iColor.rgb * iColor.rgb, iColor.a);
     gl_Position = uViewProj * world;
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+// Built in four variants, with TEXTURED and FOG defined or not: the software rasteriser runs
+// both sides of a branch, so what a mesh does not need is left out of its program.
+inline constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
-uniform bool uTextured;  // white otherwise: no fetch
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
+#ifdef FOG
+in vec3 vWorld;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+#endif
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
-vec3 toSrgb(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 albedo = vColor.rgb;
-    float alpha = vColor.a;
-    if (uTextured) {
-        vec4 texel = texture(uTexture, vUv);
-        albedo *= texel.rgb * texel.rgb;
-        alpha *= texel.a;
-    }
-    float diffuse = max(dot(n, uToLight), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 lit = albedo * (ambient + uLightColor * diffuse);
+    vec4 color = vColor;
+#ifdef TEXTURED
+    color *= texture(uTexture, vUv);
+#endif
+#ifdef FOG
     float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPosition));
-    fragColor = vec4(mix(toSrgb(lit), uFogColor, fog), alpha);
+    color.rgb = mix(color.rgb, uFogColor, fog);
+#endif
+    fragColor = color;
 }
 )";
 
@@ -161,7 +165,9 @@ void main() {
 }
 )";
 
-inline constexpr const char* kScreenFragment = R"(#version 330 core
+// Built with TEXT (distance-field glyphs), IMAGE (textured quads) and FILL (partial fills) as a
+// run of the batch needs them; the software rasteriser pays for every branch it compiles in.
+inline constexpr const char* kScreenFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
@@ -172,6 +178,7 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 const float TAU = 6.28318530718;
 void main() {
+#ifdef FILL
     if (vParams.y > 1.5) {
         vec2 d = vLocal - vFill.xy;
         float angle = atan(d.y, d.x);
@@ -180,7 +187,11 @@ void main() {
     } else if (vParams.y > 0.5) {
         if (dot(vLocal - vFill.xy, vFill.zw) > vParams.w) discard;
     }
+#endif
+#if defined(TEXT) && defined(IMAGE)
     if (vParams.x > 0.5) {
+#endif
+#ifdef TEXT
         float dist = texture(uTexture, vUv).r;
         float w = max(fwidth(dist) * 0.7, 1e-3);
         float body = smoothstep(0.5 - w, 0.5 + w, dist);
@@ -191,9 +202,62 @@ void main() {
         } else {
             fragColor = vec4(vColor.rgb, vColor.a * body);
         }
+#endif
+#if defined(TEXT) && defined(IMAGE)
     } else {
+#endif
+#ifdef IMAGE
         fragColor = texture(uTexture, vUv) * vColor;
+#endif
+#if defined(TEXT) && defined(IMAGE)
     }
+#endif
+}
+)";
+
+// Scene composite: the offscreen scene image over the whole window, one triangle.
+inline constexpr const char* kCompositeVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// An edge filter in the manner of FXAA: where the luma of a pixel and its four diagonal
+// neighbours differs enough, two samples along the edge's direction are blended; flat areas
+// keep the centre texel. The software rasteriser runs both sides of the branch, so the filter
+// keeps to seven fetches (the shorter of FXAA's two blends). Offsets are in texels of the
+// scene image, so it works at any render scale.
+inline constexpr const char* kFxaaFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // one texel of the scene image, in uv
+out vec4 fragColor;
+const vec3 LUMA = vec3(0.299, 0.587, 0.114);
+void main() {
+    // Unfiltered fetches for the test: the software rasteriser's cheapest reads.
+    ivec2 c = ivec2(vUv / uTexel);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    vec3 rgbM = texelFetch(uScene, c, 0).rgb;
+    float lumaNW = dot(texelFetch(uScene, clamp(c + ivec2(-1, 1), ivec2(0), last), 0).rgb, LUMA);
+    float lumaNE = dot(texelFetch(uScene, clamp(c + ivec2(1, 1), ivec2(0), last), 0).rgb, LUMA);
+    float lumaSW = dot(texelFetch(uScene, clamp(c + ivec2(-1, -1), ivec2(0), last), 0).rgb, LUMA);
+    float lumaSE = dot(texelFetch(uScene, clamp(c + ivec2(1, -1), ivec2(0), last), 0).rgb, LUMA);
+    float lumaM = dot(rgbM, LUMA);
+    float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
+    float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
+    if (lumaMax - lumaMin < max(0.05, lumaMax * 0.125)) {
+        fragColor = vec4(rgbM, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
+    float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    fragColor = vec4(0.5 * (textureLod(uScene, vUv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
+                            textureLod(uScene, vUv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb), 1.0);
 }
 )";
 

@@ -21,6 +21,8 @@ namespace Engine {
 namespace {
 
 constexpr float kStickDeadZone = 0.2f;  // of full deflection; worn sticks rest near 0.1
+// HasDisplay left SDL's video subsystem running (one reference) for the next Create to take.
+bool g_videoKeptFromCheck = false;
 
 bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
@@ -93,16 +95,22 @@ bool Window::HasDisplay(std::string* reason) {
     if (!driverChosen && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
         return fail("no display: DISPLAY is not set (use --headless, or run under xvfb-run)");
 #endif
+    // A check again without a window since: the settings may have changed, so start afresh.
+    if (g_videoKeptFromCheck) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_videoKeptFromCheck = false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("no display: SDL video failed to start: ") + SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!driverChosen && (name == "offscreen" || name == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         const char* display = std::getenv("DISPLAY");
         return fail("no display: cannot reach the display server" +
                     (display && *display ? std::string(" at DISPLAY=") + display : std::string()));
     }
+    // Kept running for the window that follows: starting SDL's video a second time costs
+    // several times the first start.
+    g_videoKeptFromCheck = true;
     if (reason) reason->clear();
     return true;
 }
@@ -116,8 +124,12 @@ bool Window::Create(const WindowSettings& settings) {
         Destroy();
         return false;
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // A display check that just started the video subsystem hands it over.
+    if (g_videoKeptFromCheck) {
+        g_videoKeptFromCheck = false;
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("SDL video failed to start: ") + SDL_GetError());
+    }
     m_sdlStarted = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning(std::string("Window: no gamepad support: ") + SDL_GetError());

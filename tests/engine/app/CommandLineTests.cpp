@@ -5,12 +5,36 @@
 using Engine::ParseCommandLine;
 
 TEST(CommandLineTest, ReadsEveryOption) {
-    auto r = ParseCommandLine(
-        {"--headless", "--frames",     "10",     "--seconds",    "2.5",   "--dt",
-         "0.02",       "--scene",      "s.json", "--assets",     "a",     "--data-dir",
-         "d",          "--seed",       "42",     "--log",        "l.txt", "--script",
-         "-",          "--dump-state", "-",      "--screenshot", "p.png", "--bench-frames",
-         "300"});
+    auto r = ParseCommandLine({"--headless",
+                               "--frames",
+                               "10",
+                               "--seconds",
+                               "2.5",
+                               "--dt",
+                               "0.02",
+                               "--scene",
+                               "s.json",
+                               "--assets",
+                               "a",
+                               "--data-dir",
+                               "d",
+                               "--seed",
+                               "42",
+                               "--log",
+                               "l.txt",
+                               "--script",
+                               "-",
+                               "--dump-state",
+                               "-",
+                               "--screenshot",
+                               "p.png",
+                               "--bench-frames",
+                               "300",
+                               "--bench-plain",
+                               "--aa",
+                               "msaa",
+                               "--render-scale",
+                               "0.75"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -26,6 +50,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(o.dumpState, "-");
     EXPECT_EQ(o.screenshot, "p.png");
     EXPECT_EQ(*o.benchFrames, 300);
+    EXPECT_TRUE(o.benchPlain);
+    EXPECT_EQ(o.antiAliasing, "msaa");
+    EXPECT_DOUBLE_EQ(*o.renderScale, 0.75);
 }
 
 TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
@@ -41,6 +68,10 @@ TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
         {{"--dt", "0"}, "--dt takes a frame time"},
         {{"--dt", "2"}, "--dt takes a frame time"},
         {{"--seed", "-1"}, "--seed takes a whole number"},
+        {{"--aa", "ssaa"}, "--aa takes none, fxaa or msaa"},
+        {{"--render-scale", "0.4"}, "--render-scale takes a factor from 0.5 to 1"},
+        {{"--render-scale", "1.5"}, "--render-scale takes a factor from 0.5 to 1"},
+        {{"--render-scale", "nan"}, "--render-scale takes a factor from 0.5 to 1"},
         {{"--scene"}, "--scene needs a value"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
         {{"--locale", "../../etc/passwd"}, "--locale takes a locale name"},

@@ -8,6 +8,7 @@
 #include "Engine/Log.h"
 #include "Engine/MeshRenderer.h"
 #include "Engine/RenderComponents.h"
+#include "Engine/RenderPipelineSettings.h"
 #include "Engine/Renderer.h"
 #include "Engine/SceneLoader.h"
 #include "Engine/Time.h"
@@ -270,10 +271,31 @@ TEST_F(RenderWindow, SameMeshAndTextureDrawAsOneInstancedCall) {
             "#FFFFFF");  // centre off screen, edge in view
     Draw();
     const RenderStats& s = renderer().stats();
-    EXPECT_EQ(s.drawCalls, 1 + 3);  // the sky, then boxes, spheres, textured boxes
+    // Boxes, spheres, textured boxes; the camera looks down past the horizon: no sky to draw.
+    EXPECT_EQ(s.drawCalls, 3);
     EXPECT_EQ(s.meshInstances, 131);
     EXPECT_EQ(s.culled, 1);
     EXPECT_EQ(s.triangles, 110 * 12 + 21 * 24 * 30);
+}
+
+TEST_F(RenderWindow, TheSkyIsDrawnOnlyAboveTheHorizonAndMeetsTheClearBelowIt) {
+    GameObject* go = scene.CreateGameObject("Camera");
+    Camera* cam = go->AddComponent<Camera>();
+    cam->SetBackgroundColor(*Color::FromHex("#3070C0"));
+    struct Case {
+        float pitch;  // degrees down from level
+        bool skyDrawn;
+    };
+    for (const Case c : {Case{0.f, true}, Case{20.f, true}, Case{60.f, false}, Case{89.f, false}}) {
+        go->transform().SetLocalEulerAngles({c.pitch, 0.f, 0.f});
+        const Bitmap image = Draw();
+        EXPECT_EQ(renderer().stats().drawCalls, c.skyDrawn ? 1 : 0) << c.pitch;
+        // Below the horizon every pixel is the horizon colour, drawn or cleared alike.
+        const glm::u8vec4 bottom = At(image, {640, 2});
+        EXPECT_EQ(At(image, {20, 2}), bottom) << c.pitch;
+        if (c.skyDrawn)  // the gradient above: towards the sky colour, away from the horizon
+            EXPECT_NE(At(image, {640, float(size().y - 2)}), bottom) << c.pitch;
+    }
 }
 
 TEST_F(RenderWindow, TextureOffsetScrollsTheStripesAndWrapsAfterAPeriod) {
@@ -425,3 +447,113 @@ TEST_F(RenderWindow, DebugOverlayTogglesWithF1AndKeepsTheKeyFromTheGame) {
 }
 
 }  // namespace
+
+// The demo scene under an opaque HUD panel with text, drawn with a render scale and an edge
+// smoothing.
+class RenderScaleWindow : public RenderWindow {
+protected:
+    void SetUp() override {
+        RenderWindow::SetUp();
+        if (IsSkipped()) return;
+        SceneLoader loader(scene, "/nonexistent");
+        loader.LoadSceneText(kDemoScene, "demo.json");
+        scene.Frame(1.f / 60);
+    }
+    void TearDown() override {
+        if (s_renderer) {
+            renderer().SetRenderScale(1.f);
+            renderer().SetAntiAliasing(AntiAliasing::None);
+        }
+        RenderWindow::TearDown();
+    }
+    Bitmap DrawWithHud(float scale, AntiAliasing mode) {
+        renderer().SetRenderScale(scale);
+        renderer().SetAntiAliasing(mode);
+        ScreenBatch& hud = renderer().screen();
+        hud.FillRect(kPanel, kPanelSize, Color{0.1f, 0.14f, 0.25f, 1.f});  // opaque: no scene
+        hud.DrawText(kPanel + glm::vec2(12, 14), "Coins 1,250", 30.f, Color::White());
+        return Draw();
+    }
+    // Pixels of a rectangle (screen coordinates) that differ between two frames by more
+    // than `tolerance` in any channel.
+    static int Differing(const Bitmap& a, const Bitmap& b, glm::ivec2 from, glm::ivec2 to,
+                         int tolerance) {
+        int n = 0;
+        for (int y = from.y; y < to.y; ++y)
+            for (int x = from.x; x < to.x; ++x) {
+                const glm::ivec4 d = glm::abs(glm::ivec4(At(a, glm::vec2(x, y))) -
+                                              glm::ivec4(At(b, glm::vec2(x, y))));
+                n += std::max({d.r, d.g, d.b}) > tolerance;
+            }
+        return n;
+    }
+    static constexpr glm::vec2 kPanel{40.f, 40.f}, kPanelSize{260.f, 60.f};
+};
+
+TEST_F(RenderScaleWindow, AScaledOrSmoothedSceneKeepsItsContentAndTheUiStaysPixelExact) {
+    const Bitmap full = DrawWithHud(1.f, AntiAliasing::None);
+    EXPECT_EQ(renderer().sceneSize(), size());
+    const glm::ivec2 panelFrom(kPanel), panelTo(kPanel + kPanelSize);
+    const glm::ivec2 whole(size());
+    struct Case {
+        const char* name;
+        float scale;
+        AntiAliasing mode;
+    };
+    const Case cases[] = {{"half", 0.5f, AntiAliasing::None},
+                          {"three quarters fxaa", 0.75f, AntiAliasing::Fxaa},
+                          {"fxaa", 1.f, AntiAliasing::Fxaa},
+                          {"msaa", 1.f, AntiAliasing::Msaa}};
+    for (const Case& c : cases) {
+        const Bitmap image = DrawWithHud(c.scale, c.mode);
+        WritePng(ScreenshotPath(std::string("render_scale_") + c.name + ".png"), image);
+        // The scene image is the window's size times the scale.
+        EXPECT_EQ(renderer().sceneSize(), glm::ivec2(glm::round(glm::vec2(size()) * c.scale)))
+            << c.name;
+        // The HUD is drawn at full resolution over the finished scene: every pixel of the
+        // panel and its text is what the unscaled frame shows.
+        EXPECT_EQ(Differing(full, image, panelFrom, panelTo, 0), 0) << c.name;
+        // The scene is all there: away from edges it is the same colour; only the edges
+        // (a small part of the frame) change.
+        for (glm::vec2 p : {glm::vec2(640, 360), glm::vec2(200, 200), glm::vec2(1000, 250)})
+            EXPECT_LE(Differing(full, image, glm::ivec2(p) - 3, glm::ivec2(p) + 3, 12), 2)
+                << c.name << " at " << p.x << "," << p.y;
+        const int changed = Differing(full, image, {0, 0}, whole, 24);
+        EXPECT_GT(changed, 0) << c.name;  // smoothed or scaled: the edges differ
+        EXPECT_LT(changed, whole.x * whole.y / 10) << c.name;
+    }
+}
+
+TEST_F(RenderScaleWindow, TheScaleIsClampedToHalfAndFull) {
+    const std::pair<float, float> cases[] = {
+        {0.2f, 0.5f}, {0.5f, 0.5f}, {0.8f, 0.8f}, {3.f, 1.f}, {std::nanf(""), 1.f}};
+    for (const auto& [asked, kept] : cases) {
+        renderer().SetRenderScale(asked);
+        EXPECT_FLOAT_EQ(renderer().renderScale(), kept) << asked;
+    }
+    renderer().SetRenderScale(0.2f);
+    Draw();
+    EXPECT_EQ(renderer().sceneSize(), glm::ivec2(glm::round(glm::vec2(size()) * 0.5f)));
+}
+
+TEST_F(RenderScaleWindow, TheScenesPipelineSettingsCapTheScale) {
+    auto* settings = scene.CreateGameObject("Pipeline")->AddComponent<RenderPipelineSettings>();
+    const glm::vec2 full(size());
+    struct Case {
+        float own, component;
+        bool enabled;
+        float drawn;
+    };
+    const Case cases[] = {{1.f, 0.6f, true, 0.6f},
+                          {0.7f, 0.9f, true, 0.7f},  // the smaller wins
+                          {1.f, 0.25f, true, 0.5f},  // never below half
+                          {1.f, 0.6f, false, 1.f}};  // a disabled one is not read
+    for (const Case& c : cases) {
+        renderer().SetRenderScale(c.own);
+        settings->SetRenderScale(c.component);
+        settings->SetEnabled(c.enabled);
+        Draw();
+        EXPECT_EQ(renderer().sceneSize(), glm::ivec2(glm::round(full * c.drawn)))
+            << c.own << " " << c.component;
+    }
+}

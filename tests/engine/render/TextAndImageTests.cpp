@@ -92,6 +92,110 @@ TEST(FontAtlas, AMissingOrBrokenFileIsAClearError) {
     EXPECT_EQ(f.Measure("x", 10.f), glm::vec2(0.f));
 }
 
+// The cache folder of one test, empty at the start.
+std::string FreshCacheDir(const std::string& name) {
+    const std::string dir = ::testing::TempDir() + "/font-cache-" + name + "/nested/fonts";
+    std::filesystem::remove_all(::testing::TempDir() + "/font-cache-" + name);
+    return dir;
+}
+
+void ExpectSameAtlas(const FontAtlas& a, const FontAtlas& b) {
+    EXPECT_EQ(a.atlasWidth(), b.atlasWidth());
+    EXPECT_EQ(a.atlasHeight(), b.atlasHeight());
+    EXPECT_TRUE(a.atlasPixels() == b.atlasPixels());
+    EXPECT_EQ(a.spread(), b.spread());
+    EXPECT_EQ(a.LineHeight(20.f), b.LineHeight(20.f));
+    EXPECT_EQ(a.Measure("AVé Ж€ x", 20.f), b.Measure("AVé Ж€ x", 20.f));
+    EXPECT_EQ(a.Kerning(U'A', U'V'), b.Kerning(U'A', U'V'));
+    EXPECT_EQ(a.HasGlyph(U'漢'), b.HasGlyph(U'漢'));
+    for (char32_t cp : {U'A', U'é', U'Ж', U'€', U'?'}) {
+        EXPECT_EQ(a.Glyph(cp).uvMin, b.Glyph(cp).uvMin) << int(cp);
+        EXPECT_EQ(a.Glyph(cp).boxMax, b.Glyph(cp).boxMax) << int(cp);
+        EXPECT_EQ(a.Glyph(cp).advance, b.Glyph(cp).advance) << int(cp);
+    }
+}
+
+TEST(FontAtlasCache, ASecondLoadReadsTheBakedAtlasBackUnchanged) {
+    const std::string dir = FreshCacheDir("reload");
+    FontAtlas baked, cached;
+    ASSERT_TRUE(baked.Load(kFontDir + "/DejaVuSans.ttf", 40.f, dir));
+    EXPECT_FALSE(baked.loadedFromCache());
+    // The folders it made are the owner's alone.
+    const auto perms = std::filesystem::status(dir).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    ASSERT_TRUE(cached.Load(kFontDir + "/DejaVuSans.ttf", 40.f, dir));
+    EXPECT_TRUE(cached.loadedFromCache());
+    ExpectSameAtlas(baked, cached);
+    ExpectSameAtlas(FontFixture::Font(), cached);  // the same as baking without a cache
+
+    // Another size or another font is its own entry, never the first one's.
+    FontAtlas smaller, bold;
+    ASSERT_TRUE(smaller.Load(kFontDir + "/DejaVuSans.ttf", 24.f, dir));
+    EXPECT_FALSE(smaller.loadedFromCache());
+    EXPECT_NE(smaller.atlasPixels(), cached.atlasPixels());
+    ASSERT_TRUE(bold.Load(kFontDir + "/DejaVuSans-Bold.ttf", 40.f, dir));
+    EXPECT_FALSE(bold.loadedFromCache());
+}
+
+TEST(FontAtlasCache, ADamagedOrForeignCacheFileIsRebuiltNotTrusted) {
+    const std::string dir = FreshCacheDir("damaged");
+    FontAtlas reference;
+    ASSERT_TRUE(reference.Load(kFontDir + "/DejaVuSans.ttf", 40.f, dir));
+    std::filesystem::path file;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        file = e.path();
+    ASSERT_FALSE(file.empty());
+    const auto original = std::filesystem::file_size(file);
+
+    // Each damage is written over the cache file, then a load must bake afresh and repair it.
+    using Damage = void (*)(const std::filesystem::path&, std::uintmax_t);
+    const std::pair<const char*, Damage> damages[] = {
+        {"cut short", [](const std::filesystem::path& f,
+                         std::uintmax_t size) { std::filesystem::resize_file(f, size / 2); }},
+        {"empty", [](const std::filesystem::path& f,
+                     std::uintmax_t) { std::filesystem::resize_file(f, 0); }},
+        {"one byte flipped",
+         [](const std::filesystem::path& f, std::uintmax_t size) {
+             std::FILE* io = std::fopen(f.c_str(), "r+b");
+             std::fseek(io, static_cast<long>(size / 3), SEEK_SET);
+             const int c = std::fgetc(io);
+             std::fseek(io, static_cast<long>(size / 3), SEEK_SET);
+             std::fputc(c ^ 0x5A, io);
+             std::fclose(io);
+         }},
+        {"garbage", [](const std::filesystem::path& f, std::uintmax_t) {
+             std::FILE* out = std::fopen(f.c_str(), "wb");
+             std::fputs("IAFA\x01\x00\x00\x00\xff\xff\xff\xff junk", out);
+             std::fclose(out);
+         }}};
+    for (const auto& [what, damage] : damages) {
+        damage(file, original);
+        ScopedLogCapture log;
+        FontAtlas f;
+        ASSERT_TRUE(f.Load(kFontDir + "/DejaVuSans.ttf", 40.f, dir)) << what;
+        EXPECT_FALSE(f.loadedFromCache()) << what;
+        EXPECT_TRUE(log->Contains(LogLevel::Warning,
+                                  "Font: ignoring a stale or damaged cache file " + file.string()))
+            << what;
+        ExpectSameAtlas(reference, f);
+        EXPECT_EQ(std::filesystem::file_size(file), original) << what;  // written anew
+    }
+    // A font file that is not a font fails as it does without a cache, and leaves none.
+    const std::string junk = ::testing::TempDir() + "/junk-cache.ttf";
+    {
+        std::FILE* out = std::fopen(junk.c_str(), "wb");
+        std::fputs("not a font", out);
+        std::fclose(out);
+    }
+    ScopedLogCapture log;
+    FontAtlas f;
+    EXPECT_FALSE(f.Load(junk, 40.f, dir));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 struct BatchFixture : FontFixture {
     ScreenBatch batch;
     void SetUp() override {

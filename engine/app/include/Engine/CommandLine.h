@@ -28,6 +28,9 @@ struct AppOptions {
     std::string report;                    // autoplay report folder; empty for none
     std::string screenshot;                // PNG written at the end (window only)
     std::optional<long long> benchFrames;  // window benchmark: play this many frames
+    bool benchPlain = false;               // the benchmark without its extra walkers and coins
+    std::string antiAliasing;              // "none", "fxaa" or "msaa"; empty for the default
+    std::optional<double> renderScale;     // the 3D scene's resolution factor, 0.5 to 1
     std::string remoteConfig;  // published remote values; empty for DATA-DIR/remote_config.json
     std::string consent;       // tracking-consent answer: "agree", "disagree", or "" (none given)
     // Forced locale: a string file's name ("French") or a language code / POSIX locale ("fr",

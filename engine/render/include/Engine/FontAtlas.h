@@ -3,6 +3,8 @@
 // from one texture, with outlines for free. Covers Latin (with Latin-1 and Extended-A), Greek,
 // Cyrillic and a few symbols; other characters draw as '?'. Sizes are pixel heights: ascent
 // minus descent.
+// Baking costs tens of milliseconds a font, so a baked atlas can be kept in a cache folder
+// between runs, keyed by the font file's contents and the bake parameters.
 
 #include <glm/glm.hpp>
 
@@ -24,6 +26,16 @@ class FontAtlas {
 public:
     // Bakes the font file; false (with an error logged) when it cannot be read or parsed.
     bool Load(const std::string& ttfPath, float bakeSize = 40.f);
+    // As Load, but first looks in `cacheDirectory` for an atlas baked from the same font file
+    // contents with the same parameters, and writes one there after baking. A cache file that
+    // cannot be read, is corrupt or belongs to other contents is ignored and replaced; the
+    // folder is created owner-only. An empty directory means no cache.
+    bool Load(const std::string& ttfPath, float bakeSize, const std::string& cacheDirectory);
+    // True when the last Load took the atlas from the cache.
+    bool loadedFromCache() const { return m_fromCache; }
+    // $XDG_CACHE_HOME/idle-arcade/fonts, else ~/.cache/idle-arcade/fonts; empty when neither
+    // is known.
+    static std::string DefaultCacheDirectory();
     bool loaded() const { return !m_glyphs.empty(); }
     const std::string& path() const { return m_path; }
 
@@ -60,7 +72,12 @@ public:
     static char32_t NextCodepoint(std::string_view utf8, std::size_t& pos);
 
 private:
+    bool Bake(const std::vector<unsigned char>& data, const std::string& ttfPath, float bakeSize);
+    std::string Serialize(const std::string& key) const;
+    bool Deserialize(const std::string& bytes, const std::string& key);
+
     std::string m_path;
+    bool m_fromCache = false;
     float m_bakeSize = 40.f;
     float m_spread = 4.f;
     float m_ascent = 0.f, m_descent = 0.f, m_lineGap = 0.f;

@@ -1,6 +1,8 @@
 #pragma once
 // The renderer's settings that the game may change while it runs. The renderer reads the first
-// enabled one of the scene each frame; without one it draws at native resolution.
+// enabled one of the scene each frame; without one it draws at native resolution. The scale
+// caps Renderer::SetRenderScale's (the smaller is drawn), and the renderer draws no less than
+// half the native resolution.
 
 #include "Engine/Component.h"
 

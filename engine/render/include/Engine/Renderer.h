@@ -41,6 +41,11 @@ struct RenderSettings {
     float fogEnd = 220.f;
 };
 
+// How the scene's edges are smoothed. Fxaa: an edge filter over the finished scene image,
+// one cheap full-screen pass. Msaa: four samples a pixel, where the driver offers them (none
+// otherwise); several times the rasteriser's work on a software driver.
+enum class AntiAliasing { None, Fxaa, Msaa };
+
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
@@ -63,7 +68,10 @@ public:
     // Builds the shaders, the built-in meshes and textures, and the fonts (DejaVuSans.ttf and
     // DejaVuSans-Bold.ttf from fontDirectory). False, with the reason logged, when the GL side
     // fails; missing fonts only log an error and leave text undrawn.
+    // The baked font atlases are kept in FontAtlas::DefaultCacheDirectory() between runs.
     bool Init(const std::string& fontDirectory = kDefaultFontDirectory);
+    // As Init, with the atlases cached in `fontCacheDirectory` (empty: baked every time).
+    bool Init(const std::string& fontDirectory, const std::string& fontCacheDirectory);
     // Frees the GPU objects (the context must still be current).
     void Shutdown();
     bool ready() const;
@@ -79,7 +87,19 @@ public:
     std::optional<TextureId> LoadTexture(const std::string& name, const std::string& path);
     std::optional<TextureId> FindTexture(std::string_view name) const;
 
-    // Draws a frame of the scene into the current framebuffer of that size (drawable pixels).
+    // The 3D scene's resolution as a factor of the window's, 0.5 to 1 (values outside are
+    // clamped): below 1 the scene is drawn into a smaller offscreen image and scaled up to
+    // the window; the screen batch (UI, text) is always drawn at the window's resolution.
+    // A scene's enabled RenderPipelineSettings caps it too: the smaller of the two is drawn,
+    // at least half.
+    void SetRenderScale(float scale);
+    float renderScale() const;
+    void SetAntiAliasing(AntiAliasing mode);
+    AntiAliasing antiAliasing() const;
+    // Pixels the last frame's 3D scene was drawn at (the drawable size times the scale).
+    glm::ivec2 sceneSize() const;
+
+    // Draws a frame of the scene into the default framebuffer of that size (drawable pixels).
     // Without an enabled camera only the background is drawn (a warning is logged once).
     void Render(Scene& scene, glm::ivec2 drawableSize);
     // The camera of the last frame, none without one.

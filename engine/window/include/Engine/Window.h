@@ -23,7 +23,9 @@ struct WindowSettings {
     bool resizable = true;
     bool highDpi = true;  // a drawable of the display's real pixels
     bool vsync = true;
-    int msaaSamples = 4;  // 0 for none; dropped when the driver refuses it
+    // Samples of the window's own framebuffer, 0 for none; dropped when the driver refuses
+    // them. The renderer smooths edges itself (Renderer::SetAntiAliasing), so none by default.
+    int msaaSamples = 0;
 };
 
 class Window {
