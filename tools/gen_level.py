@@ -257,7 +257,7 @@ def element_object(room, kind, name, cell, extra):
                     mesh("Pile", item_mesh, color, (0, 1.1, 0), (0.9, 0.6, 0.9))]
         zone_size = 3.2
     elif kind in ("treadmill", "boxing", "machine"):
-        animation = {"treadmill": "Run", "boxing": "Boxing", "machine": "Lift"}[kind]
+        animation = {"treadmill": "Run", "boxing": "Punch", "machine": "Lift"}[kind]
         component = {"type": {"treadmill": "TreadmillMachineElement",
                               "boxing": "BoxingMachineElement",
                               "machine": "MachineElement"}[kind],
@@ -454,7 +454,8 @@ def managers(pooled, first_target):
                 {"StateId": "menu", "VirtualCamera": "/VirtualCameras/MenuCamera"},
                 {"StateId": "game", "VirtualCamera": "/VirtualCameras/GameCamera"}]}]},
         # Lowers the render scale where the machine cannot hold the frame rate (in the window).
-        {"name": "PerfAdapter", "components": [{"type": "PerfAdapter", "TargetFramerate": 55}]},
+        {"name": "PerfAdapter", "components": [{"type": "PerfAdapter", "TargetFramerate": 58,
+                                                   "MinRenderScale": 0.5}]},
         # U hides the interface, for capturing the game.
         {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/UI"]}]},
         {"name": "CharactersManager", "components": [
@@ -476,7 +477,10 @@ def managers(pooled, first_target):
 
 
 PARTICLES = [("smoke_burst", "SmokeBurst"), ("confetti_burst", "ConfettiBurst"),
-             ("ai_spawn_smoke", "AiSpawnSmoke")]
+             ("ai_spawn_smoke", "AiSpawnSmoke"), ("coin_burst", "CoinBurst")]
+
+# The currencies the game keeps balances of: coins, and "bloc", the count of bought tiles.
+CURRENCIES = ["coin", "bloc"]
 
 
 def particle_template(name, color_a, color_b, count, speed, gravity, size):
@@ -595,12 +599,15 @@ def main():
     write_json(os.path.join(templates, "AiSpawnSmoke.json"),
                particle_template("AiSpawnSmoke", "#FFFFFFD0", "#B0B0B0A0", 20, 2.0, -0.05, 0.6))
     write_json(os.path.join(templates, "WorkerCart.json"), gen_ui.worker_cart())
+    write_json(os.path.join(templates, "CoinBurst.json"),
+               particle_template("CoinBurst", "#FFD54A", "#FFF2A8", 12, 3.0, 0.5, 0.25))
     resources = os.path.join(ASSETS, "Resources")
     write_json(os.path.join(resources, "ViewIds.json"), {"Ids": gen_ui.VIEW_IDS})
     write_json(os.path.join(resources, "Animations", "PopUp.json"), gen_ui.POPUP_ANIMATOR)
     write_json(os.path.join(resources, "PoolIds.json"),
                {"Ids": ["drop_coin", "wood"] + list(RESOURCES)})
     write_json(os.path.join(resources, "ParticleIds.json"), {"Ids": [pid for pid, _ in PARTICLES]})
+    write_json(os.path.join(resources, "CurrencyIds.json"), {"Ids": CURRENCIES})
     # The pictures of the resources in request bubbles and counters: tinted discs.
     write_json(os.path.join(resources, "UISprites.json"),
                {pid: {"texture": "circle", "color": color} for pid, (_, color, _) in RESOURCES.items()})

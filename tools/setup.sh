@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev librecast-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev libspdlog-dev libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri xdotool
 )
 
 missing=()

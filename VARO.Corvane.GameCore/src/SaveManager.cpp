@@ -1,5 +1,6 @@
 #include "Varo/Core/SaveManager.h"
 
+#include "Engine/Log.h"
 #include "Engine/Prefs.h"
 #include "Engine/PrefsStore.h"
 
@@ -13,7 +14,21 @@ Engine::PrefsStore& SaveManager::Store() {
 
 void SaveManager::Start() {
     // Read the store directly: the generic getter would write the empty default back.
-    if (Store().GetString(c_SaveVersionKey) != m_saveVersion) ClearSave();
+    Engine::PrefsStore& store = Store();
+    const auto kind = store.KindOf(c_SaveVersionKey);
+    const std::string stored = store.GetString(c_SaveVersionKey);
+    if (kind == Engine::PrefKind::String && stored == m_saveVersion) return;
+    // A first launch has no version; anything else is a wipe of data the player had.
+    if (kind == Engine::PrefKind::String) {
+        Engine::Log::Warning("[SaveManager] The stored save version \"" + stored + "\" is not \"" +
+                             m_saveVersion + "\": every stored key is deleted");
+    } else if (kind) {
+        const bool vowel = *kind == Engine::PrefKind::Int;
+        Engine::Log::Warning(std::string("[SaveManager] The stored save version \"v\" is ") +
+                             (vowel ? "an " : "a ") + std::string(Engine::PrefKindName(*kind)) +
+                             ", not a string: every stored key is deleted");
+    }
+    ClearSave();
 }
 
 void SaveManager::ClearSave() {
@@ -24,6 +39,10 @@ void SaveManager::ClearSave() {
 
 // ---------------------------------------------------------------------------------------------
 // Generic access
+
+bool SaveManager::HasKey(std::string_view id) const {
+    return Store().HasKey(id);
+}
 
 int SaveManager::GetInt(std::string_view id, int defaultValue) {
     Engine::PrefsStore& store = Store();

@@ -28,6 +28,25 @@ float StickAxis(float offset, float radius) {
 
 void InputManager::Update() {
     HandleTouchInput();
+    HandleStickInput();
+}
+
+void InputManager::HandleStickInput() {
+    if (m_tapDown) {
+        m_stickHeld = false;  // a finger has the stick
+        return;
+    }
+    const glm::vec2 stick = Engine::Input::stick();
+    const glm::vec2 value =
+        m_holdType == HoldType::VirtualStick ? stick : stick * m_maxDistanceFromVirtualStick;
+    if (stick != glm::vec2(0.f)) {
+        if (!m_stickHeld && m_holdEnabled) OnInputHoldStartEvent.Raise(glm::vec2(0.f));
+        m_stickHeld = true;
+        if (m_holdEnabled) OnInputHoldMoveEvent.Raise(value);
+    } else if (m_stickHeld) {
+        m_stickHeld = false;
+        if (m_holdEnabled) OnInputHoldStopEvent.Raise(value);
+    }
 }
 
 void InputManager::HandleTouchInput() {

@@ -4,11 +4,19 @@
 #include "Varo/Core/SaveManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace Varo::Inventory {
 
 namespace {
+
+// A balance plus an amount, held at the int range's ends instead of wrapping round.
+int SaturatedSum(int balance, int amount) {
+    const long long sum = static_cast<long long>(balance) + amount;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
 
 std::string Key(std::string_view prefix, std::string_view id) {
     std::string key;
@@ -43,7 +51,7 @@ void InventoryManager::SetCurrency(const std::string& _id, int _value) {
 }
 
 void InventoryManager::AddCurrency(const std::string& _id, int _value) {
-    SetCurrency(_id, GetCurrency(_id) + _value);
+    SetCurrency(_id, SaturatedSum(GetCurrency(_id), _value));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -60,11 +68,11 @@ void InventoryManager::SetTempCurrency(const std::string& _id, int _value) {
 }
 
 void InventoryManager::AddTempCurrency(const std::string& _id, int _value) {
-    SetTempCurrency(_id, GetTempCurrency(_id) + _value);
+    SetTempCurrency(_id, SaturatedSum(GetTempCurrency(_id), _value));
 }
 
 void InventoryManager::CreditTempCurrency(const std::string& _id) {
-    SetCurrency(_id, GetTempCurrency(_id) + GetCurrency(_id));
+    SetCurrency(_id, SaturatedSum(GetCurrency(_id), GetTempCurrency(_id)));
 }
 
 void InventoryManager::CreditTempCurrency() {
@@ -72,7 +80,7 @@ void InventoryManager::CreditTempCurrency() {
     const std::vector<std::pair<std::string, int>> entries(m_tempCurrency.begin(),
                                                            m_tempCurrency.end());
     for (const auto& [id, amount] : entries)
-        SetCurrency(id, GetCurrency(id) + amount);
+        SetCurrency(id, SaturatedSum(GetCurrency(id), amount));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "actions/StackAction.h"
 
+#include "Engine/Log.h"
+
 #include "Engine/GameObject.h"
 #include "Engine/Time.h"
 #include "actions/StackActionParameters.h"
@@ -36,7 +38,12 @@ void StackAction::Complete() {
 
 Engine::Sequence StackAction::Stacking() {
     const auto* p = dynamic_cast<const StackActionParameters*>(m_parameters.get());
-    if (!p) co_return;  // inert until completed
+    if (!p) {
+        Engine::Log::Error(
+            "StackAction: \"ActionParameters/StackParameters\" is missing or not "
+            "StackActionParameters; nothing is stacked");
+        co_return;  // inert until completed
+    }
     co_await Engine::WaitForSeconds{p->StartDelay};
     GaugeTake* gauge = GaugeOf(*this);
     if (gauge) gauge->SetProgress(0.f);

@@ -1,5 +1,7 @@
 #include "actions/TerraformAction.h"
 
+#include "Engine/Log.h"
+
 #include "Varo/Inventory/InventoryManager.h"
 #include "actions/TerraformActionParameters.h"
 #include "characters/Character.h"
@@ -29,7 +31,12 @@ GroundTile* TerraformAction::GetTile() const {
 
 Engine::Sequence TerraformAction::Buying() {
     const auto* p = dynamic_cast<const TerraformActionParameters*>(m_parameters.get());
-    if (!p) co_return;  // inert until completed
+    if (!p) {
+        Engine::Log::Error(
+            "TerraformAction: \"ActionParameters/TerraformParameters\" is missing or not "
+            "TerraformActionParameters; nothing is paid");
+        co_return;  // inert until completed
+    }
     co_await Engine::WaitForSeconds{p->StartTerraformDelay};
     int trades = 0;
     HapticContinuous();

@@ -18,6 +18,7 @@
 #include "Engine/UIComponents.h"
 #include "Engine/UIEventSystem.h"
 #include "Varo/Core/GameCoreComponents.h"
+#include "Varo/Core/IdList.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/FX/FXComponents.h"
 #include "Varo/Inputs/InputComponents.h"
@@ -27,6 +28,7 @@
 #include "Varo/UI/UIManager.h"
 #include "Varo/UI/UIEffectsComponents.h"
 #include "actions/ActionComponents.h"
+#include "app/PointerPresses.h"
 #include "app/SandboxStart.h"
 #include "app/ScriptedStick.h"
 #include "app/ScriptedWalk.h"
@@ -38,6 +40,8 @@
 #include "screens/ScreenComponents.h"
 #include "world/WorldComponents.h"
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 void RegisterAllComponents() {
@@ -69,6 +73,7 @@ void AddEngineSystems(Engine::Scene& scene) {
     scene.AddSystem<Engine::PhysicsSystem>();
     scene.AddSystem<Engine::InputSystem>();
     scene.AddSystem<Engine::UIEventSystem>(scene);
+    scene.AddSystem<PointerPresses>(scene);
     scene.AddSystem<Engine::NavigationSystem>(scene);
     scene.AddSystem<Engine::TweenSystem>();
 }
@@ -89,6 +94,11 @@ void InstallWorkerScriptCommands(Engine::ScriptRunner& script) {
         if (!ai || !inventory) {
             Engine::Log::Warning(
                 "Script: \"upgrade_worker\" needs an AIManager and an InventoryManager");
+            return;
+        }
+        std::string why;
+        if (!ai->CanUpgradeWorker(workerId, &why)) {
+            Engine::Log::Warning("Script: upgrade_worker: " + why + "; nothing is charged");
             return;
         }
         const int price = ai->GetPriceForLevel(workerId, ai->GetWorkerLevel(workerId));
@@ -196,9 +206,27 @@ void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scen
             Engine::Log::Warning("Script: give needs an InventoryManager in the scene");
             return;
         }
+        // Only the game's currencies, and amounts a balance can take: a misspelt id would
+        // store a new key, a negative or huge amount would be cut or wrap round.
+        Varo::Core::IdList currencies;
+        if (!currencies.Load("CurrencyIds")) {
+            Engine::Log::Warning("Script: give needs the currency list (Resources/CurrencyIds)");
+            return;
+        }
         for (auto it = gifts.begin(); it != gifts.end(); ++it) {
-            if (!it->is_number_integer()) {
-                Engine::Log::Warning("Script: give " + it.key() + " takes a whole number");
+            if (!currencies.Exists(it.key())) {
+                Engine::Log::Warning("Script: give: \"" + it.key() +
+                                     "\" is not a currency of the game");
+                continue;
+            }
+            // JSON reads a non-negative whole number as unsigned; a negative one, a fraction
+            // or anything else is refused.
+            const bool fits = it->is_number_unsigned() &&
+                              it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+            if (!fits) {
+                Engine::Log::Warning("Script: give " + it.key() +
+                                     " takes a whole number from 0 to 2147483647, not " +
+                                     it->dump());
                 continue;
             }
             inventory->AddCurrency(it.key(), it->get<int>());

@@ -2,18 +2,23 @@
 
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
+#include "Engine/Canvas.h"
 #include "Engine/Device.h"
 #include "Engine/EffectsDrawing.h"
+#include "Engine/Image.h"
 #include "Engine/Input.h"
+#include "Engine/KeyBindings.h"
+#include "Engine/Label.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
 #include "Engine/Screen.h"
+#include "Engine/Text.h"
 #include "Engine/UIDrawing.h"
+#include "Engine/UIRect.h"
 #include "Engine/UISprites.h"
 #include "Platform/Haptics.h"
 #include "app/AdOverlay.h"
 #include "app/DebugPanels.h"
-#include "app/ScriptedStick.h"
 #include "characters/Player.h"
 
 #include <nlohmann/json.hpp>
@@ -23,16 +28,21 @@
 namespace {
 constexpr int c_mouseFinger = 0;
 constexpr int c_gamepadButtonA = 0;  // SDL's game-controller numbering
-// Keys and the gamepad hold the stick this long at a time; held down, they renew it.
-constexpr double c_stickRenewSeconds = 0.1;
-// A smaller deflection (a resting gamepad stick) is no input.
-constexpr float c_stickDeadZone = 0.05f;
+
+// Whether the key is one the binding table gives to the action.
+bool IsBound(std::string_view key, Engine::KeyBindings::Action action) {
+    for (const auto& b : Engine::KeyBindings::Table())
+        if (b.action == action && Engine::Text::LowerAscii(b.key) == Engine::Text::LowerAscii(key))
+            return true;
+    return false;
+}
 }  // namespace
 
 DesktopFrontend::DesktopFrontend(Engine::Scene& scene) : m_scene(scene) {}
 
 DesktopFrontend::~DesktopFrontend() {
     Platform::Haptics::SetOutput({});
+    Engine::KeyBindings::SetDebugKeysEnabled(false);
     m_overlay.reset();
     if (m_window.isOpen()) m_renderer.Shutdown();
     m_window.Destroy();
@@ -69,6 +79,26 @@ bool DesktopFrontend::Open(std::string& reason, int width, int height) {
     RegisterSprites();
     EnsureCamera();
     return true;
+}
+
+void DesktopFrontend::ShowNotice(const std::string& text) {
+    m_window.SetTitle("Idle Arcade - " + text);
+    // A band along the bottom of the screen, over everything else.
+    Engine::GameObject* root = m_scene.CreateGameObject("Notice");
+    root->AddComponent<Engine::Canvas>()->SetSortingOrder(1000);
+    Engine::GameObject* band = m_scene.CreateGameObject("Band", root);
+    auto* rect = band->AddComponent<Engine::UIRect>();
+    rect->SetAnchors({0.f, 0.f}, {1.f, 0.f});
+    rect->SetPivot({0.5f, 0.f});
+    rect->SetSizeDelta({0.f, 60.f});
+    band->AddComponent<Engine::Image>()->SetColor({0.55f, 0.08f, 0.08f, 0.9f});
+    Engine::GameObject* caption = m_scene.CreateGameObject("Text", band);
+    caption->AddComponent<Engine::UIRect>()->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    auto* label = caption->AddComponent<Engine::Label>();
+    label->SetText(text);
+    label->SetRichText(false);
+    label->SetFontSize(26.f);
+    label->SetAlignment(Engine::TextAlignment::Center);
 }
 
 void DesktopFrontend::RegisterSprites() {
@@ -134,19 +164,20 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
         case T::Key: {
             if (e.repeat) break;
             const std::string_view key = e.keyName;
-            if (key == "F1") {
-                if (e.down && m_overlay) m_overlay->Toggle();
+            if (IsBound(key, Engine::KeyBindings::Action::DebugOverlay)) {
+                if (e.down && m_overlay) {
+                    m_overlay->Toggle();
+                    // The development shortcuts answer only while the overlay is open.
+                    Engine::KeyBindings::SetDebugKeysEnabled(m_overlay->visible());
+                }
                 break;
             }
-            if (key == "W" || key == "Up") m_up = e.down;
-            if (key == "S" || key == "Down") m_down = e.down;
-            if (key == "A" || key == "Left") m_left = e.down;
-            if (key == "D" || key == "Right") m_right = e.down;
-            Engine::Input::FeedKey(std::string(key), e.down);
+            // The move keys reach the stick through the input layer's keyboard source.
+            Engine::Input::FeedKey(key, e.down);
             break;
         }
         case T::GamepadStick:
-            m_padStick = e.stick;
+            Engine::Input::FeedStick(Engine::StickSource::Gamepad, e.stick);
             break;
         case T::GamepadButton:
             // The A button reads as a key, so that screens can take it as a confirm.
@@ -164,18 +195,8 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
     }
 }
 
-void DesktopFrontend::FeedStick() {
-    glm::vec2 dir(static_cast<float>(m_right) - static_cast<float>(m_left),
-                  static_cast<float>(m_up) - static_cast<float>(m_down));
-    if (glm::length(dir) > 1.f) dir = glm::normalize(dir);
-    if (glm::length(m_padStick) > glm::length(dir)) dir = m_padStick;
-    if (glm::length(dir) < c_stickDeadZone) return;
-    if (auto* stick = m_scene.GetSystem<ScriptedStick>()) stick->Hold(dir, c_stickRenewSeconds);
-}
-
 bool DesktopFrontend::PumpEvents() {
     m_window.PollEvents();
-    if (!m_quit) FeedStick();
     return !m_quit;
 }
 

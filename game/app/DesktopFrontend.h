@@ -1,8 +1,10 @@
 #pragma once
 // The game in a desktop window: turns the window's events into the engine's input and the
 // application notices, draws the scene each frame with the debug overlay (F1), and takes
-// screenshots. Keyboard (WASD, arrows) and a gamepad's left stick drive the virtual stick as a
-// held touch around the screen centre; the mouse's left button is the first touch.
+// screenshots. Keys go to the input layer, whose keyboard stick source reads the move keys of
+// the binding table (WASD, arrows); a gamepad's left stick feeds the gamepad source; the
+// mouse's left button is the first touch. F1 opens the debug overlay, and with it the debug
+// keys of the binding table.
 
 #include "Engine/DebugOverlay.h"
 #include "Engine/FrameStats.h"
@@ -24,6 +26,9 @@ public:
     // Reads the window's events into input and notices. False once the window was closed
     // (the quit notice has been sent).
     bool PumpEvents();
+    // Shows a message in the window for the rest of the run (a band at the bottom of the screen
+    // and the window's title), e.g. that the progress cannot be saved.
+    void ShowNotice(const std::string& text);
     // Draws the frame that just ran and shows it.
     void Present(float frameSeconds);
     // Draws the current frame and writes it as a PNG (before the buffers swap).
@@ -39,7 +44,6 @@ private:
     void Draw();
     void EnsureCamera();
     void RegisterSprites();
-    void FeedStick();
     void OnEvent(const Engine::WindowEvent& e);
 
     Engine::Scene& m_scene;
@@ -49,6 +53,4 @@ private:
     Engine::FrameStats m_frames{600};
     bool m_quit = false;
     bool m_mouseDown = false;
-    bool m_up = false, m_down = false, m_left = false, m_right = false;
-    glm::vec2 m_padStick{0.f};
 };

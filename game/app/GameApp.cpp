@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "flow/GameManager.h"
 
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Device.h"
@@ -14,6 +15,7 @@
 #include "app/AutoplayReport.h"
 #include "app/BenchCrowd.h"
 #include "app/ComponentRegistration.h"
+#include "app/DataAssets.h"
 #include "app/DesktopFrontend.h"
 #include "app/ScriptedStick.h"
 #include "app/ScriptedWalk.h"
@@ -51,7 +53,10 @@ Engine::AntiAliasing AntiAliasingOption(const std::string& name) {
 
 GameApp::GameApp() : m_script(std::make_unique<Engine::ScriptRunner>()) {}
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    // The stores go with the app: the process-wide current store must not point at them.
+    Engine::Prefs::SetCurrent(nullptr);
+}
 
 int GameApp::Run(int argc, char** argv) {
     auto parsed = Engine::ParseCommandLine(argc, argv);
@@ -76,7 +81,7 @@ int GameApp::Run(int argc, char** argv) {
         } else {
             status = PlayWindowed();
         }
-        Shutdown();
+        if (!Shutdown() && status == 0) status = 1;
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
             status = 1;
         if (status == 0 && m_autoplay && !m_options.report.empty()) {
@@ -102,12 +107,38 @@ int GameApp::Run(int argc, char** argv) {
     }
 }
 
+namespace {
+
+// The store's own files: the database and the side files SQLite keeps next to it.
+bool IsStoreFile(const std::filesystem::path& target, const std::filesystem::path& database) {
+    std::error_code ec;
+    const auto canonical = [&](const std::filesystem::path& p) {
+        const auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+        return ec ? p.lexically_normal() : c;
+    };
+    const std::filesystem::path t = canonical(target);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (t == canonical(database.string() + suffix)) return true;
+    return false;
+}
+
+}  // namespace
+
 int GameApp::Setup() {
+    // Every input is checked before the store is opened: a run that ends with status 2 has not
+    // created, moved or written any stored file.
     Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Warning));
     if (!m_options.logFile.empty()) {
-        auto sink = Engine::Log::MakeFileSink(m_options.logFile);
+        const std::filesystem::path logPath(m_options.logFile);
+        const std::filesystem::path folder =
+            logPath.has_parent_path() ? logPath.parent_path() : std::filesystem::path(".");
+        // The log goes into an existing folder; none is created for it.
+        auto sink = std::filesystem::is_directory(folder)
+                        ? Engine::Log::MakeFileSink(m_options.logFile)
+                        : nullptr;
         if (!sink) {
-            std::cerr << "cannot write the log file " << m_options.logFile << "\n";
+            std::cerr << "cannot write the log file " << m_options.logFile
+                      << (std::filesystem::is_directory(folder) ? "" : " (no such folder)") << "\n";
             return 2;
         }
         Engine::Log::AddSink(sink);
@@ -125,8 +156,13 @@ int GameApp::Setup() {
     const std::filesystem::path dataDir = m_options.dataDir.empty()
                                               ? Engine::Prefs::DefaultDataDir()
                                               : std::filesystem::path(m_options.dataDir);
-    m_store = Engine::PrefsStore::Open(dataDir);
-    Engine::Prefs::SetCurrent(m_store.get());
+    const std::filesystem::path database = dataDir / Engine::PrefsStore::c_FileName;
+    if (!m_options.dumpState.empty() && m_options.dumpState != "-" &&
+        IsStoreFile(m_options.dumpState, database)) {
+        std::cerr << "--dump-state " << m_options.dumpState
+                  << " is the preferences store's own file; choose another path\n";
+        return 2;
+    }
 
     // A forced locale names a string file ("French") or a language by its code ("fr_FR.UTF-8").
     std::string forcedLocale = m_options.locale;
@@ -140,6 +176,12 @@ int GameApp::Setup() {
     }
     if (const auto& insets = m_options.safeArea)
         Engine::Screen::SetSafeAreaInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
+
+    // Until every input is checked the game reads the store's values from a snapshot and keeps
+    // its writes aside (the localizer stores its locale as the scene loads); the store itself
+    // opens after the checks and takes them over.
+    m_staging = Engine::PrefsStore::OpenSnapshot(dataDir);
+    Engine::Prefs::SetCurrent(m_staging.get());
 
     Engine::Time::Reset();
     ServiceStandIns::Options services;
@@ -159,15 +201,6 @@ int GameApp::Setup() {
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());
     AddEngineSystems(*m_scene);
-    const std::filesystem::path sceneFile = m_options.scene.empty()
-                                                ? assets / "scenes" / "Main.json"
-                                                : std::filesystem::path(m_options.scene);
-    // Selected before the scene loads, so its labels start in the forced locale, and again
-    // once it has, over whatever the scene's game manager chose at its creation.
-    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
-    Engine::SceneLoader loader(*m_scene, assets / "templates");
-    loader.LoadScene(sceneFile);
-    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
 
     if (!m_options.script.empty() && m_options.script != "-") {
         std::ifstream in(m_options.script);
@@ -202,6 +235,29 @@ int GameApp::Setup() {
         m_autoplay = &m_scene->AddSystem<Autoplay>(*m_scene, walk, stick);
     }
 
+    const std::filesystem::path sceneFile = m_options.scene.empty()
+                                                ? assets / "scenes" / "Main.json"
+                                                : std::filesystem::path(m_options.scene);
+    // Components read the store from their first frame on (the save-version check runs there),
+    // so the scene loads before the store is open. A forced locale is selected before the
+    // scene loads, so its labels start in it, and again once it has, over whatever the scene's
+    // game manager chose at its creation.
+    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
+    Engine::SceneLoader loader(*m_scene, assets / "templates");
+    loader.LoadScene(sceneFile);
+    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
+    CheckGameDataAssets(*m_scene, assets, sceneFile, assets / "templates");
+
+    m_store = Engine::PrefsStore::Open(dataDir);
+    m_staging->CopyChangesTo(*m_store);
+    Engine::Prefs::SetCurrent(m_store.get());
+    m_staging.reset();
+    m_services.PersistSettings();
+    if (!m_store->IsBacked()) {
+        m_storeProblem = "progress cannot be saved: " + m_store->Problem();
+        Engine::Log::Error("[Prefs] The game plays on, but " + m_storeProblem);
+        std::cerr << "game: " << m_storeProblem << "\n";
+    }
     return 0;
 }
 
@@ -255,6 +311,11 @@ int GameApp::PlayWindowed() {
     frontend.renderer().SetAntiAliasing(AntiAliasingOption(m_options.antiAliasing));
     if (m_options.renderScale)
         frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
+    if (!m_storeProblem.empty()) frontend.ShowNotice("The game cannot save: " + m_storeProblem);
+    // A window lowers its render scale where the machine cannot hold the frame rate; a forced
+    // scale, a screenshot or a benchmark keeps what it was given.
+    if (!m_options.renderScale && m_options.screenshot.empty() && !m_options.benchFrames)
+        if (GameManager* game = GameManager::Instance()) game->SetAdaptPerformance(true);
     const bool screenshot = !m_options.screenshot.empty();
     const bool bench = m_options.benchFrames.has_value();
     // A screenshot without a stop condition shows the game after a short moment of play.
@@ -321,8 +382,12 @@ int GameApp::PlayWindowed() {
 }
 
 int GameApp::PlayStream(std::istream& in) {
+    // --frames and --seconds bound a stream as they bound a file script: no line plays past
+    // them, and the run ends when they are reached.
+    const bool bounded = m_options.frames || m_options.seconds;
+    const auto stop = [&] { return m_quit || (bounded && TimeIsUp()); };
     std::string text;
-    while (!m_quit && std::getline(in, text)) {
+    while (!stop() && std::getline(in, text)) {
         std::string error;
         auto line = Engine::ScriptRunner::ParseStreamLine(text, error);
         if (!line) {
@@ -331,13 +396,14 @@ int GameApp::PlayStream(std::istream& in) {
         }
         if (line->advance) {
             const double until = ScriptClock() + *line->advance;
-            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < until)
+            while (!stop() && ScriptClock() + Engine::Time::kDeadlineSlack < until)
                 Frame();
             continue;
         }
         if (line->t)
-            while (!m_quit && ScriptClock() + Engine::Time::kDeadlineSlack < *line->t)
+            while (!stop() && ScriptClock() + Engine::Time::kDeadlineSlack < *line->t)
                 Frame();
+        if (stop()) break;
         m_script->Run(line->json);
         std::cout.flush();
     }
@@ -358,12 +424,17 @@ void GameApp::InstallScriptCommands() {
     InstallGameScriptCommands(*m_script, *m_scene);
 }
 
-void GameApp::Shutdown() {
-    if (m_shutDown) return;
+bool GameApp::Shutdown() {
+    if (m_shutDown) return true;
     m_shutDown = true;
-    // An orderly end is a quit: components hear it, then the store is saved.
+    // An orderly end is a quit: components hear it, then the store is saved. A last save that
+    // failed ends the run with a non-zero status: the progress of this session is lost.
     if (!m_quit) m_scene->SendApplicationQuit();
-    if (m_store) m_store->Save();
+    if (m_store && !m_store->Save()) {
+        std::cerr << "game: the last save failed; this session's progress is not stored\n";
+        return false;
+    }
+    return true;
 }
 
 nlohmann::json GameApp::BuildStateDump() const {
@@ -376,6 +447,11 @@ bool GameApp::WriteDump(const std::string& target) const {
         std::cout << dump.dump() << "\n";
         std::cout.flush();
         return true;
+    }
+    if (m_store && !m_store->DatabasePath().empty() &&
+        IsStoreFile(target, m_store->DatabasePath())) {
+        Engine::Log::Error("the state dump " + target + " would overwrite the preferences store");
+        return false;
     }
     std::ofstream out(target);
     if (!out) {

@@ -40,17 +40,20 @@ private:
     void Frame();
     void InstallScriptCommands();
     bool WriteDump(const std::string& target) const;
-    void Shutdown();
+    // Sends the quit notice and saves the store; false when that last save failed.
+    bool Shutdown();
     bool TimeIsUp() const;
     static double ScriptClock();
 
     Engine::AppOptions m_options;
     std::unique_ptr<Engine::PrefsStore> m_store;
     ServiceStandIns m_services;
+    std::unique_ptr<Engine::PrefsStore> m_staging;  // until the store opens (Setup)
     std::unique_ptr<Engine::Scene> m_scene;
     std::unique_ptr<Engine::ScriptRunner> m_script;
     bool m_hasScript = false;
     Autoplay* m_autoplay = nullptr;  // a system of the scene, with --autoplay
     bool m_quit = false;
     bool m_shutDown = false;
+    std::string m_storeProblem;  // why the store cannot save; empty when it can
 };

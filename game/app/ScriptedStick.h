@@ -1,11 +1,10 @@
 #pragma once
-// The input script's virtual stick: holds the first touch at the screen's centre, pushed by
-// deflection x the input manager's stick radius, for a number of seconds, then lifts it. It
-// feeds the engine's input like a finger would, so the input manager's own rules (press, hold
-// frames, release) turn it into stick values.
+// The input script's stick: feeds the engine's script stick source (the one the keyboard and
+// a gamepad sit beside) at a deflection for a number of seconds of game time, then lets it go.
+// The input manager turns it into a hold like any other stick source.
 //
-// The press goes in at once; the push follows one frame later (a touch that moves in the frame
-// it begins has no travel yet); the lift is fed after the last frame of the hold.
+// A hold fed between frames is seen from the next frame on; the release is fed after the last
+// frame of the hold.
 
 #include "Engine/SceneSystem.h"
 
@@ -13,22 +12,16 @@
 
 class ScriptedStick : public Engine::SceneSystem {
 public:
-    static constexpr int c_finger = 0;
-    static constexpr float c_defaultRadius = 50.f;  // pixels, without an input manager
-
     // Holds the stick at deflection (each axis -1..1) for seconds of game time. A hold that is
     // already under way is re-aimed and lasts the new number of seconds from now.
     void Hold(const glm::vec2& deflection, double seconds);
-    bool IsHolding() const { return m_phase != Phase::Idle; }
-    // Lifts the finger now, whatever time the hold had left.
+    bool IsHolding() const { return m_holding; }
+    // Lets the stick go now, whatever time the hold had left.
     void Release();
 
     void OnEndOfFrame() override;
 
 private:
-    enum class Phase { Idle, Pressed, Held };
-
-    Phase m_phase = Phase::Idle;
-    glm::vec2 m_target{0.f};  // screen pixels
+    bool m_holding = false;
     double m_releaseTime = 0.0;
 };

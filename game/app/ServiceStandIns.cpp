@@ -10,16 +10,27 @@ ServiceStandIns::~ServiceStandIns() {
     Stop();
 }
 
+void ServiceStandIns::PersistSettings() {
+    if (!m_settingsMissing) return;
+    m_settingsMissing = false;
+    std::string error;
+    if (Platform::SaveServiceSettings(m_dataDir, m_settings, error))
+        Engine::Log::Info("Service settings: placeholder keys written to " +
+                          (m_dataDir / "services.json").string());
+    else
+        Engine::Log::Warning("Service settings: " + error + "; this run keeps its keys in memory");
+}
+
 bool ServiceStandIns::Start(const Options& options, std::string& error) {
-    Platform::ServiceSettingsResult loaded = Platform::LoadServiceSettings(options.dataDir);
+    Platform::ServiceSettingsResult loaded =
+        Platform::LoadServiceSettings(options.dataDir, /*create=*/false);
     if (!loaded.settings) {
         error = loaded.error;
         return false;
     }
     m_settings = std::move(*loaded.settings);
-    if (loaded.created)
-        Engine::Log::Info("Service settings: placeholder keys written to " +
-                          (options.dataDir / "services.json").string());
+    m_settingsMissing = loaded.missing;
+    m_dataDir = options.dataDir;
 
     auto dependencies = [&](const std::string& name, const char* field) {
         if (auto status = Platform::ParseDependencyStatus(name)) return *status;

@@ -33,15 +33,20 @@ public:
 
     ~ServiceStandIns();
 
-    // Reads (or creates) the settings and installs the stand-ins; an error names the settings
-    // file and the field, never a value.
+    // Reads the settings (placeholders when there are none yet) and installs the stand-ins; an
+    // error names the settings file and the field, never a value. Nothing is written to the
+    // data folder until PersistSettings.
     bool Start(const Options& options, std::string& error);
+    // Writes the placeholder settings of a first run, once the run is known to go on.
+    void PersistSettings();
     void Stop();
 
     const Platform::ServiceSettings& settings() const { return m_settings; }
 
 private:
     bool m_started = false;
+    bool m_settingsMissing = false;
+    std::filesystem::path m_dataDir;
     Platform::ServiceSettings m_settings;
     std::unique_ptr<Platform::JsonLinesRecorder> m_firebaseLog, m_facebookLog, m_gameAnalyticsLog,
         m_attributionLog;

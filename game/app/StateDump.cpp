@@ -217,7 +217,8 @@ nlohmann::json CustomersDump() {
              {"machine", machine ? nlohmann::json(machine->gameObject().name()) : nlohmann::json()},
              {"request", request ? nlohmann::json(request->Content()) : nlohmann::json()},
              {"request_shown", customer->RequestPicto() && customer->RequestPicto()->activeSelf()},
-             {"filled", customer->ResourceFilled()}});
+             {"filled", customer->ResourceFilled()},
+             {"leaving", customer->IsLeaving()}});
     }
     return customers;
 }

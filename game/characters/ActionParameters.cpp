@@ -34,40 +34,41 @@ void ActionParameters::RegisterReader(const std::string& typeName, Reader reader
 
 std::shared_ptr<const ActionParameters> ActionParameters::Load(std::string_view file) {
     const std::string name = std::string(c_folder) + std::string(file);
-    const nlohmann::json* json = Engine::Resources::LoadJson(name);
-    if (!json) {
+    if (!Engine::Resources::LoadJson(name)) {
         Engine::Log::Info(name + " not found in Resources");
         return nullptr;
     }
-    if (!json->is_object()) {
-        Engine::Log::Error(name + ": expected an object");
-        return nullptr;
-    }
     try {
-        const auto type = json->find("type");
-        if (type == json->end()) {
-            auto p = std::make_shared<ActionParameters>();
-            ReadFields(*json, *p, name);
-            return p;
-        }
-        if (!type->is_string()) {
-            Engine::Log::Error(name + ": /type: expected the name of a parameters class");
-            return nullptr;
-        }
-        const std::string typeName = type->get<std::string>();
-        if (typeName == "ActionParameters") {
-            auto p = std::make_shared<ActionParameters>();
-            ReadFields(*json, *p, name);
-            return p;
-        }
-        const auto reader = Readers().find(typeName);
-        if (reader == Readers().end()) {
-            Engine::Log::Error(name + ": /type: unknown parameters class \"" + typeName + "\"");
-            return nullptr;
-        }
-        return reader->second(*json, name);
+        return Read(file);
     } catch (const Engine::LoadError& e) {
         Engine::Log::Error(e.what());
         return nullptr;
     }
+}
+
+std::shared_ptr<const ActionParameters> ActionParameters::Read(std::string_view file) {
+    const std::string name = std::string(c_folder) + std::string(file);
+    const std::string path =
+        (Engine::Resources::AssetsRoot() / "Resources" / (name + ".json")).string();
+    const nlohmann::json* json = Engine::Resources::LoadJson(name);
+    if (!json) throw Engine::LoadError(path, "", "missing or not valid JSON");
+    if (!json->is_object()) throw Engine::LoadError(path, "", "expected an object");
+    const auto type = json->find("type");
+    if (type == json->end()) {
+        auto p = std::make_shared<ActionParameters>();
+        ReadFields(*json, *p, path);
+        return p;
+    }
+    if (!type->is_string())
+        throw Engine::LoadError(path, "/type", "expected the name of a parameters class");
+    const std::string typeName = type->get<std::string>();
+    if (typeName == "ActionParameters") {
+        auto p = std::make_shared<ActionParameters>();
+        ReadFields(*json, *p, path);
+        return p;
+    }
+    const auto reader = Readers().find(typeName);
+    if (reader == Readers().end())
+        throw Engine::LoadError(path, "/type", "unknown parameters class \"" + typeName + "\"");
+    return reader->second(*json, path);
 }

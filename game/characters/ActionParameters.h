@@ -33,6 +33,10 @@ public:
     // Loads "ActionParameters/<file>"; none when it is missing (an information line), malformed
     // or of an unknown type (an error line naming the file).
     static std::shared_ptr<const ActionParameters> Load(std::string_view file);
+    // Reads "ActionParameters/<file>" like Load, but throws an Engine::LoadError naming the file
+    // (and the JSON path) when it is missing, malformed or of an unknown type. The start-up
+    // check of the game's data assets uses it.
+    static std::shared_ptr<const ActionParameters> Read(std::string_view file);
 
     // Makes a class of parameters loadable by its "type" name.
     template <class T>

@@ -41,6 +41,7 @@ std::vector<StackItemElement*>& RequestCandidates() {
 void AICustomer::Start() {
     m_isCustomer = true;
     m_resourceFilled = false;
+    m_leaving = false;
     AIWorker::Start();
     Customize();
 }
@@ -177,6 +178,8 @@ Engine::Sequence AICustomer::LeaveLater() {
 }
 
 void AICustomer::LeaveMachine() {
+    if (m_leaving) return;
+    m_leaving = true;
     if (Engine::GameObject* pivot = ModelPivot())
         pivot->transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
     StopSequence(c_watchSequence);

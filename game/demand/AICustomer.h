@@ -7,7 +7,8 @@
 //
 // A machine whose room has nothing to ask for cannot serve its customer: the customer says so,
 // leaves unpaid after the same delay and frees the machine, so that no machine stays taken for
-// a reason the player cannot fix.
+// a reason the player cannot fix. A customer that has left its machine never works again: it
+// walks to the exit and is destroyed there.
 
 #include "Engine/Object.h"
 #include "Engine/Sequence.h"
@@ -37,7 +38,10 @@ public:
     void CheckPlayerStack();
 
     MachineElement* Machine() const;
-    bool CanWork() const override { return !m_resourceFilled; }
+    // False once served and once leaving: a customer on its way out that crosses its
+    // machine's zone must not start working there again.
+    bool CanWork() const override { return !m_resourceFilled && !m_leaving; }
+    bool IsLeaving() const { return m_leaving; }
     StackItemElement* RequestedResource() const;
     bool ResourceFilled() const { return m_resourceFilled; }
     float LeaveMachineTime() const { return m_leaveMachineTime; }
@@ -69,4 +73,5 @@ private:
     Engine::Handle<StackItemElement> m_requestedResource;
     bool m_resourceFilled = false;
     bool m_settled = false;  // on the machine: the use-machine action started its work
+    bool m_leaving = false;  // left its machine, walking to the exit
 };

@@ -15,6 +15,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,7 +43,24 @@ int SaturatingInt(float value) {
 
 }  // namespace
 
-bool AIManager::IsWorkerAvailable(std::string_view) const {
+bool AIManager::IsWorkerAvailable(std::string_view workerId) const {
+    const WorkerData* data = GetDataFromId(workerId);
+    const AIWorker* worker = data ? data->Worker.Get() : nullptr;
+    return worker && !dynamic_cast<const AICustomer*>(worker);
+}
+
+bool AIManager::CanUpgradeWorker(std::string_view workerId, std::string* why) const {
+    const auto refuse = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (!GetDataFromId(workerId))
+        return refuse("\"" + std::string(workerId) + "\" is not in the workers configuration");
+    if (!IsWorkerAvailable(workerId))
+        return refuse("\"" + std::string(workerId) + "\" is a customer kind, not a worker");
+    if (GetWorkerLevel(workerId) >= m_workersConfig.MaxLevel)
+        return refuse("\"" + std::string(workerId) + "\" is at its highest level, " +
+                      std::to_string(m_workersConfig.MaxLevel));
     return true;
 }
 
@@ -52,7 +70,19 @@ int AIManager::GetWorkerLevel(std::string_view workerId) const {
         Engine::Log::Warning("AIManager: no save manager, worker levels read as 0");
         return 0;
     }
-    return save->GetInt(LevelKey(workerId), 0);
+    const std::string key = LevelKey(workerId);
+    if (!IsWorkerAvailable(workerId)) {
+        if (save->HasKey(key))
+            Engine::Log::Warning("AIManager: the level stored for \"" + std::string(workerId) +
+                                 "\" is ignored: it is not a worker kind");
+        return 0;
+    }
+    const int stored = save->GetInt(key, 0);
+    const int level = std::clamp(stored, 0, m_workersConfig.MaxLevel);
+    if (level != stored)
+        Engine::Log::Warning("AIManager: the stored level " + std::to_string(stored) + " of \"" +
+                             std::string(workerId) + "\" is held to " + std::to_string(level));
+    return level;
 }
 
 float AIManager::CurveFactor(int level) const {
@@ -99,8 +129,13 @@ void AIManager::UpgradeWorkerLevel(const std::string& workerId) {
         Engine::Log::Warning("AIManager: no save manager, the worker level is not raised");
         return;
     }
+    std::string why;
+    if (!CanUpgradeWorker(workerId, &why)) {
+        Engine::Log::Warning("AIManager: no upgrade: " + why);
+        return;
+    }
     const std::string key = LevelKey(workerId);
-    const int old = save->GetInt(key, 0);
+    const int old = GetWorkerLevel(workerId);
     save->SetInt(key, old + 1);
     const WorkerData* data = GetDataFromId(workerId);
     if (!data) return;
@@ -123,6 +158,12 @@ WaitingLine* AIManager::Line() const {
 }
 
 void AIManager::Init() {
+    if (m_initialised) {
+        // A second "loading" must not start a second spawning loop.
+        Engine::Log::Warning("AIManager: already initialised");
+        return;
+    }
+    m_initialised = true;
     World* world = World::Instance();
     if (!world) {
         Engine::Log::Warning("AIManager: no world, no customers will come");

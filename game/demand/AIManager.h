@@ -32,7 +32,7 @@ public:
 
     // Customer side. Takes the spawn point and the waiting line from the world, then starts
     // the spawning loop: each pass lines one customer up (line not full) and hands one free
-    // machine to the first in line.
+    // machine to the first in line. Once per scene: a second call only logs a warning.
     void Init() override;
     WaitingLine* Line() const;
     glm::vec3 CustomerSpawn() const { return m_customerSpawn; }
@@ -41,10 +41,15 @@ public:
     // Worker side.
     const WorkersData& WorkersConfig() const { return m_workersConfig; }
     WorkersData& WorkersConfig() { return m_workersConfig; }
-    // Every kind can be hired.
+    // True for a worker kind of the configuration (its template is a worker, not a customer).
     bool IsWorkerAvailable(std::string_view workerId) const;
-    // The stored level of a kind ("w_level" + id); a missing key is stored as 0.
+    // The stored level of a worker kind ("w_level" + id; a missing key is stored as 0), held
+    // to 0..MaxLevel with a warning. A customer kind, or an id not in the configuration, has
+    // no level: 0, with a warning when a level is stored for it.
     int GetWorkerLevel(std::string_view workerId) const;
+    // True when the kind can be hired or levelled now: a worker kind below MaxLevel. Otherwise
+    // false, with why set to the reason.
+    bool CanUpgradeWorker(std::string_view workerId, std::string* why = nullptr) const;
     // Walking speed factor at that level (the agent walks 3 times this); resource is unused.
     float GetSpeedFromLevel(std::string_view resource, int level) const;
     // Carrying capacity at that level; workerId is unused.
@@ -52,7 +57,8 @@ public:
     // Price of going from level to level + 1; workerId is unused.
     int GetPriceForLevel(std::string_view workerId, int level) const;
     // Stores the next level of the kind, then hires a unit (first level, or one unit per
-    // level) or levels up its unit, and reports the level-up.
+    // level) or levels up its unit, and reports the level-up. Refused with a warning when
+    // CanUpgradeWorker says no.
     void UpgradeWorkerLevel(const std::string& workerId);
     // The first entry of the configuration with that id; none when there is none.
     const WorkerData* GetDataFromId(std::string_view workerId) const;
@@ -76,6 +82,7 @@ private:
     float CurveFactor(int level) const;
 
     bool m_useWaitingLine = true;  // customers queue before a machine is free
+    bool m_initialised = false;
     WorkersData m_workersConfig;
     Engine::Handle<WaitingLine> m_line;
     glm::vec3 m_customerSpawn{0.f};

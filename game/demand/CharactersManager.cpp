@@ -53,6 +53,12 @@ Player* CharactersManager::GetPlayer() const {
 }
 
 void CharactersManager::Init() {
+    if (m_initialised) {
+        // A second "loading" must not hire the stored workers again.
+        Engine::Log::Warning("CharactersManager: already initialised");
+        return;
+    }
+    m_initialised = true;
     m_workers.clear();
     if (Player* player = m_player.Get()) {
         player->Init();
@@ -65,6 +71,7 @@ void CharactersManager::Init() {
     }
     if (AIManager* ai = AIManager::Instance()) {
         for (const WorkerData& entry : ai->WorkersConfig().Workers) {
+            // Customer kinds are never hired; their stored level is ignored with a warning.
             const int level = ai->GetWorkerLevel(entry.WorkerId);
             if (level <= 0) continue;
             if (entry.OneUnitPerLevel)

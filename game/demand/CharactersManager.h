@@ -28,6 +28,7 @@ public:
     static constexpr const char* c_spawnSmoke = "ai_spawn_smoke";
 
     // Places the player and re-hires the stored workers (no smoke), then restores positions.
+    // Once per scene: a second call only logs a warning.
     void Init() override;
     // Hires one unit of the kind at that level near the player, with smoke when fx.
     AIWorker* AddWorker(const WorkerData& data, int level, bool fx);
@@ -66,4 +67,5 @@ private:
     float m_timeAddedPerRewarded = 120.f;  // seconds of special mode per rewarded grant
     std::vector<Engine::Handle<AIWorker>> m_workers;
     float m_specialTimeLeft = 0.f;  // seconds
+    bool m_initialised = false;
 };

@@ -47,6 +47,10 @@ struct WorkersData {
     float PriceCurveCoef = 2.f;                  // price growth per level
     int PriceStart = 50;                         // price of level 0 before rounding
     int PriceRounding = 50;                      // prices are multiples of this
+    // The highest level a worker kind reaches; stored levels above it are held to it (each
+    // level of a one-unit-per-level kind is a character in the scene).
+    int MaxLevel = 20;
+    static constexpr int c_maxLevelLimit = 100;
 
     template <class V>
     void Visit(V& v) {
@@ -57,5 +61,11 @@ struct WorkersData {
         v("PriceCurveCoef", PriceCurveCoef);
         v("PriceStart", PriceStart);
         v("PriceRounding", PriceRounding);
+        v("MaxLevel", MaxLevel);
+        if constexpr (requires { v.Fail(std::string(), std::string()); }) {
+            if (MaxLevel < 1 || MaxLevel > c_maxLevelLimit)
+                v.Fail(v.pointer() + "/MaxLevel",
+                       "must lie between 1 and " + std::to_string(c_maxLevelLimit));
+        }
     }
 };

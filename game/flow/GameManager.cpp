@@ -3,7 +3,7 @@
 #include "Corvane/Analytics/Analytics.h"
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Camera.h"
-#include "Engine/Input.h"
+#include "Engine/KeyBindings.h"
 #include "Engine/Layers.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
@@ -25,10 +25,13 @@
 #include "flow/InitSingular.h"
 #include "flow/InitWorld.h"
 #include "flow/LoadFirstAds.h"
+#include "flow/PerformancesAdaptation.h"
 #include "flow/RemoteConfigDefaults.h"
 #include "flow/RemoteConfigManager.h"
 #include "flow/ResolveConsentState.h"
 #include "flow/WaitSeconds.h"
+
+#include <limits>
 
 using Corvane::Analytics::Analytics;
 using Varo::Core::SaveManager;
@@ -89,7 +92,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Update() {
-    if (Engine::Input::GetKeyDown("S")) EndSession();
+    if (Engine::KeyBindings::Pressed(Engine::KeyBindings::Action::EndSession)) EndSession();
 }
 
 void GameManager::OnApplicationPause(bool paused) {
@@ -112,6 +115,13 @@ void GameManager::OnStateChanged(const std::string& stateId) {
         InitStack();
     } else if (stateId == "menu") {
         UpdateInitialCoins();
+        // The adapter measures the frame rate while the menu shows over the world, so the boot
+        // does not wait for it; it runs once.
+        if (m_adaptPerformance && !m_adaptationStack) {
+            m_adaptationStack = std::make_unique<OperationStack>();
+            m_adaptationStack->AddOperation(std::make_unique<PerformancesAdaptation>());
+            m_adaptationStack->Launch();
+        }
     } else if (stateId == "game") {
         Analytics::LogLevelStart(Level());
         if (IGameCharacters* characters = FindInScene<IGameCharacters>()) characters->StartGame();
@@ -150,7 +160,10 @@ void GameManager::OnOperationStackComplete() {
 void GameManager::UpdateInitialCoins() {
     SaveManager* save = SaveManager::Instance();
     if (!save) return;
-    save->SetInt(ConstantKeys::PP_SessionCount, save->GetInt(ConstantKeys::PP_SessionCount, 0) + 1);
+    // The counter stays at its top once there, instead of wrapping round to negative counts.
+    const int count = save->GetInt(ConstantKeys::PP_SessionCount, 0);
+    save->SetInt(ConstantKeys::PP_SessionCount,
+                 count < std::numeric_limits<int>::max() ? count + 1 : count);
     save->ForceSave();
 }
 

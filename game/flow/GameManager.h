@@ -6,7 +6,8 @@
 // saves the world when the application is paused or quits, sends the game's analytics events
 // and offers the store review once.
 //
-// Session end: on the quit notice and on the S key (a development shortcut), the play time
+// Session end: on the quit notice and on the end-session key (a debug key of the binding
+// table, Engine/KeyBindings.h, live only while the debug overlay is open), the play time
 // since the last session end is added to "play_time" and the current moment is stored under
 // "last_session" (see DateTime.h for the form); then the world is saved. A pause saves only
 // the world.
@@ -37,7 +38,7 @@ public:
     void Awake() override;
     // Replaces the base's first frame: 60 fps, session start, state "loading".
     void Start() override;
-    // The S key ends a session.
+    // The end-session debug key ends a session.
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
@@ -71,6 +72,10 @@ public:
     void SetGameViewVisible(bool visible);
     void OnDestroy() override;
 
+    // Asks for the performance adaptation (the PerformancesAdaptation step, run on its own while
+    // the menu first shows): the window turns it on, headless runs leave it off.
+    void SetAdaptPerformance(bool adapt) { m_adaptPerformance = adapt; }
+
     // The boot run in progress or last run (none before "loading").
     const OperationStack* BootStack() const { return m_operationStack.get(); }
 
@@ -96,5 +101,8 @@ private:
     std::unique_ptr<OperationStack> m_operationStack;
     // A run replaced while it may still be on the call stack; dropped at the next replacement.
     std::unique_ptr<OperationStack> m_retiredStack;
+    // The performance adaptation, once per run, after the boot.
+    bool m_adaptPerformance = false;
+    std::unique_ptr<OperationStack> m_adaptationStack;
     Engine::ListenerId m_currencyListener = 0;
 };

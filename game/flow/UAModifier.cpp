@@ -1,7 +1,7 @@
 #include "flow/UAModifier.h"
 
 #include "Engine/CanvasGroup.h"
-#include "Engine/Input.h"
+#include "Engine/KeyBindings.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void SetGroupAlpha(Engine::GameObject& go, float alpha) {
 }  // namespace
 
 void UAModifier::Update() {
-    if (!Engine::Input::GetKeyDown("u")) return;
+    if (!Engine::KeyBindings::Pressed(Engine::KeyBindings::Action::CaptureMode)) return;
     if (m_toggle)
         DeactivateModifiers();
     else

@@ -206,6 +206,13 @@ void World::SaveWorld() {
         Engine::Log::Warning("World: no SaveManager, the world is not saved");
         return;
     }
+    if (!m_assembled) {
+        // Before assembly the tiles, the elements and the characters' places are not what was
+        // saved but empty lists and spawn points: writing them would lose the progress.
+        Engine::Log::Info("World: not assembled yet; the stored world is kept as it is");
+        save->ForceSave();
+        return;
+    }
     save->SetString(ConstantKeys::PP_WorldTiles, BuildTilesSave());
     save->SetString(ConstantKeys::PP_ElementState, BuildElementsSave());
     if (IGameCharacters* characters = scene().FindObjectOfType<IGameCharacters>())

@@ -39,6 +39,7 @@ public:
     // mesh and grants idle production. Runs once; a second call only logs a warning.
     void CreateWold() override;
     // Writes "w_tiles" and "w_elements", then the characters' positions, then flushes the store.
+    // Before CreateWold has run only the flush happens: the stored world is left as it is.
     void SaveWorld() override;
     // Refreshes buyability and saves; the tile is not used (none is fine).
     void UnlockTile(GroundTile* tile);
@@ -71,6 +72,11 @@ public:
     void Visit(V& v) {
         SingletonMB::Visit(v);
         v("m_cellSize", m_cellSize);
+        // The grid's arithmetic divides by the cell size and rounds to int cells.
+        if constexpr (requires { v.Fail(std::string(), std::string()); }) {
+            if (!(m_cellSize >= c_minCellSize && m_cellSize <= c_maxCellSize))
+                v.Fail(v.pointer() + "/m_cellSize", "must lie between 0.01 and 1000");
+        }
         v("m_designViewMode", m_designViewMode);
         v("m_gridModeColor", m_gridModeColor);
         v("m_priceModeColors", m_priceModeColors);
@@ -97,6 +103,8 @@ private:
     static constexpr float c_unlockShakeSeconds = 0.35f;
     static constexpr float c_unlockShakeAmplitude = 2.f;
 
+    static constexpr float c_minCellSize = 0.01f;  // world units
+    static constexpr float c_maxCellSize = 1000.f;
     float m_cellSize = 10.f;  // world units per grid cell
     std::vector<Engine::Handle<Room>> m_rooms;
     std::vector<Engine::Handle<GroundTile>> m_groundTiles;

@@ -1,4 +1,5 @@
 #include "Engine/JsonReader.h"
+#include "Engine/Log.h"
 #include "GameCoreTestSupport.h"
 #include "Varo/Core/SaveManager.h"
 
@@ -127,13 +128,19 @@ TEST_F(SaveManagerTest, VersionCheckOnTheFirstFrame) {
         std::function<void(PrefsStore&)> seed;  // what a previous launch left
         std::string version;                    // m_saveVersion ("" for the default)
         bool wiped;
+        const char* warning = "";  // the log line of the wipe; none on a first launch
     };
     const std::vector<Case> cases = {
         {"first launch", [](PrefsStore&) {}, "", true},
         {"same version", [](PrefsStore& s) { s.SetString("v", "1.0"); }, "", false},
-        {"trailing space", [](PrefsStore& s) { s.SetString("v", "1.0 "); }, "", true},
+        {"trailing space", [](PrefsStore& s) { s.SetString("v", "1.0 "); }, "", true,
+         "[SaveManager] The stored save version \"1.0 \" is not \"1.0\": every stored key is "
+         "deleted"},
         {"letter case", [](PrefsStore& s) { s.SetString("v", "1.0"); }, "1.0A", true},
         {"new build", [](PrefsStore& s) { s.SetString("v", "1.0"); }, "2.0", true},
+        {"a row of another kind", [](PrefsStore& s) { s.SetInt("v", 1); }, "", true,
+         "[SaveManager] The stored save version \"v\" is an int, not a string: every stored key "
+         "is deleted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +156,13 @@ TEST_F(SaveManagerTest, VersionCheckOnTheFirstFrame) {
             SaveManager* save = AddSaveManager(other, c.version);
             EXPECT_EQ(save->SaveVersion(), c.version.empty() ? "1.0" : c.version);
             EXPECT_TRUE(local->HasKey("Level")) << "nothing happens before the first frame";
+            Engine::ScopedLogCapture log;
             other.Frame(1.f / 60);
+            if (*c.warning) EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, c.warning));
+            int warnings = 0;
+            for (const auto& line : log->Lines())
+                warnings += line.level == Engine::LogLevel::Warning;
+            EXPECT_EQ(warnings, std::string(c.name) == "first launch" || !c.wiped ? 0 : 1);
             const std::string expectedVersion = c.version.empty() ? "1.0" : c.version;
             if (c.wiped) {
                 ASSERT_EQ(local->Entries().size(), 1u) << "only \"v\" is left";

@@ -121,6 +121,41 @@ TEST_F(InputTest, VirtualStickCentreIsDraggedToStayOneRadiusFromTheFinger) {
     EXPECT_EQ(Take(), (Events{"holdstop 0.6,0"}));
 }
 
+// The keyboard, a gamepad and the script hold the stick without a finger; the strongest wins,
+// and a finger press takes over.
+TEST_F(InputTest, StickSourcesHoldTheStickBesideTheTouchStick) {
+    Make(kStick);
+    Input::FeedKey("W", true);
+    Frame();
+    EXPECT_EQ(Take(), (Events{"holdstart 0,0", "hold 0,1"}));
+    EXPECT_TRUE(input->IsStickHeld());
+    Input::FeedKey("Right", true);
+    Frame();
+    EXPECT_EQ(Take(), (Events{"hold 0.707107,0.707107"})) << "a diagonal is normalised";
+    Input::FeedStick(StickSource::Gamepad, {-1.f, 0.5f});
+    Frame();
+    EXPECT_EQ(Take(), (Events{"hold -1,0.5"})) << "the strongest source";
+    Input::FeedStick(StickSource::Gamepad, {0.f, 0.f});
+    Input::FeedKey("W", false);
+    Input::FeedKey("Right", false);
+    Frame();
+    EXPECT_EQ(Take(), (Events{"holdstop 0,0"}));
+    EXPECT_FALSE(input->IsStickHeld());
+
+    Input::FeedStick(StickSource::Script, {0.5f, 0.f});
+    Frame();
+    Take();
+    Down({0, 0});
+    EXPECT_EQ(Take(), (Events{"tapdown 0,0", "holdstart 0,0"})) << "the finger has the stick";
+    Move({50, 0});
+    EXPECT_EQ(Take(), (Events{"hold 1,0"}));
+    Up({50, 0});
+    EXPECT_EQ(Take(), (Events{"holdstop 1,0", "holdstart 0,0", "hold 0.5,0"}))
+        << "once the finger is lifted the script's stick holds again";
+    Frame();
+    EXPECT_EQ(Take(), (Events{"hold 0.5,0"}));
+}
+
 TEST_F(InputTest, VirtualStickAxesClampOneByOne) {
     Make(kStick);
     Down({0, 0});

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,7 +109,10 @@ TEST_F(InventoryTest, BalancesAreStoredAsGivenAndAnnounced) {
         int add;
         int expected;
     };
-    for (const Case& c : {Case{3, -5, -2}, Case{0, 7, 7}, Case{10, -10, 0}, Case{-4, 0, -4}}) {
+    for (const Case& c : {Case{3, -5, -2}, Case{0, 7, 7}, Case{10, -10, 0}, Case{-4, 0, -4},
+                          // The ends of the int range hold instead of wrapping round.
+                          Case{INT_MAX, 1, INT_MAX}, Case{INT_MIN, -1, INT_MIN},
+                          Case{INT_MAX - 5, 10, INT_MAX}, Case{INT_MAX, INT_MIN, -1}}) {
         Store("Currencycoin", c.start);
         ClearEvents();
         inventory->AddCurrency("coin", c.add);

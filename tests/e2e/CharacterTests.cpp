@@ -71,7 +71,7 @@ TEST(CharacterE2E, TouchKeyAndGiveCommandsReachTheGame) {
     // A finger pressed at the centre and dragged up walks the player along +z.
     const std::string script = dir.Write("touch.jsonl",
                                          "{\"t\": 0.1, \"give\": {\"coin\": 100, \"bloc\": 3}}\n"
-                                         "{\"t\": 0.2, \"give\": {\"coin\": -40}}\n"
+                                         "{\"t\": 0.2, \"give\": {\"coin\": 40}}\n"
                                          "{\"t\": 0.2, \"key\": \"S\"}\n"
                                          "{\"t\": 0.5, \"touch\": \"down\", \"pos\": [640, 360]}\n"
                                          "{\"t\": 0.6, \"touch\": \"move\", \"pos\": [640, 410]}\n"
@@ -81,7 +81,7 @@ TEST(CharacterE2E, TouchKeyAndGiveCommandsReachTheGame) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("WARNING"), std::string::npos) << r.err;
     const auto dump = E2E::LastJsonLine(r.out);
-    EXPECT_EQ(dump["currencies"]["coin"], 60);
+    EXPECT_EQ(dump["currencies"]["coin"], 140);
     EXPECT_EQ(dump["currencies"]["bloc"], 3);
     const auto& p = dump.at("player").at("position");
     EXPECT_NEAR(p[0].get<float>(), -10.f, 0.01f);
@@ -103,6 +103,49 @@ TEST(CharacterE2E, TheDefaultSceneHasThePlayerStandingStillAndNoBalancesYet) {
     // The HUD's wallet reads the coin balance when it first shows, which stores its 0 (reads
     // write their default back).
     EXPECT_EQ(dump.at("currencies"), nlohmann::json({{"coin", 0}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A wall from z = -15 to z = 5 between the player and the point: the straight line runs into
+// it; the navigation mesh's way goes round its end.
+TEST(CharacterE2E, WalkToFollowsTheNavigationMeshRoundAWall) {
+    TempDir dir;
+    const std::string scene = std::string(IDLE_E2E_DATA_DIR) + "/WallWalkScene.json";
+    const std::string log = (dir.path() / "game.log").string();
+    auto r = RunGame(
+        {"--headless", "--data-dir", dir.str(), "--scene", scene, "--log", log, "--script", "-"},
+        "{\"advance\": 0.2}\n{\"walk_to\": [8, -8], \"timeout\": 30}\n"
+        "{\"advance\": 30}\n{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = E2E::LastJsonLine(r.out);
+    const auto& p = dump.at("player").at("position");
+    EXPECT_NEAR(p[0].get<float>(), 8.f, 0.5f) << dump.dump();
+    EXPECT_NEAR(p[2].get<float>(), -8.f, 0.5f) << dump.dump();
+    EXPECT_EQ(CountLines(ReadAll(log), "INFO Script: walk_to [8, -8] reached"), 1) << ReadAll(log);
+}
+
+}  // namespace
+
+namespace {
+
+// A press where the camera sees the collider reaches its components (the compound trigger's
+// click part); a press beside it does not.
+TEST(CharacterE2E, APointerPressOnAColliderReachesItsComponents) {
+    TempDir dir;
+    const std::string scene = std::string(IDLE_E2E_DATA_DIR) + "/PressScene.json";
+    const std::string log = (dir.path() / "game.log").string();
+    auto r = RunGame(
+        {"--headless", "--data-dir", dir.str(), "--scene", scene, "--log", log, "--script", "-"},
+        "{\"advance\": 0.1}\n"
+        "{\"touch\": \"down\", \"pos\": [20, 20]}\n{\"advance\": 0.1}\n"
+        "{\"touch\": \"up\", \"pos\": [20, 20]}\n{\"advance\": 0.1}\n"
+        "{\"touch\": \"down\", \"pos\": [640, 360]}\n{\"advance\": 0.1}\n"
+        "{\"touch\": \"up\", \"pos\": [640, 360]}\n{\"advance\": 0.1}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(CountLines(ReadAll(log), "INFO CLICK RESOURCES"), 1) << ReadAll(log);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 namespace Engine {
 namespace {
 
+constexpr double c_MinFrameTime = 1e-4;  // seconds: a 10 kHz frame
+
 bool ParseInteger(std::string_view text, long long& out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
@@ -109,9 +111,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--dt") {
             if (!value(v)) return r;
             double d;
-            if (!ParseReal(v, d) || d <= 0 || d > 1) {
+            // The frames run on a float frame time: a value that is positive as a double but
+            // tiny as a float (1e-300 is 0) would never reach a stop condition.
+            if (!ParseReal(v, d) || d < c_MinFrameTime || d > 1) {
                 r.error =
-                    "--dt takes a frame time in seconds, above 0 and at most 1 (got \"" + v + "\")";
+                    "--dt takes a frame time in seconds, from 0.0001 to 1 (got \"" + v + "\")";
                 return r;
             }
             o.dt = d;

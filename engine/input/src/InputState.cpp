@@ -1,10 +1,11 @@
 #include "Engine/InputState.h"
 
+#include "Engine/KeyBindings.h"
+#include "Engine/Log.h"
 #include "Engine/Text.h"
 
-#include "Engine/Log.h"
-
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -84,6 +85,11 @@ void InputState::FeedKeyPress(std::string_view name) {
     FeedKey(name, false);
 }
 
+void InputState::FeedStick(StickSource source, const glm::vec2& deflection) {
+    const auto axis = [](float v) { return std::isnan(v) ? 0.f : std::clamp(v, -1.f, 1.f); };
+    m_stickFed[static_cast<std::size_t>(source)] = {axis(deflection.x), axis(deflection.y)};
+}
+
 void InputState::Enqueue(Pending e) {
     if (m_queue.size() >= kMaxQueued) {
         if (!m_overflowed) Log::Warning("Input: too many events waiting; dropping new ones");
@@ -110,6 +116,11 @@ void InputState::AdvanceFrame() {
     while (applied < m_queue.size() && Apply(m_queue[applied]))
         ++applied;
     m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(applied));
+
+    m_stickFed[static_cast<std::size_t>(StickSource::Keyboard)] = KeyBindings::KeyboardStick(*this);
+    m_stick = glm::vec2(0.f);
+    for (const glm::vec2& fed : m_stickFed)
+        if (glm::length(fed) > glm::length(m_stick)) m_stick = fed;
 }
 
 void InputState::Reset() {
@@ -122,6 +133,8 @@ void InputState::Reset() {
     m_keysDown.clear();
     m_keysUp.clear();
     m_queue.clear();
+    m_stickFed.fill(glm::vec2(0.f));
+    m_stick = glm::vec2(0.f);
     m_overflowed = false;
 }
 

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* c_FileName = "prefs.sqlite";
+constexpr const char* c_FileName = PrefsStore::c_FileName;
 constexpr const char* c_CreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
     "('int','float','string')), value)";
@@ -176,6 +177,20 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return fs::path(target);
 }
 
+// A "-shm" file that its owner cannot write (left 0444 after the database was read-only for a
+// while) makes every later write fail, even once the database is writable again. It holds no
+// data of its own, only an index SQLite rebuilds from the log; it is made owner-writable again
+// when the process owns it and the database itself is writable.
+void RepairSharedMemoryFile(const fs::path& database) {
+    const std::string shm = database.string() + "-shm";
+    struct stat info {};
+    if (::stat(shm.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (info.st_uid != ::geteuid() || (info.st_mode & S_IWUSR)) return;
+    if (::access(database.c_str(), W_OK) != 0) return;
+    if (::chmod(shm.c_str(), (info.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0)
+        Log::Warning("[Prefs] " + shm + " was read-only; made it writable again");
+}
+
 }  // namespace
 
 // --- Open
@@ -201,6 +216,63 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
     return store;
 }
 
+namespace {
+
+// Reads one row's value by its kind (below).
+std::optional<PrefValue> ReadValue(sqlite3_stmt* row, std::string_view kind, std::string& why);
+
+// A file name as a URI path: every byte but the unreserved ones and '/' percent-encoded.
+std::string UriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenSnapshot(const fs::path& dataDir) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    store->m_staging = true;
+    const fs::path file = dataDir / c_FileName;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return store;
+    // "immutable": no locks, no journal or shared-memory file; the file is only read.
+    const std::string uri = "file:" + UriPath(fs::absolute(file, ec).string()) + "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        Statement rows(db, "SELECT key, kind, value FROM prefs");
+        while (rows && sqlite3_step(rows.get()) == SQLITE_ROW) {
+            if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) continue;
+            std::string why;
+            if (auto value = ReadValue(rows.get(), rows.ColumnText(1), why))
+                store->m_values.emplace(std::string(rows.ColumnText(0)), std::move(*value));
+        }
+    }
+    sqlite3_close_v2(db);
+    return store;
+}
+
+void PrefsStore::CopyChangesTo(PrefsStore& target) const {
+    if (m_clearedAll) target.DeleteAll();
+    for (const std::string& key : m_dirty) {
+        const auto it = m_values.find(key);
+        if (it == m_values.end())
+            target.DeleteKey(key);
+        else
+            target.Put(key, it->second);
+    }
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
     std::unique_ptr<PrefsStore> store(new PrefsStore());
     store->m_path = dataDir / c_FileName;
@@ -208,16 +280,23 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
 
     std::string reason;
     if (!MakeDataDir(dataDir, reason)) {
+        store->m_problem =
+            "cannot create the data directory " + dataDir.string() + " (" + reason + ")";
         Log::Error("[Prefs] Cannot create the data directory " + dataDir.string() + " (" + reason +
                    "); preferences will not be saved");
         return store;
     }
+    RepairSharedMemoryFile(store->m_path);
 
     OpenResult result = store->OpenDatabase(file, reason);
     if (result == OpenResult::Invalid) {
         std::string moveError;
         const auto movedTo = MoveAside(store->m_path, moveError);
         if (!movedTo) {
+            store->m_problem = file +
+                               " is not a valid preferences database and could not be "
+                               "moved aside (" +
+                               moveError + ")";
             Log::Error("[Prefs] " + file + " is not a valid preferences database (" + reason +
                        ") and could not be moved aside (" + moveError +
                        "); preferences will not be saved");
@@ -227,9 +306,11 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
                    "); moved it to " + movedTo->string() + " and started an empty store");
         result = store->OpenDatabase(file, reason);
     }
-    if (result != OpenResult::Ok)
+    if (result != OpenResult::Ok) {
+        store->m_problem = "cannot open " + file + " (" + reason + ")";
         Log::Error("[Prefs] Cannot open " + file + " (" + reason +
                    "); preferences will not be saved");
+    }
     return store;
 }
 
@@ -269,6 +350,9 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, std::
         return fail(inTheWay ? OpenResult::Invalid : OpenResult::Failed, ErrorText(db));
     }
     sqlite3_busy_timeout(db, c_BusyTimeoutMs);
+    // A new database holds the player's progress: owner-only, whatever the umask says. Its
+    // side files ("-wal", "-shm") are created later with the database's mode.
+    if (!inMemory && !existed) ::chmod(target.c_str(), 0600);
 
     {
         // The first read of the file: garbage fails here with "file is not a database".
@@ -492,6 +576,12 @@ bool PrefsStore::HasKey(std::string_view key) const {
     return m_values.find(key) != m_values.end();
 }
 
+std::optional<PrefKind> PrefsStore::KindOf(std::string_view key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return std::nullopt;
+    return static_cast<PrefKind>(it->second.index());
+}
+
 void PrefsStore::DeleteKey(std::string_view key) {
     if (auto it = m_values.find(key); it != m_values.end()) m_values.erase(it);
     // Marked even when missing here: the file may hold a row that was skipped at load.
@@ -519,8 +609,18 @@ std::vector<PrefEntry> PrefsStore::Entries() const {
 // --- Save
 
 bool PrefsStore::Save() {
+    if (m_staging) return true;  // the changes wait for CopyChangesTo
     if (!m_db) {
-        Log::Error("[Prefs] Save failed: no database is open for " + DescribePath(m_path));
+        // Said once: the app has told the player already, and every save of the run would
+        // repeat it.
+        const std::string line =
+            "[Prefs] Save failed: no database is open for " + DescribePath(m_path);
+        if (m_saveFailureLogged) {
+            Log::Debug(line);
+        } else {
+            Log::Error(line);
+            m_saveFailureLogged = true;
+        }
         return false;
     }
     if (!HasUnsavedChanges()) return true;

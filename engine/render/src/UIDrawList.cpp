@@ -121,7 +121,8 @@ void UIDrawList::CollectCanvases(const Scene& scene, const Camera* camera) {
             const glm::vec3 up = view * glm::vec3(0.f, 1.f, 0.f);
             const glm::vec3 x =
                 camera->WorldToScreenPoint(origin + right * glm::length(glm::vec3(m[0])));
-            const glm::vec3 y = camera->WorldToScreenPoint(origin + up * glm::length(glm::vec3(m[1])));
+            const glm::vec3 y =
+                camera->WorldToScreenPoint(origin + up * glm::length(glm::vec3(m[1])));
             root.map = {glm::vec2(o), glm::vec2(x) - glm::vec2(o), glm::vec2(y) - glm::vec2(o)};
             root.depth = o.z;
             m_world.push_back(root);

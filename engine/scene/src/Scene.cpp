@@ -11,8 +11,6 @@ namespace Engine {
 
 namespace {
 Scene* g_current = nullptr;
-constexpr int kMaxFixedStepsPerFrame = 8;
-constexpr float kFixedStepSlack = 1e-6f;  // seconds: frame times add up in floats
 }  // namespace
 
 Scene* Scene::Current() {
@@ -398,16 +396,14 @@ void Scene::Frame(float realSeconds) {
     m_sequences.BeginFrame();
     const auto& clock = Time::State();
 
-    m_fixedAccumulator += clock.deltaTime;
-    int steps = 0;
-    const float step = clock.fixedDeltaTime;
-    while (m_fixedAccumulator + kFixedStepSlack >= step && steps < kMaxFixedStepsPerFrame) {
-        m_fixedAccumulator -= step;
-        ++steps;
+    // Whole fixed steps of the frame's game time; a stall beyond the accumulator's cap is
+    // dropped there.
+    m_fixedSteps.SetStepSeconds(clock.fixedDeltaTime);
+    for (int due = m_fixedSteps.Advance(clock.deltaTime); due > 0; --due) {
+        const float step = m_fixedSteps.StepSeconds();
         for (auto& s : m_systems)
             s->OnFixedStep(step);
     }
-    if (steps == kMaxFixedStepsPerFrame) m_fixedAccumulator = 0.f;  // drop a long stall
 
     for (auto& s : m_systems)
         s->OnPreUpdate();

@@ -8,13 +8,8 @@ namespace Platform {
 
 JsonLinesRecorder::JsonLinesRecorder(std::filesystem::path file) : m_file(std::move(file)) {
     if (m_file.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(m_file.parent_path(), ec);
-    m_out.open(m_file, std::ios::app);
-    if (!m_out) {
-        Engine::Log::Warning("Analytics stand-in: cannot write " + m_file.string());
-        return;
-    }
+    // The file is created with the first record, so a run that records nothing (one that ends
+    // on bad input) leaves the data folder as it was.
     m_worker = std::make_unique<Engine::WorkerThread>();
 }
 
@@ -33,7 +28,21 @@ void JsonLinesRecorder::Record(nlohmann::ordered_json line) {
         return;
     }
     if (!m_worker) return;
+    if (m_failed.load()) {
+        if (!m_warned) Engine::Log::Warning("Analytics stand-in: cannot write " + m_file.string());
+        m_warned = true;
+        return;
+    }
     m_worker->Submit([this, text = stamped.dump()] {
+        if (!m_out.is_open()) {
+            std::error_code ec;
+            std::filesystem::create_directories(m_file.parent_path(), ec);
+            m_out.open(m_file, std::ios::app);
+        }
+        if (!m_out) {
+            m_failed = true;
+            return;
+        }
         m_out << text << '\n';
         m_out.flush();
     });

@@ -181,18 +181,31 @@ ServiceSettings PlaceholderServiceSettings() {
     return s;
 }
 
-ServiceSettingsResult LoadServiceSettings(const std::filesystem::path& dataDir) {
+bool SaveServiceSettings(const std::filesystem::path& dataDir, const ServiceSettings& settings,
+                         std::string& error) {
+    const std::filesystem::path path = dataDir / kFileName;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (!WriteOwnerOnly(path, ToJson(settings).dump(2) + "\n")) {
+        error = path.string() + ": /: cannot be written";
+        return false;
+    }
+    return true;
+}
+
+ServiceSettingsResult LoadServiceSettings(const std::filesystem::path& dataDir, bool create) {
     ServiceSettingsResult result;
     const std::filesystem::path path = dataDir / kFileName;
     const std::string file = path.string();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        std::filesystem::create_directories(dataDir, ec);
         const ServiceSettings fresh = PlaceholderServiceSettings();
-        if (!WriteOwnerOnly(path, ToJson(fresh).dump(2) + "\n")) {
-            result.error = file + ": /: cannot be written";
+        if (!create) {
+            result.settings = fresh;
+            result.missing = true;
             return result;
         }
+        if (!SaveServiceSettings(dataDir, fresh, result.error)) return result;
         result.settings = fresh;
         result.created = true;
         return result;

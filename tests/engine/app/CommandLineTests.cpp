@@ -67,6 +67,8 @@ TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
         {{"--seconds", "-1"}, "--seconds takes a number"},
         {{"--dt", "0"}, "--dt takes a frame time"},
         {{"--dt", "2"}, "--dt takes a frame time"},
+        {{"--dt", "1e-300"}, "--dt takes a frame time"},  // 0 as a float: the run never ends
+        {{"--dt", "0.00009"}, "--dt takes a frame time"},
         {{"--seed", "-1"}, "--seed takes a whole number"},
         {{"--aa", "ssaa"}, "--aa takes none, fxaa or msaa"},
         {{"--render-scale", "0.4"}, "--render-scale takes a factor from 0.5 to 1"},

@@ -1,9 +1,14 @@
 #include "Engine/InputState.h"
 
+#include "Engine/KeyBindings.h"
+
 #include "Engine/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -256,6 +261,52 @@ TEST(InputStateTest, ResetForgetsEverything) {
     EXPECT_EQ(input.touchCount(), 0);
     EXPECT_FALSE(input.GetKey("S"));
     EXPECT_EQ(input.queuedCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputStateTest, TheStickIsTheStrongestSourceAndTheKeyboardsComesFromTheBindings) {
+    InputState input;
+    input.AdvanceFrame();
+    EXPECT_EQ(input.stick(), glm::vec2(0.f));
+    input.FeedKey("s", true);
+    input.FeedKey("Left", true);
+    input.AdvanceFrame();
+    EXPECT_NEAR(input.stick().x, -0.7071f, 1e-4f);
+    EXPECT_NEAR(input.stick().y, -0.7071f, 1e-4f);
+    input.FeedStick(StickSource::Gamepad, {0.2f, 0.f});
+    input.AdvanceFrame();
+    EXPECT_NEAR(input.stick().x, -0.7071f, 1e-4f) << "the keys are the stronger source";
+    input.FeedStick(StickSource::Script, {3.f, std::nanf("")});
+    EXPECT_NEAR(input.stick().x, -0.7071f, 1e-4f) << "a feed waits for the next frame";
+    input.AdvanceFrame();
+    EXPECT_EQ(input.stick(), glm::vec2(1.f, 0.f)) << "clamped, NaN read as 0";
+    input.Reset();
+    input.AdvanceFrame();
+    EXPECT_EQ(input.stick(), glm::vec2(0.f));
+}
+
+TEST(KeyBindingsTest, EachKeyHasOneActionAndDebugActionsWaitForTheOverlay) {
+    using KeyBindings::Action;
+    std::vector<std::string> keys;
+    for (const auto& b : KeyBindings::Table()) {
+        std::string key(b.key);
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << key << " is bound twice";
+        keys.push_back(key);
+    }
+    InputState input;
+    input.FeedKey("e", true);
+    input.AdvanceFrame();
+    EXPECT_FALSE(KeyBindings::Pressed(input, Action::EndSession));
+    KeyBindings::SetDebugKeysEnabled(true);
+    EXPECT_TRUE(KeyBindings::Pressed(input, Action::EndSession));
+    EXPECT_TRUE(KeyBindings::Held(input, Action::EndSession));
+    EXPECT_FALSE(KeyBindings::Pressed(input, Action::MoveDown));
+    KeyBindings::SetDebugKeysEnabled(false);
 }
 
 }  // namespace

@@ -441,6 +441,88 @@ TEST_F(PrefsStoreTest, DataDirWithoutWritePermissionFailsSaves) {
     EXPECT_EQ(ReadBytes(DbFile()), before);
 }
 
+// The staging store reads the values and touches nothing; its changes reach the real store
+// only through CopyChangesTo.
+TEST_F(PrefsStoreTest, ASnapshotReadsWithoutTouchingAndHandsItsChangesOver) {
+    {
+        auto store = OpenStore();
+        store->SetInt("kept", 1);
+        store->SetInt("gone", 2);
+        ASSERT_TRUE(store->Save());
+    }
+    const std::string before = ReadBytes(DbFile());
+    auto snapshot = PrefsStore::OpenSnapshot(m_dir.path());
+    EXPECT_EQ(snapshot->GetInt("kept"), 1);
+    snapshot->SetString("new", "x");
+    snapshot->DeleteKey("gone");
+    EXPECT_TRUE(snapshot->Save());
+    EXPECT_EQ(ReadBytes(DbFile()), before);
+    EXPECT_FALSE(fs::exists(DbFile().string() + "-wal"));
+    EXPECT_FALSE(fs::exists(DbFile().string() + "-shm"));
+    EXPECT_TRUE(PrefsStore::OpenSnapshot(m_dir.path() / "none")->Entries().empty());
+    EXPECT_FALSE(fs::exists(m_dir.path() / "none"));
+
+    auto store = OpenStore();
+    snapshot->CopyChangesTo(*store);
+    EXPECT_EQ(store->GetString("new"), "x");
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_EQ(store->GetInt("kept"), 1);
+    EXPECT_TRUE(store->Save());
+}
+
+TEST_F(PrefsStoreTest, TheStoresFilesAreOwnerOnly) {
+    const mode_t old = umask(022);
+    auto store = OpenStore();
+    store->SetInt("a", 1);
+    ASSERT_TRUE(store->Save());
+    umask(old);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat info {};
+        const std::string file = DbFile().string() + suffix;
+        ASSERT_EQ(stat(file.c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+    }
+}
+
+// A data directory that is a file: the store runs in memory, says why, and a failing save is
+// an error line once, not at every save.
+TEST_F(PrefsStoreTest, AnUnusableStoreSaysWhyAndLogsItsFailingSavesOnce) {
+    WriteBytes(m_dir.path() / "data", "not a folder");
+    auto store = PrefsStore::Open(m_dir.path() / "data");
+    EXPECT_FALSE(store->IsBacked());
+    EXPECT_NE(store->Problem().find("is not a directory"), std::string::npos) << store->Problem();
+    m_log->Clear();
+    store->SetInt("a", 1);
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    int errors = 0;
+    for (const auto& line : m_log->Lines())
+        errors += line.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ReadBytes(m_dir.path() / "data"), "not a folder");
+    EXPECT_TRUE(OpenStore()->Problem().empty());
+}
+
+// A "-shm" file left 0444 (the database was read-only for a while) would make every save fail
+// once the database is writable again: it is made writable at open.
+TEST_F(PrefsStoreTest, AReadOnlySharedMemoryFileIsMadeWritableAgain) {
+    {
+        auto store = OpenStore();
+        store->SetInt("a", 1);
+        ASSERT_TRUE(store->Save());
+    }
+    const std::string shm = DbFile().string() + "-shm";
+    WriteBytes(shm, "");
+    ASSERT_EQ(chmod(shm.c_str(), 0444), 0);
+    auto store = OpenStore();
+    struct stat info {};
+    ASSERT_EQ(stat(shm.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0200, 0200u);
+    store->SetInt("a", 2);
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(OpenStore()->GetInt("a"), 2);
+}
+
 // A file without read permission cannot be opened, so it is moved aside; its bytes stay.
 TEST_F(PrefsStoreTest, UnreadableFileIsMovedAside) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";

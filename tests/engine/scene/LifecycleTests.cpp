@@ -204,3 +204,40 @@ TEST_F(LifecycleTest, AwakeMayCloneWhileAnActivationRuns) {
     EXPECT_EQ(Calls(), (Strings{"p.Awake", "p.OnEnable", "p.Awake", "p.OnEnable", "p.Awake",
                                 "p.OnEnable", "s.Awake", "s.OnEnable"}));
 }
+
+namespace {
+
+// Counts the fixed steps the scene's loop runs, and their length.
+class StepCounter : public Engine::SceneSystem {
+public:
+    void OnFixedStep(float step) override {
+        ++steps;
+        last = step;
+    }
+    int steps = 0;
+    float last = 0.f;
+};
+
+// The loop runs the fixed steps the accumulator gives, on the one step length: sixty frames of
+// a sixtieth make fifty steps, and after a stall beyond the cap only the part of the stall
+// that could not run is dropped (time short of one step waits for the next frame).
+TEST(SceneFixedStep, TheLoopRunsTheAccumulatorsSteps) {
+    Engine::Time::Reset();
+    Engine::Scene scene;
+    auto& counter = scene.AddSystem<StepCounter>();
+    Engine::FixedStepAccumulator reference;
+    const float frames[] = {1.f / 60, 0.5f, 0.17f, 0.01f, 0.f, 0.03f};
+    for (int i = 0; i < 60; ++i) {
+        scene.Frame(1.f / 60);
+        reference.Advance(1.f / 60);
+    }
+    EXPECT_EQ(counter.steps, 50);
+    for (float dt : frames) {
+        const int before = counter.steps;
+        scene.Frame(dt);
+        EXPECT_EQ(counter.steps - before, reference.Advance(dt)) << dt;
+    }
+    EXPECT_EQ(counter.last, Engine::kFixedStepSeconds);
+}
+
+}  // namespace

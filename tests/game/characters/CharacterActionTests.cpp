@@ -206,11 +206,14 @@ TEST_F(CharacterActionTest, ParameterAssetsLoadAsTheirRegisteredClass) {
     EXPECT_FLOAT_EQ(plain->WalkSpeedRatio, 0.75f);
 
     EXPECT_EQ(ActionParameters::Load("UnknownType"), nullptr);
-    EXPECT_TRUE(log->Contains(
-        LogLevel::Error, "ActionParameters/UnknownType: /type: unknown parameters class \"Nope\""));
+    // The errors name the file by its path in the assets.
+    const std::string folder =
+        (Engine::Resources::AssetsRoot() / "Resources" / "ActionParameters").string();
+    EXPECT_TRUE(log->Contains(LogLevel::Error, folder + "/UnknownType.json: /type: unknown "
+                                                        "parameters class \"Nope\""));
     EXPECT_EQ(ActionParameters::Load("BadField"), nullptr);
     EXPECT_TRUE(log->Contains(LogLevel::Error,
-                              "ActionParameters/BadField: /WalkSpeedRatio: expected a number"));
+                              folder + "/BadField.json: /WalkSpeedRatio: expected a number"));
     EXPECT_EQ(ActionParameters::Load("Misspelt"), nullptr);
 }
 

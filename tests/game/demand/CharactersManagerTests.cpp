@@ -72,6 +72,14 @@ protected:
         Assemble();
         characters->Init();
     }
+    // The next launch on the same store: every object of this one goes, the world loads and
+    // boots again.
+    void NextLaunch() {
+        while (!scene.roots().empty())
+            scene.DestroyImmediate(scene.roots().back().get());
+        LoadWorld();
+        Boot();
+    }
     glm::vec2 Ground(const glm::vec3& p) const { return {p.x, p.z}; }
     glm::vec2 PlayerGround() const { return Ground(player->transform().position()); }
 
@@ -99,8 +107,7 @@ TEST_F(CharactersManagerTest, TheWorldSaveKeepsThePositionForTheNextLaunch) {
     EXPECT_FALSE(store->HasUnsavedChanges()) << "the world save flushed it";
 
     // The next launch: the spawn first, then the stored place, on the walkable surface.
-    player->WarpTo({1, 0, 2});
-    characters->Init();
+    NextLaunch();
     EXPECT_NEAR(PlayerGround().x, 12.5f, 1e-3);
     EXPECT_NEAR(PlayerGround().y, -3.25f, 1e-3);
     EXPECT_TRUE(player->Agent()->isOnNavMesh());
@@ -133,7 +140,7 @@ TEST_F(CharactersManagerTest, SpecialTimeIsAddedAndNeverCountedDown) {
     EXPECT_EQ(characters->SpecialTimeLeft(), 120.f);
     Seconds(1.f);
     EXPECT_EQ(characters->SpecialTimeLeft(), 120.f);
-    characters->Init();
+    NextLaunch();
     EXPECT_FALSE(characters->IsInSpecialMode());
 }
 

@@ -201,6 +201,14 @@ protected:
         characters->Init();
     }
 
+    // The next launch on the same store: every object of this one goes, the level loads and
+    // boots again.
+    void NextLaunch(bool useWaitingLine = true) {
+        while (!scene.roots().empty())
+            scene.DestroyImmediate(scene.roots().back().get());
+        Boot(useWaitingLine);
+    }
+
     MachineElement* Machine(const std::string& room, const std::string& name) {
         return Get<MachineElement>("/World/" + room + "/Elements/" + name);
     }

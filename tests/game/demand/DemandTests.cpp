@@ -332,10 +332,7 @@ TEST_F(WorkerHiringTest, OneUnitPerLevelKindHiresAUnitEachTimeAndComesBackAtTheS
     EXPECT_EQ(Save().GetString("c_position_farmer", ""), "6;2");  // the last unit wins
 
     // A new run on the same store.
-    for (const auto& h : characters->Characters())
-        scene.Destroy(&h->gameObject());
-    Frame();
-    characters->Init();
+    NextLaunch();
     EXPECT_EQ(Units("farmer"), 3);
     for (const auto& h : characters->Characters()) {
         EXPECT_NEAR(h->transform().position().x, 6.f, 0.01f);
@@ -345,11 +342,57 @@ TEST_F(WorkerHiringTest, OneUnitPerLevelKindHiresAUnitEachTimeAndComesBackAtTheS
     EXPECT_NEAR(characters->GetPlayer()->transform().position().z, -3.25f, 0.01f);
 }
 
-TEST_F(WorkerHiringTest, UnknownKindOnlyRaisesItsStoredLevel) {
+TEST_F(WorkerHiringTest, OnlyWorkerKindsAreHiredUpToTheirHighestLevel) {
     Boot();
+    Engine::ScopedLogCapture log;
     ai->UpgradeWorkerLevel("ghost");
-    EXPECT_EQ(Save().GetInt("w_levelghost", 0), 1);
+    EXPECT_FALSE(Save().HasKey("w_levelghost")) << "not in the configuration";
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                              "AIManager: no upgrade: \"ghost\" is not in the workers "
+                              "configuration"));
+    ai->UpgradeWorkerLevel("visitor");
+    EXPECT_FALSE(Save().HasKey("w_levelvisitor")) << "a customer kind";
     EXPECT_TRUE(characters->Characters().empty());
+
+    ai->WorkersConfig().MaxLevel = 2;
+    for (int i = 0; i < 4; ++i)
+        ai->UpgradeWorkerLevel("farmer");
+    EXPECT_EQ(Save().GetInt("w_levelfarmer", 0), 2);
+    EXPECT_EQ(Units("farmer"), 2);
+}
+
+// Stored levels from an older build or an edit: a customer kind's is ignored, a worker kind's
+// is held to the highest level (one unit per level would otherwise flood the scene).
+TEST_F(WorkerHiringTest, StoredLevelsOfCustomerKindsAreIgnoredAndOthersHeldToTheHighest) {
+    Boot();
+    Save().SetInt("w_levelvisitor", 3);
+    Save().SetInt("w_levelfarmer", 5000);
+    Engine::ScopedLogCapture log;
+    NextLaunch();
+    EXPECT_EQ(Units("visitor"), 0);
+    EXPECT_EQ(Units("farmer"), ai->WorkersConfig().MaxLevel);
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                              "AIManager: the level stored for \"visitor\" is ignored: it is not "
+                              "a worker kind"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
+                              "AIManager: the stored level 5000 of \"farmer\" is held to 20"));
+}
+
+// A second "loading" in the same scene: neither manager starts over (no second spawning
+// loop, no second hire of the stored workers).
+TEST_F(WorkerHiringTest, EveryManagerInitialisesOncePerScene) {
+    Boot();
+    ai->UpgradeWorkerLevel("farmer");
+    ai->Init();
+    Engine::ScopedLogCapture log;
+    characters->Init();
+    ai->Init();
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "CharactersManager: already initialised"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "AIManager: already initialised"));
+    EXPECT_EQ(Units("farmer"), 1);
+    for (int i = 0; i < 240; ++i)
+        Frame();  // 4 s: one customer per spawning pass of 1.5 s
+    EXPECT_LE(Customers().size(), 3u);
 }
 
 TEST_F(WorkerHiringTest, RemoveStoneWorkerDismissesOnlyTheStoneUnitsOfThatRoom) {

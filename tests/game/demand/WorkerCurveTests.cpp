@@ -1,6 +1,7 @@
 #include "GameCoreTestSupport.h"
 #include "Varo/Core/SaveManager.h"
 #include "demand/AIManager.h"
+#include "demand/AIWorker.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +54,17 @@ TEST_F(WorkerLevelsTest, NonPositiveRoundingStillGivesAPrice) {
 }
 
 TEST_F(WorkerLevelsTest, LevelsComeFromTheStoreAndMissingKeysAreCreated) {
+    WorkerData farmer;
+    farmer.WorkerId = "farmer";
+    farmer.Worker = scene.CreateGameObject("Farmer")->AddComponent<AIWorker>();
+    ai->WorkersConfig().Workers.push_back(farmer);
     EXPECT_EQ(ai->GetWorkerLevel("farmer"), 0);
     EXPECT_TRUE(store->HasKey("w_levelfarmer"));
     Varo::Core::SaveManager::Instance()->SetInt("w_levelfarmer", 4);
     EXPECT_EQ(ai->GetWorkerLevel("farmer"), 4);
-    EXPECT_TRUE(ai->IsWorkerAvailable("anything"));
+    Varo::Core::SaveManager::Instance()->SetInt("w_levelfarmer", -3);
+    EXPECT_EQ(ai->GetWorkerLevel("farmer"), 0);
+    EXPECT_FALSE(ai->IsWorkerAvailable("anything")) << "not in the configuration";
 }
 
 TEST_F(WorkerLevelsTest, DataById) {

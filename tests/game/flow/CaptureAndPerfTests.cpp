@@ -3,6 +3,7 @@
 #include "Engine/CanvasGroup.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
+#include "Engine/KeyBindings.h"
 #include "Engine/Log.h"
 #include "Engine/RenderPipelineSettings.h"
 #include "Engine/Scene.h"
@@ -122,8 +123,12 @@ protected:
         modifier->GOToHide = {hidden, both};
         modifier->GOTOShow = {shown, both};
         scene.Frame(1.f / 60);
+        KeyBindings::SetDebugKeysEnabled(true);  // as with the debug overlay open
     }
-    ~UAModifierTest() override { Scene::SetCurrent(nullptr); }
+    ~UAModifierTest() override {
+        KeyBindings::SetDebugKeysEnabled(false);
+        Scene::SetCurrent(nullptr);
+    }
     void Press() {
         Input::FeedKeyPress("U");
         scene.Frame(1.f / 60);
@@ -155,6 +160,13 @@ TEST_F(UAModifierTest, APressHidesTheInterfaceAndSwapsObjectsTheNextPutsThemBack
     EXPECT_TRUE(hidden->activeSelf());
     EXPECT_FALSE(shown->activeSelf());
     EXPECT_FALSE(both->activeSelf());
+}
+
+TEST_F(UAModifierTest, TheKeyDoesNothingWhileTheDebugOverlayIsClosed) {
+    KeyBindings::SetDebugKeysEnabled(false);
+    Press();
+    EXPECT_FALSE(modifier->IsOn());
+    EXPECT_TRUE(hidden->activeSelf());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
+#include "Engine/KeyBindings.h"
 #include "Engine/Log.h"
 #include "Engine/Prefs.h"
 #include "Engine/PrefsStore.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +156,9 @@ TEST_F(GameManagerTest, MenuCountsASessionAndSavesTheStore) {
     StateManager::Instance()->ChangeState("game");
     StateManager::Instance()->ChangeState("menu");
     EXPECT_EQ(store->GetInt(ConstantKeys::PP_SessionCount), 2);
+    store->SetInt(ConstantKeys::PP_SessionCount, INT_MAX);
+    StateManager::Instance()->ChangeState("menu");
+    EXPECT_EQ(store->GetInt(ConstantKeys::PP_SessionCount), INT_MAX) << "held at the top";
 }
 
 TEST_F(GameManagerTest, GameStartsThePlayer) {
@@ -208,8 +213,9 @@ TEST_F(GameManagerTest, QuitEndsTheSessionThenSavesTheWorld) {
 TEST_F(GameManagerTest, SessionEndsTwiceAddThePlayTimeOnce) {
     Build();
     Boot();
-    Frames(59);  // one second of play in all
-    Input::FeedKeyPress("S");
+    KeyBindings::SetDebugKeysEnabled(true);  // as with the debug overlay open
+    Frames(59);                              // one second of play in all
+    Input::FeedKeyPress("E");
     Frames(1);
     const float first = store->GetFloat(ConstantKeys::PP_PlayTime);
     // From the first frame to the key press, whatever the boot took.
@@ -219,11 +225,34 @@ TEST_F(GameManagerTest, SessionEndsTwiceAddThePlayTimeOnce) {
 
     const double firstEnd = Time::time();
     Frames(1);  // the key goes up
-    Input::FeedKeyPress("S");
+    Input::FeedKeyPress("E");
     Frames(1);
     const double secondEnd = Time::time();
     EXPECT_NEAR(store->GetFloat(ConstantKeys::PP_PlayTime), first + (secondEnd - firstEnd), 1e-5)
         << "only the time since the first end";
+    KeyBindings::SetDebugKeysEnabled(false);
+}
+
+// S walks down; the end-session key answers only while the debug overlay is open.
+TEST_F(GameManagerTest, OnlyTheEndSessionDebugKeyWithTheOverlayOpenEndsASession) {
+    Build();
+    Boot();
+    g_calls.clear();
+    for (const char* key : {"S", "E"}) {
+        Input::FeedKeyPress(key);
+        Frames(2);
+    }
+    EXPECT_FALSE(store->HasKey(ConstantKeys::PP_LastSession));
+    EXPECT_EQ(g_calls, Strings{});
+    KeyBindings::SetDebugKeysEnabled(true);
+    Input::FeedKeyPress("S");
+    Frames(2);
+    EXPECT_FALSE(store->HasKey(ConstantKeys::PP_LastSession)) << "S is a move key only";
+    Input::FeedKeyPress("E");
+    Frames(2);
+    KeyBindings::SetDebugKeysEnabled(false);
+    EXPECT_TRUE(store->HasKey(ConstantKeys::PP_LastSession));
+    EXPECT_EQ(g_calls, Strings{"SaveWorld"});
 }
 
 TEST_F(GameManagerTest, PauseSavesOnlyTheWorld) {

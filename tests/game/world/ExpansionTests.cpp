@@ -3,6 +3,7 @@
 
 #include "Engine/Layers.h"
 #include "Engine/ParticleSystem.h"
+#include "Engine/Resources.h"
 #include "ExpansionTestSupport.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/Tools/Pool/Pool.h"
@@ -82,6 +83,20 @@ TEST_F(ExpansionTest, OnlyThePlayerStartsBuyingAndLeavingStopsIt) {
     zone.OnTriggerExit(BodyOf(*player));
     Frame();
     EXPECT_EQ(Running<TerraformAction>(*player), 0);
+}
+
+TEST_F(ExpansionTest, ParametersOfTheWrongKindAreSaidInTheLog) {
+    resources.Write("ActionParameters/TerraformParameters",
+                    R"({ "type": "StackActionParameters", "Action": "Stack" })");
+    Engine::Resources::ClearCache();
+    LoadTileToBuy(50);
+    Engine::ScopedLogCapture log;
+    tile->BuyZone()->OnTriggerEnter(BodyOf(*player));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error,
+                              "TerraformAction: \"ActionParameters/TerraformParameters\" is "
+                              "missing or not TerraformActionParameters; nothing is paid"));
 }
 
 struct BuyCase {

@@ -113,6 +113,37 @@ TEST_F(WorldTest, SaveTextsListEveryTileAndElementInOrder) {
     EXPECT_EQ(Stored("w_elements"), "2:\n101:abc\n121:\n900:\n250:\n");
 }
 
+// A quit or a pause before the boot reached the world must not replace the stored progress
+// with the empty lists of a world that is not built yet.
+TEST_F(WorldTest, ASaveBeforeAssemblyKeepsTheStoredWorld) {
+    store->SetString("w_tiles", "1:0:0\n");
+    store->SetString("w_elements", "101:kept\n");
+    store->SetString("c_position_player", "1:2:3");
+    Load(TwoRooms());
+    world->SaveWorld();
+    EXPECT_EQ(Stored("w_tiles"), "1:0:0\n");
+    EXPECT_EQ(Stored("w_elements"), "101:kept\n");
+    EXPECT_EQ(Stored("c_position_player"), "1:2:3");
+    EXPECT_FALSE(store->HasUnsavedChanges()) << "the store is still flushed";
+}
+
+// A cell size of 0 would save tiles at "2147483520:0:0", a negative one mirror every cell.
+TEST_F(WorldTest, ACellSizeOutOfRangeIsRefusedAtLoadNamingItsPlace) {
+    for (float size : {0.f, -10.f, 1e-30f, 5000.f}) {
+        Engine::Scene other;
+        try {
+            Engine::SceneLoader(other, resources.root() / "templates")
+                .LoadSceneText(SceneJson(json::array(), size).dump(), "world.json");
+            ADD_FAILURE() << size << " was accepted";
+        } catch (const Engine::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("world.json: "), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("/m_cellSize: must lie between 0.01 and 1000"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 TEST_F(WorldTest, RestoreAppliesGoodRecordsAndIgnoresTheRest) {
     store->SetString("w_tiles",
                      "1:0:0\n"   // A bought

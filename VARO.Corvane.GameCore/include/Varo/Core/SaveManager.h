@@ -36,6 +36,8 @@ public:
 
     // The version check.
     void Start() override;
+    // Tells whether the store holds a value of any kind under id (nothing is written).
+    bool HasKey(std::string_view id) const;
 
     // Generic access. A getter on a missing key stores defaultValue under id and returns it.
     int GetInt(std::string_view id, int defaultValue);

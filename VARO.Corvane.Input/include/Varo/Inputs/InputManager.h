@@ -13,6 +13,11 @@
 //   also with holds disabled.
 // - A release without a press does nothing. A release raises the hold stop, then the swipe,
 //   then the tap; limits of time and distance are inclusive.
+// - The stick sources of the engine's input (keyboard, gamepad, input script) hold the stick
+//   without a finger: while one is deflected and no finger press is in progress, the hold
+//   starts, reports every frame and stops when the deflection goes back to zero. Their value
+//   is the deflection itself with VirtualStick, and the deflection times the stick's radius,
+//   in pixels, with the other hold types. A finger press takes over from them.
 // - Events with no listeners cost nothing: the hold value (and the stick's drag) is only worked
 //   out when someone listens.
 
@@ -41,15 +46,19 @@ public:
     // The hold value of the release position.
     Engine::Event<glm::vec2> OnInputHoldStopEvent;
 
-    // Runs HandleTouchInput, and nothing else.
+    // Runs HandleTouchInput, then HandleStickInput.
     void Update() override;
 
     // Reads the first touch and resolves it as a press, a hold frame or a release. On the
     // desktop the mouse arrives as that touch (the frontend feeds it to the engine's input).
     void HandleTouchInput();
+    // Reads the engine's stick sources (keyboard, gamepad, script) as a hold without a finger.
+    void HandleStickInput();
 
     // True while a press is in progress.
     bool IsDown() const { return m_tapDown; }
+    // True while a stick source holds the stick.
+    bool IsStickHeld() const { return m_stickHeld; }
     // Centre of the virtual stick, pixels.
     const glm::vec3& VirtualStickPosition() const { return m_virtualStickPosition; }
 
@@ -109,7 +118,8 @@ private:
     glm::vec3 m_touchPreviousPosition{0.f};
     glm::vec3 m_virtualStickPosition{0.f};
     bool m_tapDown = false;
-    float m_tapTime = 0.f;  // game clock at the last press, seconds
+    bool m_stickHeld = false;  // a stick source, not a finger, holds the stick
+    float m_tapTime = 0.f;     // game clock at the last press, seconds
 };
 
 }  // namespace Varo::Inputs

@@ -51,6 +51,7 @@ public:
     // Stores the balance as given, then raises OnCurrencyChanged.
     void SetCurrency(const std::string& _id, int _value);
     // Adds to the balance; a negative value spends.
+    // Adds to the stored balance; the sum saturates at the int range's ends.
     void AddCurrency(const std::string& _id, int _value);
 
     // Temporary currencies.

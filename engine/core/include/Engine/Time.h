@@ -4,15 +4,18 @@
 
 namespace Engine {
 
+// The fixed step of physics and of every fixed-step system, game seconds: the one definition.
+inline constexpr float kFixedStepSeconds = 0.02f;
+
 struct TimeState {
-    double time = 0.0;               // game seconds since start
-    double realTime = 0.0;           // real seconds since start
-    float deltaTime = 0.0f;          // game seconds of the current frame
-    float unscaledDeltaTime = 0.0f;  // real seconds of the current frame
-    float timeScale = 1.0f;          // 0 pauses game time
-    long long frameCount = 0;        // frames begun since start
-    int targetFrameRate = -1;        // asked by the game; -1 for the platform default
-    float fixedDeltaTime = 0.02f;    // physics step, game seconds
+    double time = 0.0;                         // game seconds since start
+    double realTime = 0.0;                     // real seconds since start
+    float deltaTime = 0.0f;                    // game seconds of the current frame
+    float unscaledDeltaTime = 0.0f;            // real seconds of the current frame
+    float timeScale = 1.0f;                    // 0 pauses game time
+    long long frameCount = 0;                  // frames begun since start
+    int targetFrameRate = -1;                  // asked by the game; -1 for the platform default
+    float fixedDeltaTime = kFixedStepSeconds;  // physics step, game seconds
 };
 
 namespace Time {

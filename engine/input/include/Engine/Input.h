@@ -47,6 +47,9 @@ inline bool anyKey() {
 inline bool anyKeyDown() {
     return State().anyKeyDown();
 }
+inline const glm::vec2& stick() {
+    return State().stick();
+}
 
 // Feeding, between frames.
 inline void FeedTouch(int fingerId, TouchPhase phase, const glm::vec2& position) {
@@ -66,6 +69,9 @@ inline void FeedKey(std::string_view name, bool down) {
 }
 inline void FeedKeyPress(std::string_view name) {
     State().FeedKeyPress(name);
+}
+inline void FeedStick(StickSource source, const glm::vec2& deflection) {
+    State().FeedStick(source, deflection);
 }
 
 // Forgets all input (a new run, tests).

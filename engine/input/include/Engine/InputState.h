@@ -23,6 +23,11 @@
 // Ended on release), so code reading touches plays with a mouse too. It stops doing so while
 // real touches arrive (SDL marks mouse events made from touches with SDL_TOUCH_MOUSEID; those
 // are dropped, not fed twice). The window also flips y, since these positions grow upwards.
+//
+// Stick sources: besides a finger dragging the touch stick, the stick can be deflected by the
+// keyboard (the move keys of KeyBindings.h, read from the held keys), a gamepad's left stick
+// and the input script, each fed as a deflection that holds until fed again. AdvanceFrame
+// takes the strongest of them as the frame's stick().
 
 #include "Engine/Touch.h"
 
@@ -32,6 +37,9 @@
 #include <vector>
 
 namespace Engine {
+
+// Where a stick deflection comes from.
+enum class StickSource { Keyboard, Gamepad, Script };
 
 class InputState {
 public:
@@ -51,6 +59,9 @@ public:
     void FeedKey(std::string_view name, bool down);
     // Queues a press and a release: the key is down for exactly one frame.
     void FeedKeyPress(std::string_view name);
+    // Sets a source's deflection (each axis clamped to -1..1; NaN reads 0), seen from the next
+    // frame on. The keyboard's is worked out from the held keys and need not be fed.
+    void FeedStick(StickSource source, const glm::vec2& deflection);
 
     // Starts a frame: see the top of this file.
     void AdvanceFrame();
@@ -76,6 +87,9 @@ public:
     bool anyKey() const;
     // True when any key or mouse button went down this frame.
     bool anyKeyDown() const;
+    // The frame's stick: the strongest of the sources, each axis -1..1; zero when none is
+    // deflected.
+    const glm::vec2& stick() const { return m_stick; }
 
     // Events waiting for a later frame (tests).
     std::size_t queuedCount() const { return m_queue.size(); }
@@ -105,6 +119,8 @@ private:
     std::vector<std::string> m_keysDown;
     std::vector<std::string> m_keysUp;
     std::vector<Pending> m_queue;
+    std::array<glm::vec2, 3> m_stickFed{};  // by StickSource
+    glm::vec2 m_stick{0.f};
     bool m_overflowed = false;  // warned about since the queue was last below its limit
 };
 

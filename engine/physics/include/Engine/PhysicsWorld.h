@@ -18,6 +18,7 @@
 #include <span>
 
 #include "Engine/ColliderDef.h"
+#include "Engine/Time.h"
 
 namespace Engine {
 
@@ -44,7 +45,7 @@ struct PhysicsTransform {
 
 class PhysicsWorld {
 public:
-    static constexpr float kFixedStep = 0.02f;  // game seconds of one step
+    static constexpr float kFixedStep = kFixedStepSeconds;  // game seconds of one step
 
     PhysicsWorld();
     ~PhysicsWorld();

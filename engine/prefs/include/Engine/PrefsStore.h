@@ -14,14 +14,19 @@
 // - Nothing saves implicitly, not even the destructor: unsaved changes die with the store. The
 //   app saves at its orderly end.
 // - A file that is not a valid prefs database is moved aside, never overwritten or deleted, and
-//   an empty store starts in its place. When no database can be used at all the store still
-//   works in memory, and every Save() fails and says so in the log.
+//   an empty store starts in its place. When no database can be used at all (a read-only or
+//   full data directory, a data directory that is a file) the store still works in memory,
+//   Problem() says why, and every Save() fails; the log says so at the first failure only.
+// - The database is created owner-only (0600; SQLite gives its side files the same mode). A
+//   shared-memory side file ("-shm") left read-only, as after the database itself was made
+//   read-only and writable again, is made owner-writable again at open.
 // - Main thread only; no locks.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,11 +55,22 @@ struct PrefEntry {
 
 class PrefsStore {
 public:
+    // The database's file name inside the data directory.
+    static constexpr const char* c_FileName = "prefs.sqlite";
+
     // Opens or creates dataDir/prefs.sqlite; creates dataDir and its missing parents with mode
     // 0700. Never returns null: problems are logged and leave a store that works in memory.
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& dataDir);
     // Makes a store backed by an in-memory database (tests, and the fallback current store).
     static std::unique_ptr<PrefsStore> OpenInMemory();
+    // Makes a staging store: the values of dataDir/prefs.sqlite read without touching anything
+    // there (no file is created, locked, moved or written; a file that cannot be read gives an
+    // empty store), and changes kept in memory: Save() keeps them and returns true. The app
+    // plays on it until every input is checked, then opens the store and hands it the
+    // changes (CopyChangesTo).
+    static std::unique_ptr<PrefsStore> OpenSnapshot(const std::filesystem::path& dataDir);
+    // Applies every change made here since the open (sets, deletions, DeleteAll) to target.
+    void CopyChangesTo(PrefsStore& target) const;
 
     // Closes the database without saving.
     ~PrefsStore();
@@ -74,6 +90,8 @@ public:
 
     // Tells whether the key holds a value of any kind.
     bool HasKey(std::string_view key) const;
+    // The kind of the key's value; none when the key is missing.
+    std::optional<PrefKind> KindOf(std::string_view key) const;
     // Removes one key; nothing happens when it is missing.
     void DeleteKey(std::string_view key);
     // Removes every key.
@@ -92,6 +110,8 @@ public:
     const std::filesystem::path& DatabasePath() const { return m_path; }
     // Tells whether saves reach a database (false once the store fell back to memory only).
     bool IsBacked() const { return m_db != nullptr; }
+    // Why saves cannot reach a database (empty while they can).
+    const std::string& Problem() const { return m_problem; }
 
 private:
     enum class OpenResult { Ok, Invalid, Failed };
@@ -111,6 +131,9 @@ private:
     // Keys changed since the last save; a key missing from m_values is a deletion.
     std::set<std::string, std::less<>> m_dirty;
     bool m_clearedAll = false;  // DeleteAll() since the last save
+    std::string m_problem;
+    bool m_saveFailureLogged = false;
+    bool m_staging = false;  // OpenSnapshot: saves keep the changes
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 // Start of new components, Update, sequences, tweens and other post-update systems,
 // LateUpdate, end-of-frame waits, then destruction of what was destroyed during the frame.
 
+#include "Engine/FixedStepAccumulator.h"
 #include "Engine/GameObject.h"
 #include "Engine/SceneSystem.h"
 #include "Engine/SequenceScheduler.h"
@@ -139,7 +140,7 @@ private:
     // lists of the levels still being walked.
     std::deque<std::vector<GameObject*>> m_scratch;
     int m_scratchDepth = 0;
-    float m_fixedAccumulator = 0.f;
+    FixedStepAccumulator m_fixedSteps;
     bool m_tearingDown = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,7 +33,9 @@ public:
 
 private:
     std::filesystem::path m_file;
-    std::ofstream m_out;  // used by the worker only
+    std::ofstream m_out;                // used by the worker only; opened with the first record
+    std::atomic<bool> m_failed{false};  // the worker could not open the file
+    bool m_warned = false;
     mutable std::mutex m_mutex;
     std::vector<nlohmann::ordered_json> m_lines;
     std::unique_ptr<Engine::WorkerThread> m_worker;

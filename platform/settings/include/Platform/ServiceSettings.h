@@ -81,10 +81,16 @@ struct ServiceSettingsResult {
     std::optional<ServiceSettings> settings;
     std::string error;     // "<file>: <json path>: <what>" when the file cannot be used
     bool created = false;  // the file was missing and has been written with placeholders
+    bool missing = false;  // the file was missing and was not written (placeholders in memory)
 };
 
-// Reads dir/services.json, creating it first when it is missing.
-ServiceSettingsResult LoadServiceSettings(const std::filesystem::path& dataDir);
+// Reads dir/services.json. A missing file gets fresh placeholders, written at once when
+// `create` holds; otherwise the caller writes them with SaveServiceSettings once it knows the
+// run goes on (a run that ends on bad input leaves the data folder as it was).
+ServiceSettingsResult LoadServiceSettings(const std::filesystem::path& dataDir, bool create = true);
+// Writes dir/services.json owner-only; false with a message when it cannot.
+bool SaveServiceSettings(const std::filesystem::path& dataDir, const ServiceSettings& settings,
+                         std::string& error);
 // Settings with fresh random placeholder values and the default simulation (tests).
 ServiceSettings PlaceholderServiceSettings();
 

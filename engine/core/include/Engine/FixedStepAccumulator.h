@@ -1,22 +1,29 @@
 #pragma once
-// Turns frame times into whole fixed physics steps. The frame loop asks how many steps are due
-// and runs them one by one, dispatching trigger events after each:
+// Turns frame times into whole fixed steps; the scene's frame loop asks how many are due and
+// runs its systems' fixed step that many times:
 //
-//     for (int i = accumulator.Advance(frameDt); i > 0; --i) {
-//         world.Step(accumulator.StepSeconds());
-//         DispatchTriggerEvents(world);
-//     }
+//     for (int i = accumulator.Advance(frameDt); i > 0; --i)
+//         for (auto& system : systems) system->OnFixedStep(accumulator.StepSeconds());
 //
 // Time left over (less than one step) waits for the next frame. After a long stall, at most
 // maxStepsPerFrame steps run and the rest of the stall is dropped, so physics cannot fall
 // further and further behind.
 
+#include "Engine/Time.h"
+
 namespace Engine {
 
 class FixedStepAccumulator {
 public:
-    // stepSeconds <= 0 falls back to 0.02; maxStepsPerFrame < 1 falls back to 1.
-    explicit FixedStepAccumulator(float stepSeconds = 0.02f, int maxStepsPerFrame = 8);
+    static constexpr int kDefaultMaxStepsPerFrame = 8;
+
+    // stepSeconds <= 0 (or not finite) falls back to kFixedStepSeconds; maxStepsPerFrame < 1
+    // falls back to 1.
+    explicit FixedStepAccumulator(float stepSeconds = kFixedStepSeconds,
+                                  int maxStepsPerFrame = kDefaultMaxStepsPerFrame);
+
+    // Changes the step length (the same fallback); pending time is kept.
+    void SetStepSeconds(float stepSeconds);
 
     // Adds frameSeconds of game time (negative or non-finite counts as 0) and returns the
     // number of steps due now, 0 to maxStepsPerFrame.

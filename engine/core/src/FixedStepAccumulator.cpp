@@ -10,9 +10,18 @@ namespace {
 constexpr double kSlackSeconds = 1e-6;
 }  // namespace
 
+namespace {
+float ValidStep(float stepSeconds) {
+    return stepSeconds > 0.0f && std::isfinite(stepSeconds) ? stepSeconds : kFixedStepSeconds;
+}
+}  // namespace
+
 FixedStepAccumulator::FixedStepAccumulator(float stepSeconds, int maxStepsPerFrame)
-    : m_step(stepSeconds > 0.0f && std::isfinite(stepSeconds) ? stepSeconds : 0.02f),
-      m_maxSteps(maxStepsPerFrame >= 1 ? maxStepsPerFrame : 1) {}
+    : m_step(ValidStep(stepSeconds)), m_maxSteps(maxStepsPerFrame >= 1 ? maxStepsPerFrame : 1) {}
+
+void FixedStepAccumulator::SetStepSeconds(float stepSeconds) {
+    m_step = ValidStep(stepSeconds);
+}
 
 int FixedStepAccumulator::Advance(float frameSeconds) {
     if (frameSeconds > 0.0f && std::isfinite(frameSeconds)) m_pending += frameSeconds;

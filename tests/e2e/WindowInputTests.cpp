@@ -1,0 +1,58 @@
+// A plain windowed run (no input script) under xvfb-run: real key events from the X server
+// (xdotool) walk the player. The gamepad's share is in tests/game/app (SDL's virtual pad
+// lives inside the process).
+
+#include "GameProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const std::string kWalkScene = std::string(IDLE_E2E_DATA_DIR) + "/WalkScene.json";
+
+float TemplateSpeed() {
+    std::ifstream in(std::string(IDLE_ASSETS_DIR) + "/templates/Player.json");
+    const auto j = nlohmann::json::parse(in);
+    for (const auto& c : j.at("components"))
+        if (c.at("type") == "Player") return c.at("m_moveSpeed").get<float>();
+    return 1.f;
+}
+
+TEST(WindowInput, HoldingWWalksThePlayerInAPlainWindowedRun) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (E2E::RunCommand({"sh", "-c", "command -v xdotool"}).status != 0)
+        GTEST_SKIP() << "no xdotool (tools/setup.sh installs it)";
+    E2E::TempDir dir;
+    const std::string dump = (dir.path() / "dump.json").string();
+    // The game plays 6 s of game time; once its window shows, W goes down for about 1.5 s
+    // through the X server, as a player's key would.
+    const std::string shell =
+        std::string("\"") + IDLE_GAME_BINARY + "\" --data-dir \"" + dir.str() + "\" --scene \"" +
+        kWalkScene + "\" --seconds 6 --dump-state \"" + dump +
+        "\" & game=$!\n"
+        "win=$(xdotool search --sync --onlyvisible --name 'Idle Arcade' | head -n 1)\n"
+        "xdotool windowfocus --sync \"$win\"\n"
+        "sleep 0.5\n"
+        "xdotool keydown w\n"
+        "sleep 1.5\n"
+        "xdotool keyup w\n"
+        "wait $game\n";
+    auto r = E2E::RunCommand({"sh", "-c", shell});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(dump);
+    ASSERT_TRUE(in) << "no dump at " << dump << "\n" << r.err;
+    const auto state = nlohmann::json::parse(in);
+    const auto& p = state.at("player").at("position");
+    // W is the stick's up: the player walks along +z from (-10, 0, 0), about 1.5 s worth.
+    const float walked = p[2].get<float>();
+    EXPECT_GT(walked, TemplateSpeed() * 0.7f) << state.dump();
+    EXPECT_LT(walked, TemplateSpeed() * 3.f) << state.dump();
+    EXPECT_NEAR(p[0].get<float>(), -10.f, 0.05f);
+}
+
+}  // namespace
