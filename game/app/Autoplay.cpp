@@ -148,9 +148,15 @@ void Autoplay::ReadHireView() {
     const auto* hire = dynamic_cast<const Varo::UI::HireView*>(OpenView("grange"));
     if (!hire) return;
     std::vector<AutoplaySnapshot::Hire> offers;
+    const AIManager* ai = AIManager::Instance();
     for (const auto& handle : hire->Carts())
-        if (const WorkerCart* cart = handle.Get())
-            offers.push_back({cart->Data().WorkerId, cart->Price(), cart->CurrentLevel()});
+        if (const WorkerCart* cart = handle.Get()) {
+            const std::string& id = cart->Data().WorkerId;
+            // A kind at its highest level is no offer, though its cart still shows a price
+            // (and would take the coins for a level that is refused).
+            const bool more = ai && ai->CanUpgradeWorker(id);
+            offers.push_back({id, more ? cart->Price() : 0, cart->CurrentLevel()});
+        }
     m_hires = std::move(offers);
 }
 
