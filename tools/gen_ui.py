@@ -21,6 +21,9 @@ RED = "#E63946"
 GREY = "#B0B0B0"
 NIGHT = "#2B2D42"          # loading background
 
+# Opened by the settings' support button (an http or https address, opened by the desktop).
+SUPPORT_URL = "https://www.example.com/idle-arcade/support"
+
 # Where the views sit in the hierarchy, later ones drawing over earlier ones.
 LINKS = [("loading", "loading"), ("menu", "menu"), ("game", "game"), ("success", "success"),
          ("failed", "failed")]
@@ -49,8 +52,11 @@ def image(color, sprite=None, raycast=True, extra=None):
 
 
 def label(text, size, color="#FFFFFF", align="Center", bold=False):
-    return {"type": "Label", "text": ("<b>%s</b>" % text) if bold and text else text,
-            "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+    c = {"type": "Label", "text": text, "fontSize": size, "color": color, "alignment": align,
+         "raycastTarget": False}
+    if bold:
+        c["bold"] = True
+    return c
 
 
 def node(name, components, children=None, active=True):
@@ -62,14 +68,18 @@ def node(name, components, children=None, active=True):
     return n
 
 
-def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=False):
-    return node(name, [rect_c, label(text, size, color, align, bold)])
+def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=False, key=None):
+    # A label with a string key shows that key's text in the current locale.
+    components = [rect_c, label(text, size, color, align, bold)]
+    if key:
+        components.append({"type": "TextStaticLocalizer", "stringKey": key})
+    return node(name, components)
 
 
-def button(name, rect_c, color, text=None, text_size=44, extra=None, children=None):
+def button(name, rect_c, color, text=None, text_size=44, extra=None, children=None, key=None):
     kids = list(children or [])
     if text is not None:
-        kids.append(text_node("Label", text, text_size, stretch(), bold=True))
+        kids.append(text_node("Label", text, text_size, stretch(), bold=True, key=key))
     return node(name, [rect_c, image(color), {"type": "Button"}] + (extra or []), kids)
 
 
@@ -94,21 +104,24 @@ def loading_view():
     return view("Loading", "LoadingView", "loading", [
         node("Background", [stretch(), image(NIGHT)]),
         text_node("Dots", "", 56, rect(pos=(0, -90), size=(600, 80)), bold=True),
-        text_node("Title", "IDLE ARCADE", 88, rect(pos=(0, 60), size=(680, 120)), ORANGE, bold=True),
+        text_node("Title", "Idle Arcade", 88, rect(pos=(0, 60), size=(680, 120)), ORANGE, bold=True,
+                  key="menu.title"),
     ], {"m_blackVeil": "/UI/Veil", "m_fadingTime": 0.3, "m_minimumShowTime": 1.6})
 
 
 def menu_view():
-    sign = node("Sign", [rect((0.5, 0), pivot=(0.5, 0), pos=(0, 48), size=(600, 160)),
+    sign = node("Sign", [rect((0.5, 0), pivot=(0.5, 0), pos=(0, 48), size=(680, 150)),
                          {"type": "CanvasGroup"}, {"type": "InstructionSign"}], [
         node("Background", [stretch(), image("#000000A0", raycast=False)]),
-        text_node("Label", "TAP TO START", 64, rect((0, 0.5), (1, 1), size=(0, 0)), bold=True),
-        text_node("Hint", "then drag to move", 34, rect((0, 0), (1, 0.5), size=(0, 0)), "#FFE8C2"),
+        text_node("Label", "TAP TO START", 42, rect((0, 0.5), (1, 1), size=(0, 0)), bold=True,
+                  key="menu.tap_to_start"),
+        text_node("Hint", "then drag to move", 32, rect((0, 0), (1, 0.5), size=(0, 0)), "#FFE8C2",
+                  key="menu.hint"),
     ])
     return view("Menu", "MenuView", "menu", [
         node("Title", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -90), size=(640, 130)),
                        image("#000000A0", raycast=False)], [
-            text_node("Label", "IDLE ARCADE", 84, stretch(), ORANGE, bold=True)]),
+            text_node("Label", "Idle Arcade", 84, stretch(), ORANGE, bold=True, key="menu.title")]),
         # The whole screen starts the game: the sign says where to look, any tap will do.
         node("TapToStart", [stretch(), image("#00000000"), {"type": "Button"},
                             {"type": "TapToStartButton"}], [sign]),
@@ -133,33 +146,45 @@ def hud_view():
     settings = button("SettingsButton", rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(96, 96)),
                       SHADE, extra=[{"type": "SettingsButton"}], children=bars)
     hire = button("HireButton", rect((1, 0), pivot=(1, 0), pos=(-24, 40), size=(220, 110)), ORANGE,
-                  "HIRE", 48, extra=[{"type": "OpenViewButton", "m_viewId": "grange"}])
+                  "Hire", 40, extra=[{"type": "OpenViewButton", "m_viewId": "grange"}],
+                  key="game.hire")
     # A rewarded ad for more special time.
     rewarded = button("RewardedButton", rect((0, 0), pivot=(0, 0), pos=(24, 40), size=(220, 110)),
                       "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}])
+    # Collected coins burst from the middle of the screen, where the player is, into the wallet.
+    burst = node("CoinBurst", [rect(size=(40, 40)), {
+        "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
+        "maxParticles": 100, "startLifetime": {"min": 1.2, "max": 1.6},
+        "startSpeed": {"min": 150, "max": 320}, "startSize": {"min": 34, "max": 42},
+        "shape": {"type": "Sphere", "radius": 10}},
+        {"type": "UIParticleRenderer", "sprite": "coin"},
+        {"type": "UIParticleTargetFollow", "m_goal": "/UI/Game/SafeArea/Wallet",
+         "m_startLifeRatio": 0.15, "m_magnetMultiplier": 10},
+        {"type": "WalletCoinBurst", "m_maxPerGain": 10}])
     return view("Game", "InGameView", "game", [
-        node("SafeArea", [stretch()], [wallet, timer, settings, hire, rewarded])])
+        node("SafeArea", [stretch()], [wallet, timer, settings, hire, rewarded, burst])])
 
 
 def hire_view():
     return view("Grange", "HireView", "grange", [
         node("Dim", [stretch(), image(DIM)]),
         node("SafeArea", [stretch()], [
-            node("Panel", [rect(size=(640, 640)), image(PAPER)], [
-                text_node("Title", "HIRE WORKERS", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24),
-                                                             size=(520, 70)), INK, bold=True)]),
-            node("Content", [rect(pos=(0, -50), size=(600, 490))]),
-            close_button((276, 276)),
+            node("Panel", [rect(size=(640, 520)), image(PAPER)], [
+                text_node("Title", "Hire workers", 40, rect((0.5, 1), pivot=(0.5, 1), pos=(-30, -28),
+                                                             size=(500, 70)), INK, bold=True,
+                          key="hire.title")]),
+            node("Content", [rect(pos=(0, -50), size=(600, 370))]),
+            close_button((276, 216)),
         ])], {"m_cartTemplate": "template:WorkerCart", "m_fadingTime": 0.25})
 
 
 def worker_cart():
     return node("WorkerCart", [rect(size=(600, 150)), image("#FFFFFF"), {"type": "WorkerCart"}], [
         node("Ico", [rect((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(116, 116)),
-                     image("#EDE7DC", "circle", raycast=False)], [
+                     image("#CFC6B8", "circle", raycast=False)], [
             node("Resource", [rect(size=(84, 84)), image("#FFFFFF", raycast=False)])]),
-        node("Infos", [rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(148, 0), size=(-372, -20))], [
-            text_node("LabelName", "", 40, rect((0, 0.5), (1, 1)), INK, "Left", bold=True),
+        node("Infos", [rect((0, 0.5), pivot=(0, 0.5), pos=(148, 0), size=(220, 120))], [
+            text_node("LabelName", "", 36, rect((0, 0.5), (1, 1)), INK, "Left", bold=True),
             text_node("LabelLevel", "", 32, rect((0, 0), (1, 0.5)), "#5C6B73", "Left"),
         ]),
         button("Button", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(200, 100)), DARK_TEAL,
@@ -167,7 +192,7 @@ def worker_cart():
     ])
 
 
-def toggle_row(name, title, active=True):
+def toggle_row(name, title, key, active=True):
     toggle = node("Toggle", [rect((1, 0.5), pivot=(1, 0.5), size=(150, 76)), {"type": "Button"},
                              {"type": "ToggleButton", "m_colorEnabled": TEAL,
                               "m_colorDisabled": GREY, "m_selectedPosition": [37, 0],
@@ -176,20 +201,23 @@ def toggle_row(name, title, active=True):
             node("Cursor", [rect(pos=(37, 0), size=(64, 64)),
                             image("#FFFFFF", "circle", raycast=False)])])])
     return node(name, [rect((0.5, 0.5), pos=(0, 60), size=(460, 100))], [
-        text_node("Label", title, 44, rect((0, 0), (0.6, 1)), INK, "Left", bold=True), toggle],
+        text_node("Label", title, 44, rect((0, 0), (0.6, 1)), INK, "Left", bold=True, key=key),
+        toggle],
         active=active)
 
 
 def settings_view():
     popup = node("Popup", [rect(size=(560, 460)), image(PAPER),
-                           {"type": "SettingsPopUp", "m_supportURL": ""}, popup_animator()], [
-        text_node("Title", "SETTINGS", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24),
-                                                size=(440, 70)), INK, bold=True),
+                           {"type": "SettingsPopUp", "m_supportURL": SUPPORT_URL}, popup_animator()], [
+        text_node("Title", "Settings", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24),
+                                                size=(440, 70)), INK, bold=True,
+                  key="settings.title"),
         close_button((236, 186)),
         node("Content", [stretch()], [
-            toggle_row("SoundToggle", "Sound"),
-            toggle_row("HapticsToggle", "Haptics"),
-            button("SupportButton", rect(pos=(0, -110), size=(380, 96)), ORANGE, "SUPPORT", 44),
+            toggle_row("SoundToggle", "Sound", "settings.sound"),
+            toggle_row("HapticsToggle", "Haptics", "settings.haptics"),
+            button("SupportButton", rect(pos=(0, -110), size=(380, 96)), ORANGE, "Support", 44,
+                   key="settings.support"),
         ]),
     ])
     return view("Settings", "SettingsView", "settings", [node("Dim", [stretch(), image(DIM)]), popup],
@@ -205,23 +233,29 @@ def message_view():
 
 def rating_view():
     popup = node("Popup", [rect(size=(560, 400)), image(PAPER), popup_animator()], [
-        text_node("Title", "ENJOYING THE GAME?", 46, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40),
-                                                          size=(520, 140)), INK, bold=True),
-        button("ThumbUp", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 50), size=(220, 110)), TEAL,
-               "YES", 48),
-        button("ThumbDown", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 50), size=(220, 110)), RED,
-               "NO", 48),
+        text_node("Title", "Rate us", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -30),
+                                               size=(520, 70)), ORANGE, bold=True, key="rating.title"),
+        text_node("Question", "Do you enjoy the game?", 40, rect((0.5, 1), pivot=(0.5, 1),
+                                                                 pos=(0, -110), size=(520, 90)),
+                  INK, bold=True, key="rating.question"),
+        button("ThumbUp", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 50), size=(240, 110)), TEAL,
+               "Yes!", 40, key="rating.yes"),
+        button("ThumbDown", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 50), size=(240, 110)), RED,
+               "Not really", 36, key="rating.no"),
     ])
     return view("Rating", "RatingView", "rating", [node("Dim", [stretch(), image(DIM)]), popup],
                 {"m_fadingTime": 0.25})
 
 
-def end_view(name, view_type, view_id, title, color, button_name, button_text):
+def end_view(name, view_type, view_id, title, color, button_name, button_text, title_key,
+             button_key):
     return view(name, view_type, view_id, [
         node("Background", [stretch(), image("#000000A0")]),
         node("SafeArea", [stretch()], [
-            text_node("Title", title, 80, rect(pos=(0, 120), size=(680, 120)), color, bold=True),
-            button(button_name, rect(pos=(0, -80), size=(360, 120)), TEAL, button_text, 56),
+            text_node("Title", title, 80, rect(pos=(0, 120), size=(680, 120)), color, bold=True,
+                      key=title_key),
+            button(button_name, rect(pos=(0, -80), size=(360, 120)), TEAL, button_text, 52,
+                   key=button_key),
         ])])
 
 
@@ -233,10 +267,10 @@ def veil():
 
 def ui_root():
     views = [loading_view(), hud_view(), menu_view(),
-             end_view("Success", "SuccessView", "success", "LEVEL COMPLETE", ORANGE, "NextButton",
-                      "NEXT"),
-             end_view("Failed", "FailedView", "failed", "LEVEL FAILED", RED, "RetryButton",
-                      "RETRY"),
+             end_view("Success", "SuccessView", "success", "Success!", ORANGE, "NextButton",
+                      "Continue", "success.title", "success.continue"),
+             end_view("Failed", "FailedView", "failed", "Failed", RED, "RetryButton",
+                      "Try again", "failed.title", "failed.retry"),
              hire_view(), settings_view(), rating_view(), message_view(), veil()]
     return {"name": "UI", "components": [
         {"type": "Canvas", "space": "screen", "sortingOrder": 10,

@@ -100,7 +100,8 @@ void HapticManager::HapticHeavyImpact() {
 
 void HapticManager::CallVibration(Platform::HapticType type) {
     if (m_canVibrate) Platform::Haptics::PlayPreset(type);
-    LogMessage("Haptic vibration : " + std::string(Platform::HapticTypeName(type)));
+    // Built only when it is logged: a vibration per collected coin allocates nothing.
+    if (m_verbose) LogMessage("Haptic vibration : " + std::string(Platform::HapticTypeName(type)));
 }
 
 void HapticManager::LogMessage(std::string_view message) const {

@@ -57,7 +57,7 @@ void BM_PoolCycle100(benchmark::State& state) {
     for (Poolable* p : f.taken)
         f.pool->PoolObject(p);
     f.taken.clear();
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     for (auto _ : state) {
         for (int i = 0; i < kInUse; ++i)
             f.taken.push_back(f.pool->GetObject("drop_coin"));
@@ -65,8 +65,7 @@ void BM_PoolCycle100(benchmark::State& state) {
             f.pool->PoolObject(p);
         f.taken.clear();
     }
-    state.counters["allocs_per_cycle"] = static_cast<double>(Bench::AllocationCount() - before) /
-                                         static_cast<double>(state.iterations());
+    Bench::ExpectNoAllocations(state, before, state.iterations(), "allocs_per_cycle");
     state.counters["ns_per_object"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kInUse,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -80,11 +80,10 @@ void Run(benchmark::State& state, bool pull) {
     Fixture f(pull);
     for (int i = 0; i < 240; ++i)  // warm: buffers at their working size
         f.Frame();
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     for (auto _ : state)
         f.Frame();
-    state.counters["allocs_per_frame"] = static_cast<double>(Bench::AllocationCount() - before) /
-                                         static_cast<double>(state.iterations());
+    Bench::ExpectNoAllocations(state, before, state.iterations());
     state.counters["coins_drawn"] = static_cast<double>(f.list.items().size());
 }
 

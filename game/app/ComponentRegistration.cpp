@@ -37,6 +37,7 @@
 #include "demand/AIComponents.h"
 #include "demand/AIManager.h"
 #include "flow/FlowComponents.h"
+#include "screens/MessageView.h"
 #include "screens/ScreenComponents.h"
 #include "world/WorldComponents.h"
 
@@ -144,9 +145,15 @@ void InstallOpenViewScriptCommand(Engine::ScriptRunner& script) {
             Engine::Log::Warning("Script: \"open_view\" needs a UIManager in the scene");
             return;
         }
+        const std::string id = line.at("open_view").get<std::string>();
+        const std::string text = line.value("text", std::string());
+        if (id == "message") {
+            Varo::UI::MessageView::Show(text);
+            return;
+        }
         Varo::UI::ViewParameters parameters;
-        if (line.contains("text")) parameters = line.at("text").get<std::string>();
-        ui->OpenViewAdditive(line.at("open_view").get<std::string>(), parameters);
+        if (line.contains("text")) parameters = text;
+        ui->OpenViewAdditive(id, parameters);
     });
 }
 }  // namespace

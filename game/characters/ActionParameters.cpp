@@ -32,7 +32,35 @@ void ActionParameters::RegisterReader(const std::string& typeName, Reader reader
     Readers()[typeName] = reader;
 }
 
+namespace {
+
+// Parameters already read, by file: data assets are shared read-only, so every action of a
+// kind shares one copy, and starting an action reads and allocates nothing once warm.
+struct ParsedParameters {
+    unsigned cacheSerial;  // the resources' cache it was read from
+    std::shared_ptr<const ActionParameters> parameters;
+};
+
+std::map<std::string, ParsedParameters, std::less<>>& Parsed() {
+    static std::map<std::string, ParsedParameters, std::less<>> parsed;
+    return parsed;
+}
+
+}  // namespace
+
 std::shared_ptr<const ActionParameters> ActionParameters::Load(std::string_view file) {
+    auto& parsed = Parsed();
+    const auto known = parsed.find(file);
+    if (known != parsed.end() && known->second.cacheSerial == Engine::Resources::CacheSerial())
+        return known->second.parameters;
+    std::shared_ptr<const ActionParameters> parameters = LoadUncached(file);
+    if (parameters)
+        parsed.insert_or_assign(std::string(file),
+                                ParsedParameters{Engine::Resources::CacheSerial(), parameters});
+    return parameters;
+}
+
+std::shared_ptr<const ActionParameters> ActionParameters::LoadUncached(std::string_view file) {
     const std::string name = std::string(c_folder) + std::string(file);
     if (!Engine::Resources::LoadJson(name)) {
         Engine::Log::Info(name + " not found in Resources");

@@ -31,7 +31,8 @@ public:
     }
 
     // Loads "ActionParameters/<file>"; none when it is missing (an information line), malformed
-    // or of an unknown type (an error line naming the file).
+    // or of an unknown type (an error line naming the file). Read once per file (until the
+    // resources' cache is cleared) and shared by every caller.
     static std::shared_ptr<const ActionParameters> Load(std::string_view file);
     // Reads "ActionParameters/<file>" like Load, but throws an Engine::LoadError naming the file
     // (and the JSON path) when it is missing, malformed or of an unknown type. The start-up
@@ -49,6 +50,9 @@ public:
     }
 
 private:
+    // Load without the cache: Read, with a missing file logged as information and a bad one
+    // as an error.
+    static std::shared_ptr<const ActionParameters> LoadUncached(std::string_view file);
     using Reader = std::shared_ptr<const ActionParameters> (*)(const nlohmann::json&,
                                                                const std::string& file);
     static void RegisterReader(const std::string& typeName, Reader reader);

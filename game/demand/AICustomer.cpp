@@ -1,5 +1,6 @@
 #include "demand/AICustomer.h"
 
+#include "Engine/Animator.h"
 #include "Engine/GameObject.h"
 #include "Engine/Image.h"
 #include "Engine/Log.h"
@@ -10,6 +11,7 @@
 #include "characters/CharacterAnimator.h"
 #include "characters/CharacterStack.h"
 #include "characters/Player.h"
+#include "demand/AIManager.h"
 #include "demand/CharactersManager.h"
 #include "demand/UseMachineAction.h"
 #include "world/World.h"
@@ -42,6 +44,56 @@ void AICustomer::Start() {
     m_isCustomer = true;
     m_resourceFilled = false;
     m_leaving = false;
+    AIWorker::Start();
+    Customize();
+}
+
+namespace {
+
+// The placements and shown flags of a new copy, object by object below the root; the root's
+// own flag and place are the caller's.
+void CopyPlacements(const Engine::GameObject& original, Engine::GameObject& copy, bool root) {
+    const Engine::Transform& from = original.transform();
+    if (!root) {
+        copy.transform().SetLocal(from.localPosition(), from.localRotation(), from.localScale());
+        copy.SetActive(original.activeSelf());
+    }
+    const auto& originals = original.children();
+    const auto& copies = copy.children();
+    for (std::size_t i = 0; i < originals.size() && i < copies.size(); ++i)
+        CopyPlacements(*originals[i], *copies[i], false);
+}
+
+void ResetAnimators(Engine::GameObject& go) {
+    for (const auto& c : go.components())
+        if (auto* animator = dynamic_cast<Engine::Animator*>(c.get())) animator->ResetState();
+    for (const auto& child : go.children())
+        ResetAnimators(*child);
+}
+
+}  // namespace
+
+void AICustomer::SetOriginal(const Engine::GameObject* original) {
+    m_original = const_cast<Engine::GameObject*>(original);
+}
+
+void AICustomer::ResetAsNew(const Engine::GameObject& original) {
+    CopyPlacements(original, gameObject(), true);
+    ResetAnimators(gameObject());
+    m_machine.Reset();
+    m_requestedResource.Reset();
+    m_resourceFilled = false;
+    m_settled = false;
+    m_leaving = false;  // a reused customer comes in as a new one, free to work
+    // The runtime state of a new copy: its stored fields come from the template, the rest
+    // from the defaults.
+    if (const auto* fresh = original.GetComponent<AICustomer>()) m_level = fresh->m_level;
+    m_capactity = 0;
+    m_maxCapacity = 10;
+    m_currentAction = ActionList::None;
+    m_currentMoveSpeed = m_moveSpeed;
+    // What the first frame of a new copy does (its Start has run once already).
+    m_isCustomer = true;
     AIWorker::Start();
     Customize();
 }
@@ -203,5 +255,8 @@ Engine::Sequence AICustomer::WaitForExit() {
         if (glm::dot(offset, offset) <= c_exitDistanceSquared) break;
         co_await Engine::NextFrame{};
     }
-    scene().Destroy(&gameObject());
+    // Gone from the world as a destroyed customer would be; the manager keeps the object for
+    // the next customer of its kind. Taking it back stops this sequence, which ends here.
+    AIManager* ai = AIManager::Instance();
+    if (!ai || !ai->TakeBackCustomer(*this)) scene().Destroy(&gameObject());
 }

@@ -3,7 +3,8 @@
 // action), then asks for one resource produced in the machine's room, shown over its head.
 // When the player walks into the machine's zone carrying it, the customer takes it, the
 // machine pays the resource's price in coins, and after m_leaveMachineTime the customer
-// leaves, walks to the world's exit and is destroyed close to it.
+// leaves, walks to the world's exit and, close to it, is handed back to the AI manager, which
+// hands it out again as a new customer (or destroyed, when there is no manager to take it).
 //
 // A machine whose room has nothing to ask for cannot serve its customer: the customer says so,
 // leaves unpaid after the same delay and frees the machine, so that no machine stays taken for
@@ -36,6 +37,14 @@ public:
     // The player entered the machine's zone: takes the requested item from its stack if it
     // carries one, and pays through the machine.
     void CheckPlayerStack();
+
+    // Puts a customer that was handed back (its object inactive) in the state of a new copy
+    // of `original`, its template: placements and shown parts of the whole object, the
+    // request, the machine, the animation; then what a new copy's first frame does.
+    void ResetAsNew(const Engine::GameObject& original);
+    // The template this customer was copied from (the kind the AI manager pools it under).
+    const Engine::GameObject* Original() const { return m_original.Get(); }
+    void SetOriginal(const Engine::GameObject* original);
 
     MachineElement* Machine() const;
     // False once served and once leaving: a customer on its way out that crosses its
@@ -74,4 +83,5 @@ private:
     bool m_resourceFilled = false;
     bool m_settled = false;  // on the machine: the use-machine action started its work
     bool m_leaving = false;  // left its machine, walking to the exit
+    Engine::Handle<Engine::GameObject> m_original;
 };

@@ -153,6 +153,37 @@ void AIManager::UpgradeWorkerLevel(const std::string& workerId) {
 // ---------------------------------------------------------------------------------------------
 // Customers
 
+bool AIManager::TakeBackCustomer(AICustomer& customer) {
+    Engine::GameObject& go = customer.gameObject();
+    if (!customer.Original() || go.parent() != &gameObject() || go.isDestroyPending()) return false;
+    go.SetActive(false);
+    go.ReissueId();
+    m_idleCustomers.emplace_back(&customer);
+    return true;
+}
+
+AICustomer* AIManager::TakeIdleCustomer(const Engine::GameObject& original) {
+    for (std::size_t i = 0; i < m_idleCustomers.size(); ++i) {
+        AICustomer* customer = m_idleCustomers[i].Get();
+        if (!customer || customer->gameObject().isDestroyPending()) {
+            m_idleCustomers.erase(m_idleCustomers.begin() + static_cast<std::ptrdiff_t>(i--));
+            continue;
+        }
+        if (customer->Original() != &original) continue;
+        m_idleCustomers.erase(m_idleCustomers.begin() + static_cast<std::ptrdiff_t>(i));
+        customer->ResetAsNew(original);
+        Engine::GameObject& go = customer->gameObject();
+        // Last among the manager's children, where a new copy would be.
+        go.SetParent(nullptr, false);
+        go.SetParent(&gameObject(), false);
+        go.transform().SetPosition(m_customerSpawn);
+        go.transform().SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+        go.SetActive(true);
+        return customer;
+    }
+    return nullptr;
+}
+
 WaitingLine* AIManager::Line() const {
     return m_line.Get();
 }
@@ -216,10 +247,15 @@ void AIManager::SpawnCustomer() {
     if (m_customerKinds.empty()) return;
     const WorkerData& kind = *m_customerKinds.front();
     m_customerKinds.clear();
-    Engine::GameObject* copy = scene().Instantiate(kind.Worker->gameObject(), m_customerSpawn,
-                                                   glm::quat(1.f, 0.f, 0.f, 0.f), &gameObject());
-    AICustomer* customer = copy ? copy->GetComponent<AICustomer>() : nullptr;
-    if (!customer) return;
+    const Engine::GameObject& original = kind.Worker->gameObject();
+    AICustomer* customer = TakeIdleCustomer(original);
+    if (!customer) {
+        Engine::GameObject* copy = scene().Instantiate(
+            original, m_customerSpawn, glm::quat(1.f, 0.f, 0.f, 0.f), &gameObject());
+        customer = copy ? copy->GetComponent<AICustomer>() : nullptr;
+        if (!customer) return;
+        customer->SetOriginal(&original);
+    }
     customer->Init();
     customer->WarpTo(m_customerSpawn);
     if (WaitingLine* line = m_line.Get()) line->AddCustomer(customer);

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+class AICustomer;
 class MachineElement;
 class WaitingLine;
 
@@ -72,8 +73,15 @@ public:
 
     // One machine chosen at random among the active machines that are not used; none.
     MachineElement* GetFreeMachine();
-    // A copy of a random customer kind at the spawn point, added to the line.
+    // A customer of a random kind at the spawn point, added to the line: one handed back
+    // earlier when the kind has one (reset as new), else a new copy of the kind's template.
     void SpawnCustomer();
+    // A customer who walked out: parked inactive below the manager, under a new object id (so
+    // that it reads as gone to whoever held it), until a spawn of its kind takes it again.
+    // False when it cannot be kept (not one of the manager's copies, or being destroyed).
+    bool TakeBackCustomer(AICustomer& customer);
+    // Customers parked for reuse.
+    int IdleCustomerCount() const { return static_cast<int>(m_idleCustomers.size()); }
 
 private:
     Engine::Sequence SpawnLoop();
@@ -89,4 +97,7 @@ private:
     // Reused by every pass, so that a pass allocates nothing once warm.
     std::vector<MachineElement*> m_freeMachines;
     std::vector<const WorkerData*> m_customerKinds;
+    // Customers handed back, oldest first.
+    std::vector<Engine::Handle<AICustomer>> m_idleCustomers;
+    AICustomer* TakeIdleCustomer(const Engine::GameObject& original);
 };

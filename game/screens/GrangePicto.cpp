@@ -1,10 +1,10 @@
 #include "screens/GrangePicto.h"
 
+#include "Corvane/Localize/Localizer.h"
 #include "Engine/GameObject.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "Engine/Tweens.h"
-#include "screens/ScreenText.h"
 #include "screens/UIBindings.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ void StockResourceBloc::Init(const std::string& culture) {
 void StockResourceBloc::SetValue(int quantity, int max) {
     if (Engine::Label* label = m_label.Get()) {
         if (quantity >= max)
-            label->SetText(ScreenText("game.grange.full"));
+            label->SetText(Corvane::Localize::Localizer::Localize("game.grange.full"));
         else
             label->SetText(std::to_string(quantity) + "/" + std::to_string(max));
     }
@@ -59,6 +59,7 @@ void GrangePicto::Init(int maxCapacity, const std::vector<std::string>& resource
     if (!model) return;
     for (const std::string& id : resourcesStored) {
         Engine::GameObject* copy = scene().Instantiate(model->gameObject(), background);
+        if (copy) copy->SetActive(true);
         auto* line = copy ? copy->GetComponent<StockResourceBloc>() : nullptr;
         if (!line) continue;
         line->Init(id);

@@ -48,7 +48,9 @@ void HireView::CreateCarts() {
         const Engine::GameObject* model = data.ViewTemplate.Get();
         if (!model && m_cartTemplate.Get()) model = &m_cartTemplate.Get()->gameObject();
         if (!model) continue;
+        // A cart kept inactive in the scene as a model gives inactive copies.
         Engine::GameObject* copy = scene().Instantiate(*model, content);
+        if (copy) copy->SetActive(true);
         WorkerCart* cart = copy ? copy->GetComponent<WorkerCart>() : nullptr;
         if (!cart) {
             if (copy) scene().Destroy(copy);

@@ -8,6 +8,7 @@ void InventoryBloc::BuildAll() {
     if (!model) return;
     for (const std::string& id : m_displayedResources) {
         Engine::GameObject* copy = scene().Instantiate(model->gameObject(), &gameObject());
+        if (copy) copy->SetActive(true);
         if (auto* bloc = copy ? copy->GetComponent<InventoryResourceBloc>() : nullptr) {
             bloc->Init();
             bloc->SetResource(id);

@@ -36,8 +36,9 @@ void InventoryResourceBloc::SetResource(const std::string& currencyId) {
 
 void InventoryResourceBloc::Start() {
     // The first show: the counter was set up when its view was created, before the settings
-    // gateway's first-frame version check may have wiped the store, so it reads again.
-    if (m_currencyId.empty()) return;
+    // gateway's first-frame version check may have wiped the store, so it reads again, unless
+    // a change has come since (that one eases in as usual).
+    if (m_currencyId.empty() || m_heardChange) return;
     if (auto* inventory = InventoryManager::Instance())
         m_currentValue = m_tempValue = static_cast<float>(inventory->GetCurrency(m_currencyId));
     Repaint();
@@ -45,6 +46,7 @@ void InventoryResourceBloc::Start() {
 
 void InventoryResourceBloc::OnCurrencyChanged(const std::string& id, int balance) {
     if (id != m_currencyId) return;
+    m_heardChange = true;
     m_currentValue = static_cast<float>(balance);
     gameObject().SetActive(balance > 0 || m_alwaysVisible);
 }

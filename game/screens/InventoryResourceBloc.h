@@ -51,4 +51,5 @@ private:
     float m_currentValue = 0.f;
     float m_tempValue = 0.f;
     bool m_subscribed = false;
+    bool m_heardChange = false;  // a currency change came after SetResource
 };

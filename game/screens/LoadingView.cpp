@@ -1,8 +1,8 @@
 #include "screens/LoadingView.h"
 
+#include "Corvane/Localize/Localizer.h"
 #include "Engine/GameObject.h"
 #include "Engine/Time.h"
-#include "screens/ScreenText.h"
 
 void BlackVeil::Awake() {
     if (auto* group = GetComponent<Engine::CanvasGroup>()) group->SetAlpha(1.f);
@@ -55,7 +55,7 @@ std::string LoadingView::DotsText(const std::string& text, int dots) {
 }
 
 Engine::Sequence LoadingView::Dots() {
-    const std::string text = ScreenText("screen.loading");
+    const std::string text = Corvane::Localize::Localizer::Localize("screen.loading");
     int dots = 0;
     while (true) {
         if (Engine::Label* label = m_loading.Get()) label->SetText(DotsText(text, dots));

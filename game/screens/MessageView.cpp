@@ -2,8 +2,19 @@
 
 #include "Engine/GameObject.h"
 #include "Engine/Time.h"
+#include "Varo/UI/UIManager.h"
 
 namespace Varo::UI {
+
+void MessageView::Show(const std::string& text) {
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    auto* view = dynamic_cast<MessageView*>(ui->GetView("message"));
+    if (view && view->IsOpened() && !view->IsClosing())
+        view->Open(text);
+    else
+        ui->OpenViewAdditive("message", text);
+}
 
 void MessageView::Initialize() {
     UIView::Initialize();

@@ -6,10 +6,17 @@
 #include "Varo/UI/UIView.h"
 #include "screens/PopUp.h"
 
+#include <string>
+
 namespace Varo::UI {
 
 class MessageView : public UIView {
 public:
+    // Shows a text in the "message" view: opened additively when it is closed, opened again
+    // (new text, full display time) when it shows already, since the manager leaves a view
+    // that is open alone.
+    static void Show(const std::string& text);
+
     void Initialize() override;
     void Open(const ViewParameters& parameters) override;
     void Close() override;

@@ -1,6 +1,7 @@
 #include "screens/RatingView.h"
 
 #include "Varo/UI/UIManager.h"
+#include "flow/ReviewDialogManager.h"
 #include "screens/UIBindings.h"
 
 namespace Varo::UI {
@@ -13,9 +14,11 @@ void RatingView::Initialize() {
 
 void RatingView::Open(const ViewParameters& parameters) {
     UIAdditiveView::Open(parameters);
+    if (auto* review = ReviewDialogManager::Instance()) review->PreloadAndroidReview();
 }
 
 void RatingView::OnThumbUpClicked() {
+    if (auto* review = ReviewDialogManager::Instance()) review->RequestRatingReviewIfNeeded();
     if (UIManager* ui = UIManager::Instance()) ui->CloseView("rating");
 }
 

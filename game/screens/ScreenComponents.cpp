@@ -14,6 +14,7 @@
 #include "screens/RatingView.h"
 #include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
+#include "screens/WalletCoinBurst.h"
 
 void RegisterScreenComponents() {
     using namespace Varo::UI;
@@ -44,4 +45,5 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<TapToStartButton>("TapToStartButton");
     Engine::RegisterComponent<SuccessView>("SuccessView");
     Engine::RegisterComponent<FailedView>("FailedView");
+    Engine::RegisterComponent<WalletCoinBurst>("WalletCoinBurst");
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/Time.h"
+#include "Platform/UrlOpener.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/UI/UIManager.h"
@@ -55,12 +56,14 @@ void SettingsPopUp::Open() {
 }
 
 void SettingsPopUp::RefreshToggles() {
+    m_refreshed = true;
     auto* save = Core::SaveManager::Instance();
     ToggleButton* toggle = m_hapticsToggle.Get();
     if (save && toggle) toggle->SetSelected(save->GetHapticsEnabled());
 }
 
 void SettingsPopUp::OnHapticsToggled(bool enabled) {
+    if (!m_refreshed) return;
     if (auto* haptics = FX::HapticManager::Instance()) haptics->SetHapticsActive(enabled);
     if (auto* save = Core::SaveManager::Instance()) save->SetHapticsEnabled(enabled);
 }

@@ -67,6 +67,10 @@ private:
     std::string m_supportURL;
     Engine::Handle<ToggleButton> m_soundToggle;
     Engine::Handle<ToggleButton> m_hapticsToggle;
+    // The switches announce their own first SetSelected(true) while they are created, after
+    // this pop-up has subscribed; the stored choice is only written once the pop-up has shown
+    // it, so that the first opening does not switch haptics back on.
+    bool m_refreshed = false;
 };
 
 class SettingsView : public UIAdditiveView {

@@ -1,9 +1,9 @@
 #include "screens/WorkerCart.h"
 
+#include "Corvane/Localize/Localizer.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "demand/AIManager.h"
-#include "screens/ScreenText.h"
 #include "screens/UIBindings.h"
 
 using Varo::Inventory::InventoryManager;
@@ -23,17 +23,26 @@ void WorkerCart::Init(const WorkerData& data) {
     // A cart template shared by several kinds shows the kind's resource picture.
     if (Engine::Image* icon = m_resourceIcon.Get(); icon && icon->sprite().empty())
         icon->SetSprite(data.Resource);
-    if (Engine::Label* name = m_name.Get()) name->SetText(ScreenText("worker." + data.WorkerId));
+    // A kind without a name of its own in the string files shows its id.
+    if (Engine::Label* name = m_name.Get()) {
+        const std::string key = "worker." + data.WorkerId;
+        using Corvane::Localize::Localizer;
+        name->SetText(Localizer::Exists(key) ? Localizer::Localize(key) : data.WorkerId);
+    }
     RefreshInfos();
 }
 
 std::string WorkerCart::LevelText(bool oneUnitPerLevel, int level) {
-    if (oneUnitPerLevel) return std::to_string(level) + ScreenText("hire.workers_hired");
-    return level > 0 ? ScreenText("hire.level") + std::to_string(level) : std::string();
+    using Corvane::Localize::Localizer;
+    if (oneUnitPerLevel)
+        return std::to_string(level) + " " + Localizer::Localize("hire.workers_hired");
+    return level > 0 ? Localizer::Localize("hire.level") + " " + std::to_string(level)
+                     : std::string();
 }
 
 std::string WorkerCart::PriceText(int price) {
-    return price <= 0 ? "MAX" : std::to_string(price) + "<sprite=0>";
+    return price <= 0 ? Corvane::Localize::Localizer::Localize("hire.max")
+                      : std::to_string(price) + "<sprite=0>";
 }
 
 void WorkerCart::RefreshInfos() {

@@ -32,11 +32,10 @@ void BM_ParticleSystems20x1000(benchmark::State& state) {
     }
     for (int i = 0; i < 180; ++i)
         scene.Frame(kDt);  // fill up
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     for (auto _ : state)
         scene.Frame(kDt);
-    state.counters["allocs_per_frame"] = static_cast<double>(Bench::AllocationCount() - before) /
-                                         static_cast<double>(state.iterations());
+    Bench::ExpectNoAllocations(state, before, state.iterations());
 }
 BENCHMARK(BM_ParticleSystems20x1000);
 
@@ -56,11 +55,10 @@ void BM_Trails200(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i)
         step();
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     for (auto _ : state)
         step();
-    state.counters["allocs_per_frame"] = static_cast<double>(Bench::AllocationCount() - before) /
-                                         static_cast<double>(state.iterations());
+    Bench::ExpectNoAllocations(state, before, state.iterations());
 }
 BENCHMARK(BM_Trails200);
 

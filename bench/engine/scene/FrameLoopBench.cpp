@@ -1,12 +1,16 @@
 // The frame loop's own cost, each beside the bare work it wraps:
-//   - Update of 10,000 components through the scene vs a plain loop of virtual calls;
+//   - Update of 10,000 components through the scene vs a plain loop of virtual calls on
+//     objects made in another translation unit (so every call stays an indirect call);
 //   - resuming 10,000 waiting sequences through the scheduler vs resuming bare coroutines;
-//   - heap allocations per frame in steady state (global operator new is counted here).
+//   - component lookups by a base type vs the dynamic_cast walk they replace;
+//   - heap allocations per frame in steady state, every allocator counted: the benchmark
+//     fails when a steady-state frame allocates.
 
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 
 #include "AllocationCounter.h"
+#include "BareObjects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,29 +45,26 @@ void BM_SceneUpdate10k(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneUpdate10k);
 
-// The baseline: the same objects, one virtual call each, no engine around them.
-struct BareBase {
-    virtual ~BareBase() = default;
-    virtual void Update() = 0;
-};
-struct BareCounter : BareBase {
-    long long n = 0;
-    char pad[64];  // about the size of a component, so the memory walk is alike
-    void Update() override { ++n; }
-};
-
+// The baseline: the same number of objects, one virtual call each, no engine around them.
+// The objects come from another translation unit and their pointers pass through
+// DoNotOptimize, so the compiler can neither see their type nor inline the call.
 void BM_BareVirtualUpdate10k(benchmark::State& state) {
-    std::vector<std::unique_ptr<BareBase>> objects;
+    std::vector<std::unique_ptr<BenchBare::Updatable>> objects;
     for (int i = 0; i < kCount; ++i)
-        objects.push_back(std::make_unique<BareCounter>());
-    std::vector<BareBase*> list;
-    for (auto& o : objects)
-        list.push_back(o.get());
+        objects.push_back(BenchBare::MakeCounter());
+    std::vector<BenchBare::Updatable*> list;
+    for (auto& o : objects) {
+        BenchBare::Updatable* p = o.get();
+        benchmark::DoNotOptimize(p);
+        list.push_back(p);
+    }
     for (auto _ : state) {
-        for (BareBase* o : list)
+        for (BenchBare::Updatable* o : list)
             o->Update();
         benchmark::ClobberMemory();
     }
+    if (list.front()->Count() != static_cast<long long>(state.iterations()))
+        state.SkipWithError("the bare loop did not update every object");
     state.counters["ns_per_component"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -71,6 +72,55 @@ void BM_BareVirtualUpdate10k(benchmark::State& state) {
 BENCHMARK(BM_BareVirtualUpdate10k);
 
 struct Host : Engine::Component {};
+
+// Lookups: 1,000 objects with four components each, the one asked for (by its base) last.
+struct Shape : Engine::Component {};
+struct Circle : Shape {};
+struct Tag1 : Engine::Component {};
+struct Tag2 : Engine::Component {};
+constexpr int kLookupObjects = 1000;
+
+std::vector<Engine::GameObject*> LookupObjects(Engine::Scene& scene) {
+    std::vector<Engine::GameObject*> objects;
+    for (int i = 0; i < kLookupObjects; ++i) {
+        Engine::GameObject* go = scene.CreateGameObject("Shape");
+        go->AddComponent<Tag1>();
+        go->AddComponent<Tag2>();
+        go->AddComponent<Host>();
+        go->AddComponent<Circle>();
+        objects.push_back(go);
+    }
+    return objects;
+}
+
+void BM_GetComponentByBase1k(benchmark::State& state) {
+    Engine::Scene scene;
+    const auto objects = LookupObjects(scene);
+    for (auto _ : state)
+        for (Engine::GameObject* go : objects)
+            benchmark::DoNotOptimize(go->GetComponent<Shape>());
+    state.counters["ns_per_lookup"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kLookupObjects,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GetComponentByBase1k);
+
+// The baseline: the dynamic_cast walk over the same components.
+void BM_DynamicCastByBase1k(benchmark::State& state) {
+    Engine::Scene scene;
+    const auto objects = LookupObjects(scene);
+    for (auto _ : state)
+        for (Engine::GameObject* go : objects) {
+            Shape* found = nullptr;
+            for (const auto& c : go->components())
+                if ((found = dynamic_cast<Shape*>(c.get()))) break;
+            benchmark::DoNotOptimize(found);
+        }
+    state.counters["ns_per_lookup"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kLookupObjects,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DynamicCastByBase1k);
 
 Engine::Sequence EveryFrame(long long& n) {
     while (true) {
@@ -171,14 +221,12 @@ void BM_AllocationsPerFrameSteadyState(benchmark::State& state) {
     for (int i = 0; i < 120; ++i)
         frame();  // warm the pools and vectors
     long long frames = 0;
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     for (auto _ : state) {
         frame();
         ++frames;
     }
-    const long long allocations = Bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
+    Bench::ExpectNoAllocations(state, before, frames);
 }
 BENCHMARK(BM_AllocationsPerFrameSteadyState);
 

@@ -25,12 +25,12 @@ struct Gauge : Engine::Component {
     float fill = 0.f;
 };
 
-void Report(benchmark::State& state, long long allocations, long long perFrameItems) {
+void Report(benchmark::State& state, const Bench::Allocations& before, long long perFrameItems) {
+    // The check first: adding a counter allocates.
+    Bench::ExpectNoAllocations(state, before, state.iterations());
     state.counters["ns_per_tween"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(perFrameItems),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 void BM_TransformTweens10k(benchmark::State& state) {
@@ -42,10 +42,10 @@ void BM_TransformTweens10k(benchmark::State& state) {
         Engine::Tweens::MoveTo(t, {float(i), 1.f, 2.f}, 1e9f).SetEase(Engine::Ease::OutBack);
     }
     scene.Frame(kDt);
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     for (auto _ : state)
         scene.Frame(kDt);
-    Report(state, Bench::AllocationCount() - before, kCount);
+    Report(state, before, kCount);
 }
 BENCHMARK(BM_TransformTweens10k);
 
@@ -58,10 +58,10 @@ void BM_CustomFloatTweens10k(benchmark::State& state) {
             *g, [g] { return g->fill; }, [g](float v) { g->fill = v; }, 1.f, 1e9f);
     }
     scene.Frame(kDt);
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     for (auto _ : state)
         scene.Frame(kDt);
-    Report(state, Bench::AllocationCount() - before, kCount);
+    Report(state, before, kCount);
 }
 BENCHMARK(BM_CustomFloatTweens10k);
 
@@ -81,12 +81,12 @@ void BM_Churn1k(benchmark::State& state) {
         startAll();
         scene.Frame(kDt);
     }
-    const long long before = Bench::AllocationCount();
+    const Bench::Allocations before = Bench::AllocationCounts();
     for (auto _ : state) {
         startAll();
         scene.Frame(kDt);
     }
-    Report(state, Bench::AllocationCount() - before, 1000);
+    Report(state, before, 1000);
     benchmark::DoNotOptimize(completed);
 }
 BENCHMARK(BM_Churn1k);

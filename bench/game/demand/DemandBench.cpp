@@ -4,8 +4,11 @@
 //   - BM_DemandFrame: one frame in steady state, with the heap allocations per frame; with
 //     coins:0 the coins stay in the pool, which isolates the customers' own cost;
 //   - BM_DemandChurn: the same while one customer every 0.5 s is served, leaves and is
-//     replaced by a new copy from the spawning loop: the allocations per frame then include
-//     the copies of customers (counted and reported per customer).
+//     replaced from the spawning loop (customers handed back are reused): the allocations of
+//     customers coming and going, per customer, once the pools have grown to their size;
+//   - BM_DemandScaling: the demand side alone (no coins in flight) at 50 to 800 customers
+//     with half as many machines, the level growing with them; the frame's cost per customer
+//     shows whether it scales.
 
 #include "AllocationCounter.h"
 #include "Engine/AnimationComponents.h"
@@ -45,6 +48,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,17 +57,39 @@ namespace {
 
 using nlohmann::json;
 constexpr float kDt = 1.f / 60;
-constexpr int kMachines = 100;
-constexpr int kCustomers = 200;
 constexpr int kCoins = 500;
 
-json Machine(int i) {
+// The size of a level: machines on a grid 8 units apart, the floor around them and the line.
+struct LevelSize {
+    int customers = 200;
+    int machines = 100;
+    int coins = kCoins;  // made ahead in the pool
+    int Columns() const {
+        int columns = 1;
+        while (columns * columns < machines)
+            ++columns;
+        return columns;
+    }
+    // Half the floor's side: room for the grid and for the line, a unit a customer.
+    float Half() const {
+        const float grid = 8.f * static_cast<float>(Columns());
+        const float line = static_cast<float>(customers - machines);
+        return (std::max(grid, line) + 40.f) * 0.5f;
+    }
+    glm::vec3 MachinePosition(int i) const {
+        const int columns = Columns();
+        const float first = -4.f * static_cast<float>(columns - 1);
+        return {first + 8.f * static_cast<float>(i % columns), 0.f,
+                first + 8.f * static_cast<float>(i / columns)};
+    }
+};
+
+json Machine(const LevelSize& size, int i) {
     const std::string name = "M" + std::to_string(i);
     const std::string path = "/World/Room1/Elements/" + name;
-    const float x = -36.f + 8.f * static_cast<float>(i % 10);
-    const float z = -36.f + 8.f * static_cast<float>(i / 10);
+    const glm::vec3 at = size.MachinePosition(i);
     return {{"name", name},
-            {"transform", {{"position", {x, 0, z}}}},
+            {"transform", {{"position", {at.x, 0, at.z}}}},
             {"components",
              {{{"type", "MachineElement"},
                {"m_autoRegisterTile", false},
@@ -80,12 +106,15 @@ json Machine(int i) {
                  {{"type", "SubTrigger"}}}}}}}};
 }
 
-std::string LevelText() {
+std::string LevelText(const LevelSize& size) {
+    const float half = size.Half();
+    const float edge = half - 10.f;  // spawn, exit and line stand inside the floor's edge
+    const float floor = 2.f * half;
     json elements = json::array();
-    for (int i = 0; i < kMachines; ++i)
-        elements.push_back(Machine(i));
+    for (int i = 0; i < size.machines; ++i)
+        elements.push_back(Machine(size, i));
     elements.push_back({{"name", "Wood"},
-                        {"transform", {{"position", {44, 0, 44}}}},
+                        {"transform", {{"position", {half - 16.f, 0, half - 16.f}}}},
                         {"components",
                          {{{"type", "StackItemElement"},
                            {"m_autoRegisterTile", false},
@@ -101,7 +130,7 @@ std::string LevelText() {
           {"components",
            {{{"type", "Pool"},
              {"m_pooledItems",
-              {{{"m_template", "template:Coin"}, {"m_amount", kCoins}},
+              {{{"m_template", "template:Coin"}, {"m_amount", size.coins}},
                {{"m_template", "template:Wood"}, {"m_amount", 20}}}}}}}},
          {{"name", "AIManager"},
           {"components", {{{"type", "AIManager"}, {"m_workersConfig", {{"Workers", kinds}}}}}}},
@@ -113,21 +142,23 @@ std::string LevelText() {
         {"children",
          {{{"name", "Floor"},
            {"components",
-            {{{"type", "NavMeshSurface"}, {"size", {120, 0.2, 120}}},
-             {{"type", "BoxCollider"}, {"size", {120, 0.2, 120}}, {"center", {0, -0.1, 0}}}}}},
+            {{{"type", "NavMeshSurface"}, {"size", {floor, 0.2, floor}}},
+             {{"type", "BoxCollider"}, {"size", {floor, 0.2, floor}}, {"center", {0, -0.1, 0}}}}}},
           {{"name", "PlayerSpawn"},
            {"transform", {{"position", {0, 0, 0}}}},
            {"components", {{{"type", "PlayerSpawn"}}}}},
           {{"name", "CustomerSpawn"},
-           {"transform", {{"position", {-50, 0, 50}}}},
+           {"transform", {{"position", {-edge, 0, edge}}}},
            {"components", {{{"type", "CustomerSpawn"}}}}},
           {{"name", "CustomerExit"},
-           {"transform", {{"position", {50, 0, 50}}}},
+           {"transform", {{"position", {edge, 0, edge}}}},
            {"components", {{{"type", "CustomerExit"}}}}},
           {{"name", "Line"},
-           {"transform", {{"position", {-50, 0, 46}}}},
+           {"transform", {{"position", {-edge, 0, edge - 4.f}}}},
            {"components",
-            {{{"type", "WaitingLine"}, {"m_spacing", 0.5}, {"m_size", kCustomers - kMachines}}}}},
+            {{{"type", "WaitingLine"},
+              {"m_spacing", 1.0},
+              {"m_size", size.customers - size.machines}}}}},
           {{"name", "Room1"},
            {"components", {{{"type", "Room"}}}},
            {"children",
@@ -139,10 +170,11 @@ std::string LevelText() {
 }
 
 // The level loaded, assembled and filled: every machine worked on, the line full, the coins
-// out.
+// out (when they fly).
 class DemandLevel {
 public:
-    DemandLevel() {
+    explicit DemandLevel(LevelSize size = {}, bool coinsInFlight = true)
+        : coins(coinsInFlight), m_size(size) {
         Engine::Log::RemoveAllSinks();
         Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Error));
         Engine::Time::Reset();
@@ -155,7 +187,7 @@ public:
         m_scene.AddSystem<Engine::NavigationSystem>(m_scene);
         m_scene.AddSystem<Engine::TweenSystem>();
         Engine::SceneLoader(m_scene, std::string(IDLE_ASSETS_DIR) + "/templates")
-            .LoadSceneText(LevelText(), "bench.json");
+            .LoadSceneText(LevelText(size), "bench.json");
         World::Instance()->CreateWold();
         characters = CharactersManager::Instance();
         characters->Init();
@@ -172,9 +204,20 @@ public:
             line->NextClient(machine);
         while (!line->IsFull())
             ai->SpawnCustomer();
-        for (int i = 0; i < 2400; ++i) {  // 40 s: the customers walk to their machines
-            m_scene.Frame(kDt);
-            LaunchCoins();
+        // Everybody put down near where they are going, so that a big level does not spend
+        // minutes walking: the line in its slots, the others 3 units short of their machines.
+        for (int i = 0; i < line->Count(); ++i)
+            line->CustomerAt(i)->WarpTo(line->GetSlotPosition(i));
+        for (AICustomer* c : ai->gameObject().GetComponentsInChildren<AICustomer>()) {
+            if (MachineElement* machine = c->Machine()) {
+                c->WarpTo(machine->transform().position() + glm::vec3(0.f, 0.f, 3.f));
+                c->MoveTo(machine->transform().position());
+            }
+        }
+        // Then until every machine's customer asks: at least 10 s, at most 60 s.
+        for (int i = 0; i < 3600; ++i) {
+            Frame();
+            if (i >= 600 && i % 60 == 0 && Working() >= size.machines) break;
         }
     }
     ~DemandLevel() {
@@ -193,8 +236,8 @@ public:
         for (int n = pool->IdleCount("drop_coin"); n > 0; --n) {
             auto* coin = pool->GetObject<Collectible>("drop_coin");
             if (!coin) break;
-            const int machine = Engine::Random::Range(0, kMachines);
-            const glm::vec3 from(-36.f + 8.f * (machine % 10), 2.f, -36.f + 8.f * (machine / 10));
+            const int machine = Engine::Random::Range(0, m_size.machines);
+            const glm::vec3 from = m_size.MachinePosition(machine) + glm::vec3(0.f, 2.f, 0.f);
             coin->NoIAGrab();
             coin->Drop(from, 1.f);
             coin->AutoMoveToPlayer(*player, Engine::Random::Range(0.2f, 1.f));
@@ -220,6 +263,7 @@ public:
     }
 
     bool coins = true;  // keep the coins in the air
+    LevelSize m_size;
     CharactersManager* characters = nullptr;
     Player* player = nullptr;
     AIManager* ai = nullptr;
@@ -236,23 +280,23 @@ private:
     Engine::Scene m_scene;
 };
 
+int Customers(const DemandLevel& level) {
+    return static_cast<int>(level.ai->gameObject().GetComponentsInChildren<AICustomer>().size());
+}
+
 void BM_DemandFrame(benchmark::State& state) {
-    DemandLevel level;
-    level.coins = state.range(0) != 0;
-    for (int i = 0; i < 120; ++i)
-        level.Frame();  // pools and sequence frames warm
-    const long long before = Bench::AllocationCount();
+    DemandLevel level({}, state.range(0) != 0);
+    for (int i = 0; i < 600; ++i)
+        level.Frame();  // pools, sequence records and Bullet's arrays at their working size
+    const Bench::Allocations before = Bench::AllocationCounts();
     long long frames = 0;
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
-    const long long allocations = Bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(frames);
+    Bench::ExpectNoAllocations(state, before, frames);
     state.counters["customers_working"] = level.Working();
-    state.counters["customers"] =
-        static_cast<double>(level.ai->gameObject().GetComponentsInChildren<AICustomer>().size());
+    state.counters["customers"] = Customers(level);
 }
 BENCHMARK(BM_DemandFrame)
     ->Arg(1)
@@ -262,25 +306,65 @@ BENCHMARK(BM_DemandFrame)
     ->Iterations(600);
 
 void BM_DemandChurn(benchmark::State& state) {
-    DemandLevel level;
-    for (int i = 0; i < 120; ++i)
-        level.Frame();
-    const long long before = Bench::AllocationCount();
+    // Nobody picks the paid coins up here (the player stands still): the pool is made big
+    // enough for every coin paid, as a level's pool is sized for its busiest moment.
+    DemandLevel level({200, 100, 1500}, false);
     long long frames = 0;
     long long served = 0;
-    for (auto _ : state) {
+    auto churn = [&] {
         if (frames % 30 == 0) served += level.ServeOne() ? 1 : 0;
         level.Frame();
         ++frames;
-    }
+    };
+    // 80 customers served and gone first: the customers handed back and the coins' pool grow
+    // to their working size, as they do in a game that has run for a while.
+    while (frames < 2400)
+        churn();
+    frames = 0;
+    served = 0;
+    const long long before = Bench::AllocationCount();
+    for (auto _ : state)
+        churn();
     const long long allocations = Bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["served"] = static_cast<double>(served);
     state.counters["allocs_per_served"] =
         served ? static_cast<double>(allocations) / static_cast<double>(served) : 0.0;
+    state.counters["customers"] = Customers(level);
 }
 BENCHMARK(BM_DemandChurn)->Unit(benchmark::kMillisecond)->Iterations(1200);
+
+// The demand side alone at a growing size: customers with half as many machines, every
+// machine worked on, the rest in line, coins in the pool.
+void BM_DemandScaling(benchmark::State& state) {
+    const int customers = static_cast<int>(state.range(0));
+    DemandLevel level({customers, customers / 2, kCoins}, false);
+    for (int i = 0; i < 600; ++i)
+        level.Frame();
+    const Bench::Allocations before = Bench::AllocationCounts();
+    long long frames = 0;
+    for (auto _ : state) {
+        level.Frame();
+        ++frames;
+    }
+    Bench::ExpectNoAllocations(state, before, frames);
+    state.counters["customers"] = Customers(level);
+    state.counters["working"] = level.Working();
+    // Seconds of frame per customer (the frame's mean over the customers).
+    state.counters["per_customer"] =
+        benchmark::Counter(static_cast<double>(frames) * static_cast<double>(customers),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DemandScaling)
+    ->ArgName("customers")
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace
 

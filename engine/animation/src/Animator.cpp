@@ -76,6 +76,11 @@ void Animator::UseController(std::shared_ptr<const AnimatorController> built) {
     }
 }
 
+void Animator::ResetState() {
+    EnsureLoaded();
+    UseController(m_controller);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layers and states
 
@@ -330,7 +335,7 @@ void Animator::Deliver(const AnimationEvent& event) {
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(c))
+        if (auto* receiver = ComponentCast<AnimationEventReceiver>(c))
             receiver->OnAnimationEvent(event);
     }
 }

@@ -43,7 +43,17 @@ const std::filesystem::path& AssetsRoot() {
     return Root();
 }
 
+unsigned& Serial() {
+    static unsigned serial = 0;
+    return serial;
+}
+
+unsigned CacheSerial() {
+    return Serial();
+}
+
 void ClearCache() {
+    ++Serial();
     Cache().clear();
 }
 

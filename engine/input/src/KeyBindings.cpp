@@ -19,7 +19,7 @@ constexpr std::array<Binding, 11> c_Table{{
     {Action::MoveRight, "Right", false},
     {Action::DebugOverlay, "F1", false},
     {Action::EndSession, "E", true},
-    {Action::CaptureMode, "U", true},
+    {Action::CaptureMode, "U", false},  // capture mode is for recording the game, not a debug aid
 }};
 
 bool g_debugKeys = false;

@@ -1,6 +1,7 @@
 #include "Engine/NavCrowd.h"
 
 #include "Engine/Log.h"
+#include "Engine/SlotTable.h"
 #include "NavDetour.h"
 
 #include <recastnavigation/DetourCommon.h>
@@ -102,8 +103,6 @@ dtCrowdAgentParams ToDetourParams(const AgentParams& agent) {
 
 struct NavCrowd::Impl {
     struct Slot {
-        std::uint32_t generation = 0;
-        bool alive = false;
         int crowdIndex = -1;  // -1 while switched off
         Walk walk = Walk::None;
         glm::vec3 position{};     // where it stands while switched off
@@ -114,17 +113,10 @@ struct NavCrowd::Impl {
     std::shared_ptr<const NavMesh::Impl> mesh;  // kept alive for the crowd, which points into it
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     NavCrowdSettings settings;
-    std::vector<Slot> slots;
-    std::vector<std::uint32_t> freeSlots;
-    // Every agent gets a fresh generation, so no id is ever reused, not even across Init.
-    std::uint32_t lastGeneration = 0;
-    int liveCount = 0;
+    // Kept across Init, so the ids of an earlier crowd stay stale.
+    SlotTable<Slot> slots;
 
-    Slot* Find(AgentId id) {
-        if (id.index >= slots.size()) return nullptr;
-        Slot& slot = slots[id.index];
-        return slot.alive && slot.generation == id.generation ? &slot : nullptr;
-    }
+    Slot* Find(AgentId id) { return slots.Find(SlotId{id.index, id.generation}); }
     const Slot* Find(AgentId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     // The crowd's agent of a slot switched on, else null.
@@ -173,11 +165,8 @@ bool NavCrowd::Init(const NavMesh& mesh, const NavCrowdSettings& settings) {
     m.crowd = std::move(crowd);
     m.mesh = std::move(meshImpl);
     m.settings = settings;
-    m.slots.assign(static_cast<size_t>(settings.maxAgents), {});
-    m.freeSlots.clear();
-    for (auto i = static_cast<std::uint32_t>(settings.maxAgents); i-- > 0;)
-        m.freeSlots.push_back(i);
-    m.liveCount = 0;
+    m.slots.Clear();
+    m.slots.Reserve(static_cast<size_t>(settings.maxAgents));
     return true;
 }
 
@@ -193,7 +182,7 @@ AgentId NavCrowd::AddAgent(glm::vec3 pos, const AgentParams& params) {
             "acceleration and stopping distance 0 or more; avoidance one of the five");
         return {};
     }
-    if (m.freeSlots.empty()) {
+    if (m.slots.LiveCount() >= static_cast<size_t>(m.settings.maxAgents)) {
         Log::Warning("Navigation agent not added: the crowd is full (" +
                      std::to_string(m.settings.maxAgents) + " agents)");
         return {};
@@ -210,12 +199,8 @@ AgentId NavCrowd::AddAgent(glm::vec3 pos, const AgentParams& params) {
         Log::Error("Navigation agent not added: the crowd refused it");
         return {};
     }
-    const std::uint32_t index = m.freeSlots.back();
-    m.freeSlots.pop_back();
-    if (++m.lastGeneration == 0) m.lastGeneration = 1;
-    m.slots[index] = {m.lastGeneration, true, crowdIndex, Walk::None, nearest, nearest, params};
-    ++m.liveCount;
-    return {index, m.lastGeneration};
+    const SlotId id = m.slots.Emplace(crowdIndex, Walk::None, nearest, nearest, params);
+    return {id.index, id.generation};
 }
 
 void NavCrowd::RemoveAgent(AgentId id) {
@@ -223,9 +208,7 @@ void NavCrowd::RemoveAgent(AgentId id) {
     Impl::Slot* slot = m.Find(id);
     if (!slot) return;
     if (slot->crowdIndex >= 0) m.crowd->removeAgent(slot->crowdIndex);
-    *slot = {};
-    m.freeSlots.push_back(id.index);
-    --m.liveCount;
+    m.slots.Erase(SlotId{id.index, id.generation});
 }
 
 bool NavCrowd::Contains(AgentId id) const {
@@ -233,7 +216,7 @@ bool NavCrowd::Contains(AgentId id) const {
 }
 
 int NavCrowd::AgentCount() const {
-    return m_impl->liveCount;
+    return static_cast<int>(m_impl->slots.LiveCount());
 }
 
 bool NavCrowd::Warp(AgentId id, glm::vec3 pos) {
@@ -334,11 +317,23 @@ void NavCrowd::SetEnabled(AgentId id, bool enabled) {
 void NavCrowd::Update(float dt) {
     Impl& m = *m_impl;
     if (!m.crowd || !std::isfinite(dt) || dt <= 0.0f) return;
+    // Only agents walking to a destination plan their velocity among the others. One that
+    // stands (no destination, arrived, switched back on) wants no speed of its own, so the
+    // sampling is skipped: most of a crowd's cost when most of it waits (a line, customers at
+    // their machines). Walkers still steer around the ones that stand.
+    m.slots.ForEachLive([&m](SlotId, Impl::Slot& slot) {
+        if (slot.crowdIndex < 0) return;
+        dtCrowdAgent* ag = m.crowd->getEditableAgent(slot.crowdIndex);
+        const bool plan =
+            slot.walk == Walk::Walking && slot.params.avoidance != AvoidanceQuality::None;
+        const bool planning = (ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+        if (plan != planning) ag->params.updateFlags ^= DT_CROWD_OBSTACLE_AVOIDANCE;
+    });
     m.crowd->update(dt, nullptr);
     // Arrival: within the stopping distance, or at the end of the path (Detour drops the last
     // corner once the agent stands on it).
-    for (Impl::Slot& slot : m.slots) {
-        if (slot.crowdIndex < 0 || slot.walk != Walk::Walking) continue;
+    m.slots.ForEachLive([&m](SlotId, Impl::Slot& slot) {
+        if (slot.crowdIndex < 0 || slot.walk != Walk::Walking) return;
         const dtCrowdAgent* ag = m.crowd->getAgent(slot.crowdIndex);
         if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
             m.crowd->resetMoveTarget(slot.crowdIndex);
@@ -348,7 +343,7 @@ void NavCrowd::Update(float dt) {
             m.crowd->resetMoveTarget(slot.crowdIndex);
             slot.walk = Walk::Arrived;
         }
-    }
+    });
 }
 
 glm::vec3 NavCrowd::Position(AgentId id) const {

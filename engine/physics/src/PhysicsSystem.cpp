@@ -87,6 +87,15 @@ void CapsuleCollider::FillShape(ColliderDef& def, const glm::vec3& scale) const 
 // ---------------------------------------------------------------------------------------------
 // Rigidbody
 
+void Rigidbody::OnDestroy() {
+    // Colliders of the object stop copying poses back through this body.
+    for (const auto& comp : gameObject().components()) {
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->m_rigidbody == this) {
+            if (c->m_system) c->m_system->ForgetBody(*c);
+        }
+    }
+}
+
 Collider* Rigidbody::body() const {
     Collider* c = gameObject().GetComponent<Collider>();
     return c && c->m_system && c->m_id.generation ? c : nullptr;
@@ -151,7 +160,8 @@ void PhysicsSystem::Add(Collider& c) {
     def.userData = Pack(c.Id());
     def.position = t.position();
     def.rotation = t.rotation();
-    if (const Rigidbody* rb = c.attachedRigidbody()) {
+    Rigidbody* rb = c.attachedRigidbody();
+    if (rb) {
         def.body = rb->m_isKinematic ? BodyType::Kinematic : BodyType::Dynamic;
         def.mass = rb->m_mass;
         def.useGravity = rb->m_useGravity;
@@ -168,7 +178,22 @@ void PhysicsSystem::Add(Collider& c) {
     c.m_syncedVersion = t.version();
     c.m_syncedScale = scale;
     c.m_syncedLayer = def.layer;
+    c.m_listIndex = m_colliders.size();
     m_colliders.push_back(&c);
+    c.m_rigidbody = rb;
+    if (rb) {
+        c.m_bodyIndex = m_bodies.size();
+        m_bodies.push_back(&c);
+    }
+}
+
+void PhysicsSystem::ForgetBody(Collider& c) {
+    if (!c.m_rigidbody) return;
+    c.m_rigidbody = nullptr;
+    Collider* last = m_bodies.back();
+    m_bodies[c.m_bodyIndex] = last;
+    last->m_bodyIndex = c.m_bodyIndex;
+    m_bodies.pop_back();
 }
 
 void PhysicsSystem::Remove(Collider& c) {
@@ -177,11 +202,11 @@ void PhysicsSystem::Remove(Collider& c) {
     c.m_id = {};
     c.m_system = nullptr;
     c.m_switchedOff = false;
-    auto it = std::find(m_colliders.begin(), m_colliders.end(), &c);
-    if (it != m_colliders.end()) {
-        *it = m_colliders.back();
-        m_colliders.pop_back();
-    }
+    ForgetBody(c);
+    Collider* last = m_colliders.back();
+    m_colliders[c.m_listIndex] = last;
+    last->m_listIndex = c.m_listIndex;
+    m_colliders.pop_back();
 }
 
 void PhysicsSystem::SwitchOff(Collider& c) {
@@ -198,7 +223,7 @@ void PhysicsSystem::SwitchOn(Collider& c) {
     }
     m_world.SetTransform(c.m_id, t.position(), t.rotation());
     c.m_syncedVersion = t.version();
-    if (const Rigidbody* rb = c.attachedRigidbody(); rb && !rb->m_isKinematic) {
+    if (const Rigidbody* rb = c.m_rigidbody; rb && !rb->m_isKinematic) {
         // Back from the pool at rest, as a new body would be.
         m_world.SetVelocity(c.m_id, glm::vec3(0.f));
         m_world.SetAngularVelocity(c.m_id, glm::vec3(0.f));
@@ -207,9 +232,11 @@ void PhysicsSystem::SwitchOn(Collider& c) {
 }
 
 void PhysicsSystem::Sync(Collider& c) {
-    if (c.m_switchedOff) return;
+    // Only what changed since the last step: the transform's version tells, at the cost of
+    // one compare for everything that stood still.
     const Transform& t = c.transform();
     if (t.version() == c.m_syncedVersion && c.gameObject().layer() == c.m_syncedLayer) return;
+    if (c.m_switchedOff) return;
     const glm::vec3 scale = t.lossyScale();
     if (scale != c.m_syncedScale) {
         c.Recreate();  // sizes follow the scale
@@ -224,14 +251,17 @@ void PhysicsSystem::Sync(Collider& c) {
 }
 
 void PhysicsSystem::OnFixedStep(float stepSeconds) {
-    // Index loop: a scale change re-creates a collider, which moves it in the list.
-    for (std::size_t i = 0; i < m_colliders.size(); ++i)
-        Sync(*m_colliders[i]);
+    // Index loop: a scale change re-creates a collider, which moves it to the end of the list
+    // and the last one into its place; that one is synced before moving on.
+    for (std::size_t i = 0; i < m_colliders.size();) {
+        Collider* c = m_colliders[i];
+        Sync(*c);
+        if (m_colliders[i] == c) ++i;
+    }
     m_world.Step(stepSeconds);
-    for (Collider* c : m_colliders) {
-        if (c->m_switchedOff) continue;
-        const Rigidbody* rb = c->attachedRigidbody();
-        if (!rb || rb->m_isKinematic || m_world.IsSleeping(c->m_id)) continue;
+    for (Collider* c : m_bodies) {
+        if (c->m_switchedOff || c->m_rigidbody->m_isKinematic || m_world.IsSleeping(c->m_id))
+            continue;
         const PhysicsTransform pose = m_world.GetTransform(c->m_id);
         Transform& t = c->transform();
         t.SetPosition(pose.position);

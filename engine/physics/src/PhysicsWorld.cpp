@@ -20,6 +20,9 @@
 
 #include "Engine/PhysicsWorld.h"
 
+#include "BulletMemory.h"
+#include "Engine/SlotTable.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -110,6 +113,35 @@ public:
     }
 };
 
+// The dynamics world with a parking place: a disabled body leaves the lists that every step
+// walks (all objects, moving bodies) but keeps its broadphase proxy, so taking it out and
+// putting it back neither frees nor makes anything, and a pool of parked coins costs the step
+// nothing. Destroying a parked body works as for any other (Bullet finds it in no list).
+class ParkingWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void Park(btRigidBody& body) {
+        const int index = body.getWorldArrayIndex();
+        if (index >= 0 && index < m_collisionObjects.size() && m_collisionObjects[index] == &body) {
+            m_collisionObjects.swap(index, m_collisionObjects.size() - 1);
+            m_collisionObjects.pop_back();
+            if (index < m_collisionObjects.size())
+                m_collisionObjects[index]->setWorldArrayIndex(index);
+        }
+        body.setWorldArrayIndex(-1);
+        m_nonStaticRigidBodies.remove(&body);
+    }
+
+    // The body's flags must already say what it is (static bodies join no moving list).
+    void Unpark(btRigidBody& body) {
+        if (body.getWorldArrayIndex() >= 0) return;
+        body.setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(&body);
+        if (!body.isStaticObject()) m_nonStaticRigidBodies.push_back(&body);
+    }
+};
+
 // Wakes every dynamic body whose box meets the given one (ground removed or moved under it).
 struct WakeBodiesCallback : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
@@ -136,12 +168,12 @@ struct Slot {
     float mass = 1.0f;
     int layer = 0;
     uint64_t userData = 0;
-    uint32_t generation = 1;
-    bool live = false;
     bool trigger = false;
     bool enabled = false;
     bool useGravity = true;
     bool dirty = false;  // moved or changed outside a step: its pairs are tested again
+    btVector3 pausedVelocity{0, 0, 0};  // kept while disabled
+    btVector3 pausedAngularVelocity{0, 0, 0};
 };
 
 // One trigger pair, oriented as reported, each id packed as (index, generation) so that the
@@ -169,13 +201,11 @@ struct PhysicsWorld::Impl {
     TriggerSkippingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ParkingWorld world{&dispatcher, &broadphase, &solver, &config};
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
-    std::vector<Slot> slots;
-    std::vector<uint32_t> freeSlots;
+    SlotTable<Slot> slots;  // a body's user index is its slot index
     std::vector<uint32_t> dirtySlots;
-    int liveCount = 0;
 
     std::vector<PairKey> pairs;      // overlapping after the last step, sorted
     std::vector<PairKey> nextPairs;  // built by the trigger pass
@@ -188,26 +218,20 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (Slot& slot : slots) {
-            if (slot.live && slot.enabled) world.removeRigidBody(slot.body.get());
-        }
+        slots.ForEachLive([this](SlotId, Slot& slot) { world.removeRigidBody(slot.body.get()); });
     }
 
-    Slot* Find(ColliderId id) {
-        if (id.index >= slots.size()) return nullptr;
-        Slot& slot = slots[id.index];
-        return slot.live && slot.generation == id.generation ? &slot : nullptr;
-    }
+    Slot* Find(ColliderId id) { return slots.Find(SlotId{id.index, id.generation}); }
     const Slot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     ColliderId IdOf(const btCollisionObject* object) const {
         const auto index = static_cast<uint32_t>(object->getUserIndex());
-        return ColliderId{index, slots[index].generation};
+        return ColliderId{index, slots.IdAt(index).generation};
     }
 
     void MarkDirty(uint32_t index) {
-        if (!slots[index].dirty) {
-            slots[index].dirty = true;
+        if (!slots.At(index).dirty) {
+            slots.At(index).dirty = true;
             dirtySlots.push_back(index);
         }
     }
@@ -216,9 +240,10 @@ struct PhysicsWorld::Impl {
         return btTransform(ToBt(rotation), ToBt(position + rotation * slot.center));
     }
 
-    void AddToWorld(Slot& slot) {
-        int group = 0;
-        int mask = kMaskAll;
+    // The broadphase group and mask of a collider that is in the world.
+    static void FilterOf(const Slot& slot, int& group, int& mask) {
+        group = 0;
+        mask = kMaskAll;
         switch (slot.bodyType) {
             case BodyType::Dynamic:
                 group = kGroupDynamic;
@@ -234,9 +259,80 @@ struct PhysicsWorld::Impl {
                 break;
         }
         if (slot.trigger) group |= kGroupTrigger;
+    }
+
+    // Every body joins Bullet's world once, at creation, and leaves it when destroyed. A
+    // disabled collider stays in with an empty filter, so switching it off and on (pooled
+    // coins) creates and frees nothing in the broadphase.
+    void AddToWorld(Slot& slot) {
+        int group = 0;
+        int mask = 0;
+        FilterOf(slot, group, mask);
         world.addRigidBody(slot.body.get(), group, mask);
         // addRigidBody sets world gravity on dynamic bodies; bodies without gravity get none.
         if (slot.bodyType == BodyType::Dynamic) ApplyGravity(slot);
+        if (!slot.enabled) Suspend(slot);
+    }
+
+    // Out of every pair and out of the simulation; the velocities wait for Resume.
+    void Suspend(Slot& slot) {
+        btRigidBody& body = *slot.body;
+        btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = 0;
+        world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+        if (slot.bodyType != BodyType::Static) {
+            slot.pausedVelocity = body.getLinearVelocity();
+            slot.pausedAngularVelocity = body.getAngularVelocity();
+            Park(body);
+        }
+        world.Park(body);
+    }
+
+    // Marked static and out of the simulation while parked, so that nothing (a wake-up by a
+    // neighbour, an island) sets it moving. Resume gives the body its type's flags back.
+    static void Park(btRigidBody& body) {
+        body.setCollisionFlags(
+            (body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) |
+            btCollisionObject::CF_STATIC_OBJECT);
+        body.forceActivationState(DISABLE_SIMULATION);
+    }
+
+    // Back in the simulation with its filter; its pairs are found again at once.
+    void Resume(Slot& slot) {
+        btRigidBody& body = *slot.body;
+        if (slot.bodyType == BodyType::Kinematic) {
+            body.setCollisionFlags(
+                (body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else if (slot.bodyType == BodyType::Dynamic) {
+            body.setCollisionFlags(
+                body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+            body.setLinearVelocity(slot.pausedVelocity);
+            body.setAngularVelocity(slot.pausedAngularVelocity);
+            body.forceActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0);
+        }
+        world.Unpark(body);
+        RefreshFilter(slot);
+    }
+
+    // Applies the filter of the collider's current type and finds its pairs again: pairs the
+    // new filter forbids go, pairs it allows come, in the same call.
+    void RefreshFilter(Slot& slot) {
+        btRigidBody& body = *slot.body;
+        btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        int group = 0;
+        int mask = 0;
+        FilterOf(slot, group, mask);
+        proxy->m_collisionFilterGroup = group;
+        proxy->m_collisionFilterMask = mask;
+        world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+        world.updateSingleAabb(&body);
+        // setAabb finds new pairs only for a box that changed; this one searches regardless.
+        broadphase.setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax, &dispatcher);
     }
 
     void ApplyGravity(Slot& slot) {
@@ -250,13 +346,14 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Takes a collider out of the world; its pairs end without an exit.
-    void RemoveFromWorld(Slot& slot, ColliderId id) {
+    // Takes a collider out of every pair; its pairs end without an exit. Solid colliders wake
+    // the bodies that may have rested on them.
+    void LeavePairs(Slot& slot, ColliderId id) {
         btRigidBody* body = slot.body.get();
         const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
         const btVector3 aabbMin = proxy->m_aabbMin;
         const btVector3 aabbMax = proxy->m_aabbMax;
-        world.removeRigidBody(body);
+        Suspend(slot);
         if (!slot.trigger) WakeBodiesIn(aabbMin, aabbMax);
         const uint64_t key = Pack(id);
         std::erase_if(
@@ -304,7 +401,8 @@ struct PhysicsWorld::Impl {
 
 // [SECTION] World
 
-PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
+// Bullet's memory is routed before the first world makes its first block.
+PhysicsWorld::PhysicsWorld() : m_impl((UseBulletMemory(), std::make_unique<Impl>())) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetGravity(glm::vec3 gravity) {
@@ -332,16 +430,9 @@ void PhysicsWorld::Step(float dt) {
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
     Impl& impl = *m_impl;
-    uint32_t index;
-    if (!impl.freeSlots.empty()) {
-        index = impl.freeSlots.back();
-        impl.freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(impl.slots.size());
-        impl.slots.emplace_back();
-    }
-    Slot& slot = impl.slots[index];
-    slot.live = true;
+    const SlotId id = impl.slots.Emplace();
+    const uint32_t index = id.index;
+    Slot& slot = impl.slots.At(index);
     slot.shapeType = def.shape;
     if (def.shape != ColliderShape::Box && def.shape != ColliderShape::Capsule &&
         def.shape != ColliderShape::Sphere) {
@@ -423,26 +514,20 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
     }
     if (slot.bodyType == BodyType::Kinematic) impl.SetBodyKinematic(slot, true);
 
-    if (slot.enabled) impl.AddToWorld(slot);
+    impl.AddToWorld(slot);
     impl.MarkDirty(index);
-    ++impl.liveCount;
-    return ColliderId{index, slot.generation};
+    return ColliderId{index, id.generation};
 }
 
 void PhysicsWorld::DestroyCollider(ColliderId id) {
     Impl& impl = *m_impl;
     Slot* slot = impl.Find(id);
     if (!slot) return;
-    if (slot->enabled) impl.RemoveFromWorld(*slot, id);
+    if (slot->enabled) impl.LeavePairs(*slot, id);
+    impl.world.removeRigidBody(slot->body.get());
+    // The body goes before the shapes it points to; the rest of the slot is reset on release.
     slot->body.reset();
-    slot->shape.reset();
-    slot->sharpBox.reset();
-    slot->live = false;
-    slot->enabled = false;
-    // Generation 0 is never handed out, so the null id stays invalid after a wrap.
-    if (++slot->generation == 0) slot->generation = 1;
-    impl.freeSlots.push_back(id.index);
-    --impl.liveCount;
+    impl.slots.Erase(SlotId{id.index, id.generation});
 }
 
 bool PhysicsWorld::IsValid(ColliderId id) const {
@@ -450,7 +535,7 @@ bool PhysicsWorld::IsValid(ColliderId id) const {
 }
 
 int PhysicsWorld::ColliderCount() const {
-    return m_impl->liveCount;
+    return static_cast<int>(m_impl->slots.LiveCount());
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
@@ -459,11 +544,10 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     if (!slot || slot->enabled == enabled) return;
     slot->enabled = enabled;
     if (enabled) {
-        impl.AddToWorld(*slot);
-        if (slot->bodyType == BodyType::Dynamic) slot->body->activate(true);
+        impl.Resume(*slot);
         impl.MarkDirty(id.index);
     } else {
-        impl.RemoveFromWorld(*slot, id);
+        impl.LeavePairs(*slot, id);
     }
 }
 
@@ -559,11 +643,17 @@ void PhysicsWorld::SetKinematic(ColliderId id, bool kinematic) {
     Slot* slot = impl.Find(id);
     if (!slot || !slot->dynamicByDef) return;
     if ((slot->bodyType == BodyType::Kinematic) == kinematic) return;
-    // The broadphase groups depend on the type, so the body goes out and back in. Its trigger
-    // pairs are kept: switching is not leaving.
-    if (slot->enabled) impl.world.removeRigidBody(slot->body.get());
+    // The broadphase groups depend on the type; they change in place. Its trigger pairs are
+    // kept: switching is not leaving.
     impl.SetBodyKinematic(*slot, kinematic);
-    if (slot->enabled) impl.AddToWorld(*slot);
+    if (slot->bodyType == BodyType::Dynamic) impl.ApplyGravity(*slot);
+    if (slot->enabled) {
+        impl.RefreshFilter(*slot);
+    } else {
+        slot->pausedVelocity = btVector3(0, 0, 0);
+        slot->pausedAngularVelocity = btVector3(0, 0, 0);
+        Impl::Park(*slot->body);
+    }
     impl.MarkDirty(id.index);
 }
 
@@ -760,8 +850,8 @@ void PhysicsWorld::Impl::UpdateTriggers() {
         const auto* objectB =
             static_cast<const btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject);
         if (objectA->hasContactResponse() && objectB->hasContactResponse()) continue;
-        const Slot& slotA = slots[static_cast<uint32_t>(objectA->getUserIndex())];
-        const Slot& slotB = slots[static_cast<uint32_t>(objectB->getUserIndex())];
+        const Slot& slotA = slots.At(static_cast<uint32_t>(objectA->getUserIndex()));
+        const Slot& slotB = slots.At(static_cast<uint32_t>(objectB->getUserIndex()));
         const uint64_t idA = Pack(IdOf(objectA));
         const uint64_t idB = Pack(IdOf(objectB));
         PairKey key;
@@ -780,8 +870,8 @@ void PhysicsWorld::Impl::UpdateTriggers() {
     auto eventOf = [this](const PairKey& key) {
         const ColliderId trigger = Unpack(key.trigger);
         const ColliderId other = Unpack(key.other);
-        return TriggerEvent{trigger, other, slots[trigger.index].userData,
-                            slots[other.index].userData};
+        return TriggerEvent{trigger, other, slots.At(trigger.index).userData,
+                            slots.At(other.index).userData};
     };
     // Both lists are sorted: one merge walk sorts every pair into enter, stay or exit.
     size_t i = 0;
@@ -799,7 +889,7 @@ void PhysicsWorld::Impl::UpdateTriggers() {
     pairs.swap(nextPairs);
 
     for (uint32_t index : dirtySlots)
-        slots[index].dirty = false;
+        slots.At(index).dirty = false;
     dirtySlots.clear();
 }
 
@@ -818,7 +908,7 @@ std::span<const TriggerEvent> PhysicsWorld::TriggerExits() const {
 namespace {
 
 struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
-    LayerRayCallback(const btVector3& from, const btVector3& to, const std::vector<Slot>& slots,
+    LayerRayCallback(const btVector3& from, const btVector3& to, const SlotTable<Slot>& slots,
                      uint32_t layerMask, bool includeTriggers)
         : ClosestRayResultCallback(from, to),
           m_slots(slots),
@@ -827,12 +917,12 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Slot& slot = m_slots[static_cast<uint32_t>(object->getUserIndex())];
-        if (slot.trigger && !m_includeTriggers) return false;
+        const Slot& slot = m_slots.At(static_cast<uint32_t>(object->getUserIndex()));
+        if (!slot.enabled || (slot.trigger && !m_includeTriggers)) return false;
         return (m_layerMask & (1u << slot.layer)) != 0;
     }
 
-    const std::vector<Slot>& m_slots;
+    const SlotTable<Slot>& m_slots;
     uint32_t m_layerMask;
     bool m_includeTriggers;
 };
@@ -860,7 +950,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastClosest(glm::vec3 origin, glm::ve
     hit.point = ToGlm(callback.m_hitPointWorld);
     hit.normal = ToGlm(callback.m_hitNormalWorld.normalized());
     hit.distance = callback.m_closestHitFraction * reach;
-    hit.userData = m_impl->slots[hit.collider.index].userData;
+    hit.userData = m_impl->slots.At(hit.collider.index).userData;
     return hit;
 }
 

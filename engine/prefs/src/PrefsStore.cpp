@@ -557,7 +557,12 @@ void PrefsStore::Put(std::string_view key, PrefValue value) {
     } else {
         m_values.emplace(std::string(key), std::move(value));
     }
-    m_dirty.emplace(key);
+    MarkDirty(key);
+}
+
+void PrefsStore::MarkDirty(std::string_view key) {
+    // Looked up first: emplace would build a node (and its string) only to throw it away.
+    if (m_dirty.find(key) == m_dirty.end()) m_dirty.emplace(key);
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
@@ -585,7 +590,7 @@ std::optional<PrefKind> PrefsStore::KindOf(std::string_view key) const {
 void PrefsStore::DeleteKey(std::string_view key) {
     if (auto it = m_values.find(key); it != m_values.end()) m_values.erase(it);
     // Marked even when missing here: the file may hold a row that was skipped at load.
-    m_dirty.emplace(key);
+    MarkDirty(key);
 }
 
 void PrefsStore::DeleteAll() {

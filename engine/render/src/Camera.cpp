@@ -18,7 +18,7 @@ constexpr float kMinAspect = 1e-4f;     // width over height of a window shrunk 
 Camera* FindEnabledCamera(const GameObject& go) {
     if (!go.activeInHierarchy()) return nullptr;
     for (const auto& c : go.components())
-        if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) return cam;
+        if (auto* cam = ComponentCast<Camera>(c.get()); cam && cam->enabled()) return cam;
     for (const auto& child : go.children())
         if (auto* cam = FindEnabledCamera(*child)) return cam;
     return nullptr;

@@ -77,10 +77,10 @@ void DrawEffects(Scene& scene, Renderer& renderer) {
         if (layer < 0 || layer >= 32 || !((mask >> layer) & 1u)) continue;
         for (const auto& c : go->components()) {
             if (!c->enabled()) continue;
-            if (const auto* system = dynamic_cast<const ParticleSystem*>(c.get())) {
+            if (const auto* system = ComponentCast<const ParticleSystem>(c.get())) {
                 // A system drawn on a canvas is the UI's to draw.
                 if (!go->GetComponent<UIParticleRenderer>()) AddParticles(*system, renderer, s);
-            } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(c.get()))
+            } else if (const auto* trail = ComponentCast<const TrailRenderer>(c.get()))
                 AddTrail(*trail, renderer, s);
         }
     }

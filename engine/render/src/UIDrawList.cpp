@@ -51,12 +51,30 @@ glm::vec2 AlignmentPoint(TextAlignment a) {
     return {static_cast<float>(i % 3) * 0.5f, 1.f - static_cast<float>(i / 3) * 0.5f};
 }
 
-// Sprites the scene names but nobody registered: said once each, drawn plain.
-void WarnMissingSprite(std::string_view what) {
-    static std::vector<std::string> warned;
-    if (std::find(warned.begin(), warned.end(), what) != warned.end()) return;
-    warned.emplace_back(what);
-    Log::Warning("UI: no sprite " + std::string(what) + "; drawn as a plain shape");
+// Sprites the scene names but nobody registered: said once each, drawn plain. A sprite is known
+// by its name (or its set and index) and its object; the message is only put together the
+// first time, so that a sprite missing every frame costs no allocation.
+template <class Describe>
+void WarnMissingSprite(std::string_view sprite, int index, const GameObject& go,
+                       Describe describe) {
+    struct Seen {
+        std::string sprite;
+        int index;
+        std::string object;
+    };
+    static std::vector<Seen> warned;
+    for (const Seen& w : warned)
+        if (w.index == index && w.sprite == sprite && w.object == go.name()) return;
+    warned.push_back({std::string(sprite), index, go.name()});
+    Log::Warning("UI: no sprite " + describe() + "; drawn as a plain shape");
+}
+
+// Sorts in place, keeping equal elements in their order, without allocating.
+template <class T, class Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+        for (std::size_t j = i; j > 0 && less(v[j], v[j - 1]); --j)
+            std::swap(v[j], v[j - 1]);
 }
 
 }  // namespace
@@ -131,12 +149,13 @@ void UIDrawList::CollectCanvases(const Scene& scene, const Camera* camera) {
         for (auto it = go->children().rbegin(); it != go->children().rend(); ++it)
             m_stack.push_back(it->get());
     }
-    std::stable_sort(m_world.begin(), m_world.end(),
-                     [](const RootCanvas& a, const RootCanvas& b) { return a.depth > b.depth; });
-    std::stable_sort(m_screen.begin(), m_screen.end(),
-                     [](const RootCanvas& a, const RootCanvas& b) {
-                         return a.canvas->sortingOrder() < b.canvas->sortingOrder();
-                     });
+    // Stable insertion sorts: std::stable_sort takes a scratch buffer from the heap each frame,
+    // and the lists are short and nearly in order from one frame to the next.
+    InsertionSort(m_world,
+                  [](const RootCanvas& a, const RootCanvas& b) { return a.depth > b.depth; });
+    InsertionSort(m_screen, [](const RootCanvas& a, const RootCanvas& b) {
+        return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+    });
 }
 
 void UIDrawList::DrawCanvas(const RootCanvas& root) {
@@ -152,9 +171,9 @@ void UIDrawList::Visit(const GameObject& go, const UIFrame& frame, const GroupSt
     const Rect rect = root.map.Map(frame.CanvasRect());
     for (const auto& c : go.components()) {
         if (!c->enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+        if (const auto* image = ComponentCast<const Image>(c.get())) {
             AddImage(*image, rect, state.alpha, go);
-        } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
+        } else if (const auto* label = ComponentCast<const Label>(c.get())) {
             AddLabel(*label, rect, root.map.FontScale() * std::abs(frame.scale.y), state.alpha, go);
         } else if (const auto* particles = dynamic_cast<const UIParticleRenderer*>(c.get())) {
             AddParticles(*particles, frame, state.alpha, root, go);
@@ -176,7 +195,8 @@ void UIDrawList::AddImage(const Image& image, const Rect& rect, float alpha, con
         if (item.sprite)
             item.color = Tinted(item.color, item.sprite->color);
         else
-            WarnMissingSprite("\"" + image.sprite() + "\" (" + go.name() + ")");
+            WarnMissingSprite(image.sprite(), -1, go,
+                              [&] { return "\"" + image.sprite() + "\" (" + go.name() + ")"; });
     }
     if (image.type() == ImageType::Filled) {
         item.fill.method = FillOf(image.fillMethod());
@@ -196,7 +216,8 @@ void UIDrawList::AddParticles(const UIParticleRenderer& renderer, const UIFrame&
     const UIParticleSpace space = UIParticleSpace::Of(go, frame);
     const UISprite* sprite = UISprites::Find(renderer.sprite);
     if (!sprite && !renderer.sprite.empty())
-        WarnMissingSprite("\"" + renderer.sprite + "\" (" + go.name() + ")");
+        WarnMissingSprite(renderer.sprite, -1, go,
+                          [&] { return "\"" + renderer.sprite + "\" (" + go.name() + ")"; });
     const float side = space.CanvasScale();
     for (const Particle& p : system->particles()) {
         Color color = Faded(p.color, alpha);
@@ -217,7 +238,7 @@ void UIDrawList::AddLabel(const Label& label, const Rect& rect, float scale, flo
                           const GameObject& go) {
     const float size = label.fontSize() * scale;
     if (!(size > 0.f) || label.text().empty()) return;
-    const std::vector<TextRun> runs = label.Runs();
+    const std::vector<TextRun>& runs = label.Runs();
     const FontAtlas* font = m_metrics->font(FontWeight::Regular);
     const float lineHeight = font ? font->LineHeight(size) : size * 1.2f;
     const float spriteSide = size * kInlineSpriteScale;
@@ -259,8 +280,10 @@ void UIDrawList::AddLabel(const Label& label, const Rect& rect, float scale, flo
             item.object = &go;
             item.sprite = UISprites::FindInline(label.spriteAsset(), run.sprite);
             if (!item.sprite) {
-                WarnMissingSprite(std::to_string(run.sprite) + " of \"" + label.spriteAsset() +
-                                  "\" (" + go.name() + ")");
+                WarnMissingSprite(label.spriteAsset(), run.sprite, go, [&] {
+                    return std::to_string(run.sprite) + " of \"" + label.spriteAsset() + "\" (" +
+                           go.name() + ")";
+                });
                 item.sprite = UISprites::Find("circle");
             }
             item.color = item.sprite ? item.sprite->color : Color::White();

@@ -6,6 +6,17 @@
 
 namespace Engine {
 
+void Component::BindType(const ComponentType& type) {
+    m_type = &type;
+    // Lookups learn "is a T" once per type from one object, which holds only if every object
+    // under this type is of exactly that class; one attached under another class's type is
+    // looked up the slow way instead.
+    const bool exact = type.exactType && typeid(*this) == *type.exactType;
+    m_lookupType = exact ? &type : nullptr;
+    if (!exact)
+        Log::Error("Component of type " + type.name + " was attached as another class's type");
+}
+
 Component::~Component() {
     // Normally torn down by the scene; this covers objects freed without it (templates).
     if (m_firstSequence != -1 && m_gameObject) m_gameObject->scene().Sequences().StopAll(this);

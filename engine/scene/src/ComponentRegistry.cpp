@@ -7,6 +7,20 @@ std::vector<const void*>& detail::FieldScratch() {
     return scratch;
 }
 
+int detail::NextComponentLookupId() {
+    static int next = 0;
+    return next++;
+}
+
+bool ComponentType::LearnIsA(int query, const Component& component,
+                             bool (*test)(const Component&)) const {
+    if (static_cast<std::size_t>(query) >= m_isA.size())
+        m_isA.resize(static_cast<std::size_t>(query) + 1, kUnknown);
+    const bool yes = test(component);
+    m_isA[static_cast<std::size_t>(query)] = yes ? kYes : kNo;
+    return yes;
+}
+
 ComponentRegistry& ComponentRegistry::Instance() {
     static ComponentRegistry registry;
     return registry;

@@ -89,7 +89,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component,
                                        const ComponentType& type) {
     Component* c = component.get();
     c->m_gameObject = this;
-    c->m_type = &type;
+    c->BindType(type);
     m_components.push_back(std::move(component));
     if (m_activeInHierarchy) m_scene->AwakeAndEnable(*c);
     return c;

@@ -1,61 +1,42 @@
 #include "Engine/Object.h"
 
+#include "Engine/SlotTable.h"
+
 namespace Engine {
 namespace {
 
-// The slot table: one entry per index, with the generation of the object living there.
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
-struct Table {
-    std::vector<Slot> slots{1};  // index 0 is never used
-    std::vector<std::uint32_t> free;
-    std::size_t live = 0;
-};
-
-Table& Objects() {
-    static Table table;
+// Every live object by id; a destroyed object's id goes stale with its slot.
+SlotTable<Object*>& Objects() {
+    static SlotTable<Object*> table;
     return table;
 }
 
 }  // namespace
 
 Object::Object() {
-    auto& t = Objects();
-    std::uint32_t index;
-    if (!t.free.empty()) {
-        index = t.free.back();
-        t.free.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.emplace_back();
-    }
-    t.slots[index].object = this;
-    m_id = {index, t.slots[index].generation};
-    ++t.live;
+    const SlotId id = Objects().Emplace(this);
+    m_id = {id.index, id.generation};
 }
 
 Object::~Object() {
-    auto& t = Objects();
-    Slot& slot = t.slots[m_id.index];
-    slot.object = nullptr;
-    if (++slot.generation == 0) slot.generation = 1;
-    t.free.push_back(m_id.index);
-    --t.live;
+    Objects().Erase(SlotId{m_id.index, m_id.generation});
+}
+
+void Object::ReissueId() {
+    // The slot is released (its generation moves on, so the old id goes stale) and taken
+    // again at once: the table reuses the slot it just freed.
+    Objects().Erase(SlotId{m_id.index, m_id.generation});
+    const SlotId id = Objects().Emplace(this);
+    m_id = {id.index, id.generation};
 }
 
 Object* Object::Find(ObjectId id) {
-    if (!id) return nullptr;
-    auto& t = Objects();
-    if (id.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
+    Object* const* object = Objects().Find(SlotId{id.index, id.generation});
+    return object ? *object : nullptr;
 }
 
 std::size_t Object::LiveCount() {
-    return Objects().live;
+    return Objects().LiveCount();
 }
 
 }  // namespace Engine

@@ -98,7 +98,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original,
         auto cc = type.clone(*c);
         cc->m_enabled = c->m_enabled;
         cc->m_gameObject = copy.get();
-        cc->m_type = &type;
+        cc->BindType(type);
         map.emplace_back(c->Id(), cc->Id());
         copy->m_components.push_back(std::move(cc));
     }
@@ -215,10 +215,13 @@ void Scene::EnableComponent(Component& c) {
     c.m_live = true;
     c.OnEnable();
     if (!c.m_live) return;  // disabled again inside OnEnable
-    if (!c.m_started)
-        m_pendingStart.push_back(c.Id());
-    else
+    if (c.m_started)
         AddToUpdateLists(c);
+    else if (!c.m_startQueued) {
+        // Switched off and on again before its Start: it stays queued once.
+        c.m_startQueued = true;
+        m_pendingStart.push_back(c.Id());
+    }
 }
 
 void Scene::DisableComponent(Component& c) {
@@ -273,7 +276,9 @@ void Scene::RunPendingStarts() {
     m_startScratch.swap(m_pendingStart);
     for (ObjectId id : m_startScratch) {
         auto* c = static_cast<Component*>(Object::Find(id));
-        if (!c || c->m_started || !c->m_live) continue;
+        if (!c) continue;
+        c->m_startQueued = false;
+        if (c->m_started || !c->m_live) continue;
         c->m_started = true;
         c->Start();
         if (c->m_live) AddToUpdateLists(*c);

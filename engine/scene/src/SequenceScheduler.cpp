@@ -96,18 +96,9 @@ SequenceScheduler::~SequenceScheduler() {
 
 void SequenceScheduler::Start(Component* owner, std::string_view name, Sequence sequence) {
     if (!sequence) return;
-    int index;
-    if (!m_freeRecords.empty()) {
-        index = m_freeRecords.back();
-        m_freeRecords.pop_back();
-    } else {
-        index = static_cast<int>(m_hot.size());
-        m_hot.emplace_back();
-        m_cold.emplace_back();
-    }
-    Hot& hot = m_hot[index];
-    hot.liveGeneration = hot.generation;
-    hot.running = hot.stopRequested = hot.done = false;
+    const SlotId id = m_records.Emplace();
+    const int index = static_cast<int>(id.index);
+    if (id.index >= m_cold.size()) m_cold.resize(id.index + 1);
     Cold& cold = m_cold[index];
     cold.root = sequence.Release();
     cold.owner = owner;
@@ -120,16 +111,16 @@ void SequenceScheduler::Start(Component* owner, std::string_view name, Sequence 
     auto& promise = cold.root.promise();
     promise.scheduler = this;
     promise.record = index;
-    promise.generation = hot.generation;
+    promise.generation = id.generation;
     ++m_running;
     Run(index, cold.root);
 }
 
 void SequenceScheduler::Run(int record, std::coroutine_handle<> handle) {
-    m_hot[record].running = true;
+    HotAt(record).running = true;
     handle.resume();
-    // The arrays may have grown while the sequence ran: index again.
-    Hot& hot = m_hot[record];
+    // The tables may have grown while the sequence ran: index again.
+    Hot& hot = HotAt(record);
     hot.running = false;
     if (hot.stopRequested || hot.done) Finish(record);
 }
@@ -155,15 +146,16 @@ void SequenceScheduler::StopAll(Component* owner) {
 bool SequenceScheduler::IsRunning(const Component* owner, std::string_view name) const {
     if (!owner) return false;
     for (int i = owner->m_firstSequence; i != -1; i = m_cold[i].nextInOwner)
-        if (!m_hot[i].stopRequested && m_cold[i].name == name) return true;
+        if (!m_records.At(static_cast<std::uint32_t>(i)).stopRequested && m_cold[i].name == name)
+            return true;
     return false;
 }
 
 void SequenceScheduler::RequestStop(int record) {
-    Hot& hot = m_hot[record];
-    if (hot.liveGeneration == 0 || hot.stopRequested) return;
-    hot.stopRequested = true;
-    hot.liveGeneration = 0;  // its waits are stale from now on
+    if (!m_records.IsLiveAt(static_cast<std::uint32_t>(record))) return;
+    Hot& hot = HotAt(record);
+    if (hot.stopRequested) return;
+    hot.stopRequested = true;  // its waits are stale from now on
     // A sequence that stops itself is finished by whoever resumed it, once it has suspended.
     if (!hot.running) Finish(record);
 }
@@ -180,13 +172,10 @@ void SequenceScheduler::Unlink(int record) {
 
 void SequenceScheduler::Finish(int record) {
     Unlink(record);
-    Hot& hot = m_hot[record];
     auto root = m_cold[record].root;
     m_cold[record].root = {};
-    hot.liveGeneration = 0;
-    hot.stopRequested = hot.done = false;
-    if (++hot.generation == 0) hot.generation = 1;
-    m_freeRecords.push_back(record);
+    const auto index = static_cast<std::uint32_t>(record);
+    m_records.Erase(m_records.IdAt(index));
     --m_running;
     // Destroying the frame runs destructors that may start or stop other sequences: do it
     // after the record is consistent again.
@@ -194,7 +183,7 @@ void SequenceScheduler::Finish(int record) {
 }
 
 void SequenceScheduler::Clear() {
-    for (int i = 0; i < static_cast<int>(m_hot.size()); ++i)
+    for (int i = 0; i < static_cast<int>(m_cold.size()); ++i)
         if (m_cold[i].root) Finish(i);
     m_nextFrame.clear();
     m_ready.clear();

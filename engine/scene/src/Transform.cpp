@@ -46,19 +46,25 @@ unsigned Transform::version() const {
     return m_version;
 }
 
+// Setting the value a transform already has is no change: the version stays, so systems that
+// follow it (physics) skip objects that were set in place, as agents standing still are.
 void Transform::SetLocalPosition(const glm::vec3& p) {
+    if (p == m_localPosition) return;
     m_localPosition = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
+    if (q == m_localRotation) return;
     m_localRotation = q;
     MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
+    if (s == m_localScale) return;
     m_localScale = s;
     MarkDirty();
 }
 void Transform::SetLocal(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+    if (p == m_localPosition && q == m_localRotation && s == m_localScale) return;
     m_localPosition = p;
     m_localRotation = q;
     m_localScale = s;

@@ -62,44 +62,39 @@ TweenSystem& TweenSystem::Of(Scene& scene) {
 }
 
 TweenSystem::Slot* TweenSystem::Resolve(const Tween& handle) const {
-    if (handle.m_index >= m_slotCount) return nullptr;
+    if (!m_ids.Contains(SlotId{handle.m_index, handle.m_generation})) return nullptr;
     Slot& slot = SlotAt(handle.m_index);
-    if (slot.state != SlotState::Live || slot.generation != handle.m_generation) return nullptr;
-    return &slot;
+    return slot.state == SlotState::Live ? &slot : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The pool
 
 void TweenSystem::Reserve(int count) {
-    while (m_slotCount < static_cast<std::uint32_t>(std::max(count, 0))) {
-        if ((m_slotCount >> kChunkBits) >= m_chunks.size())
-            m_chunks.push_back(std::make_unique<Slot[]>(kChunkSize));
-        m_free.push_back(m_slotCount++);
+    const auto wanted = static_cast<std::uint32_t>(std::max(count, 0));
+    while (m_slotCount < wanted) {
+        m_chunks.push_back(std::make_unique<Slot[]>(kChunkSize));
+        m_slotCount += kChunkSize;
     }
+    m_ids.Reserve(m_slotCount);
     m_active.reserve(m_slotCount);
-    // Hand out low indices first: the active list then walks memory in order.
-    std::sort(m_free.begin(), m_free.end(), std::greater<>());
 }
 
 std::uint32_t TweenSystem::Acquire() {
-    if (m_free.empty()) Reserve(static_cast<int>(m_slotCount == 0 ? 64 : m_slotCount * 2));
-    const std::uint32_t index = m_free.back();
-    m_free.pop_back();
+    // New indices come in order, so a fresh pool's active list walks memory in order.
+    const std::uint32_t index = m_ids.Emplace().index;
+    if (index >= m_slotCount) Reserve(static_cast<int>(std::max(m_slotCount * 2, index + 1)));
     return index;
 }
 
 void TweenSystem::Release(std::uint32_t index) {
     Slot& slot = SlotAt(index);
-    if (slot.state == SlotState::Live) {
-        ++slot.generation;
-        --m_liveCount;
-    }
+    if (slot.state == SlotState::Live) --m_liveCount;
     slot.state = SlotState::Free;
     slot.get = nullptr;
     slot.set = nullptr;
     slot.onComplete = nullptr;
-    m_free.push_back(index);
+    m_ids.Erase(m_ids.IdAt(index));
 }
 
 Tween TweenSystem::Start(TweenDef def) {
@@ -125,7 +120,7 @@ Tween TweenSystem::Start(TweenDef def) {
     slot.set = std::move(def.set);
     m_active.push_back(index);
     ++m_liveCount;
-    return Tween(m_serial, index, slot.generation);
+    return Tween(m_serial, index, m_ids.IdAt(index).generation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -135,7 +130,6 @@ void TweenSystem::KillSlot(Slot& slot, bool complete) {
     if (slot.state != SlotState::Live) return;
     // Dead first: a completion call that kills the same target again finds nothing to do.
     slot.state = SlotState::Dead;
-    ++slot.generation;
     --m_liveCount;
     if (!complete) return;
     Object* target = Object::Find(slot.target);
@@ -298,10 +292,8 @@ void TweenSystem::Step(float gameSeconds, float realSeconds, long long frame) {
             dt = -slot.delay;
             slot.delay = 0.f;
         }
-        const std::uint32_t generation = slot.generation;
-        auto stillOurs = [&] {
-            return slot.state == SlotState::Live && slot.generation == generation;
-        };
+        // A setter may kill this tween; its index is only released by this loop.
+        auto stillOurs = [&] { return slot.state == SlotState::Live; };
         if (!slot.started) {
             Begin(slot, *target);
             if (!stillOurs()) {

@@ -14,7 +14,7 @@ float CanvasGroup::alpha() const {
 
 GroupState ApplyGroups(const GameObject& object, GroupState state) {
     for (const auto& c : object.components()) {
-        const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        const auto* g = ComponentCast<const CanvasGroup>(c.get());
         if (!g || !g->enabled()) continue;
         if (g->ignoreParentGroups()) state = GroupState{};
         state.alpha *= g->alpha();

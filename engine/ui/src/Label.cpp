@@ -2,15 +2,23 @@
 
 namespace Engine {
 
-std::vector<TextRun> Label::Runs() const {
-    if (m_richText) return ParseRichText(m_text, m_color);
-    std::vector<TextRun> runs;
-    if (!m_text.empty()) {
-        runs.emplace_back();
-        runs.back().text = m_text;
-        runs.back().color = m_color;
+const std::vector<TextRun>& Label::Runs() const {
+    if (m_runsValid) return m_runs;
+    m_runsValid = true;
+    if (m_richText) {
+        m_runs = ParseRichText(m_text, m_color);
+    } else {
+        m_runs.clear();
+        if (!m_text.empty()) {
+            m_runs.emplace_back();
+            m_runs.back().text = m_text;
+            m_runs.back().color = m_color;
+        }
     }
-    return runs;
+    if (m_bold)
+        for (TextRun& run : m_runs)
+            run.bold = true;
+    return m_runs;
 }
 
 std::string Label::GetParsedText() const {

@@ -18,10 +18,10 @@ void Send(GameObject* target, Fn&& call) {
     if (!target) return;
     std::vector<Handle<Component>> handlers;
     for (const auto& c : target->components())
-        if (dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get());
+        if (ComponentCast<H>(c.get())) handlers.emplace_back(c.get());
     for (const Handle<Component>& h : handlers) {
         Component* c = h.Get();
-        if (c && c->isActiveAndEnabled()) call(*dynamic_cast<H*>(c));
+        if (c && c->isActiveAndEnabled()) call(*ComponentCast<H>(c));
     }
 }
 

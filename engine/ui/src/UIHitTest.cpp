@@ -17,11 +17,11 @@ namespace {
 bool IsTarget(const GameObject& go) {
     for (const auto& c : go.components()) {
         if (!c->enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+        if (const auto* image = ComponentCast<const Image>(c.get())) {
             if (image->raycastTarget()) return true;
-        } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
+        } else if (const auto* label = ComponentCast<const Label>(c.get())) {
             if (label->raycastTarget()) return true;
-        } else if (dynamic_cast<const Button*>(c.get())) {
+        } else if (ComponentCast<const Button>(c.get())) {
             return true;
         }
     }

@@ -48,20 +48,23 @@ int CompoundTriggerGroup::InsideCount(const Engine::Collider& other) const {
                    Engine::Handle<Engine::Collider>(const_cast<Engine::Collider*>(&other))));
 }
 
-namespace {
-CompoundTriggerGroup* GroupAbove(const Engine::Component& piece) {
-    return piece.gameObject().GetComponentInParent<CompoundTriggerGroup>();
+CompoundTriggerGroup* CompoundTrigger::Group() {
+    CompoundTriggerGroup* group = m_group.Get();
+    if (!group || !gameObject().IsChildOf(group->gameObject())) {
+        group = gameObject().GetComponentInParent<CompoundTriggerGroup>();
+        m_group = group;
+    }
+    return group;
 }
-}  // namespace
 
 void CompoundTrigger::OnTriggerEnter(Engine::Collider& other) {
-    if (auto* g = GroupAbove(*this)) g->OnGTriggerEnter(other, false);
+    if (auto* g = Group()) g->OnGTriggerEnter(other, false);
 }
 void CompoundTrigger::OnTriggerStay(Engine::Collider& other) {
-    if (auto* g = GroupAbove(*this)) g->OnGTriggerEnter(other, true);
+    if (auto* g = Group()) g->OnGTriggerEnter(other, true);
 }
 void CompoundTrigger::OnTriggerExit(Engine::Collider& other) {
-    if (auto* g = GroupAbove(*this)) g->OnGTriggerExit(other);
+    if (auto* g = Group()) g->OnGTriggerExit(other);
 }
 
 void MouseCollider::OnMouseDown() {

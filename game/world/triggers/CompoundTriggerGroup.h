@@ -41,6 +41,12 @@ public:
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerStay(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
+
+private:
+    // The group above, found once rather than on every contact; looked up again when it is
+    // gone or no longer above this piece.
+    CompoundTriggerGroup* Group();
+    Engine::Handle<CompoundTriggerGroup> m_group;
 };
 
 // Reports a pointer press on its object's collider.

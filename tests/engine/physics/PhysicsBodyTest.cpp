@@ -183,6 +183,35 @@ TEST(PhysicsBody, RemovingTheGroundWakesWhatRestsOnIt) {
     EXPECT_LT(world.GetTransform(box).position.y, 0.0f);
 }
 
+// A disabled body is held where it was (it stays in Bullet's world, out of every pair and
+// out of the simulation) and comes back with the velocity it had, its type switched meanwhile.
+TEST(PhysicsBody, DisabledBodyHoldsStillBlocksNothingAndComesBackMoving) {
+    PhysicsWorld world;
+    AddGround(world);
+    const ColliderId held = world.CreateCollider(Box({0, 3, 0}, {1, 1, 1}, BodyType::Dynamic));
+    world.SetVelocity(held, {1, 0, 0});
+    world.SetEnabled(held, false);
+    const ColliderId faller = world.CreateCollider(Box({0, 6, 0}, {1, 1, 1}, BodyType::Dynamic));
+    StepFor(world, 1.5f);
+    EXPECT_EQ(world.GetTransform(held).position, glm::vec3(0, 3, 0));
+    EXPECT_NEAR(world.GetTransform(faller).position.y, 0.5f, 0.02f);  // fell through it
+
+    world.SetKinematic(held, true);
+    world.SetKinematic(held, false);
+    world.SetEnabled(held, true);
+    world.SetVelocity(held, {1, 0, 0});
+    StepFor(world, 0.2f);
+    EXPECT_GT(world.GetTransform(held).position.x, 0.1f);
+    EXPECT_LT(world.GetTransform(held).position.y, 3.0f);  // falling again
+
+    const ColliderId paused = world.CreateCollider(Box({5, 3, 0}, {1, 1, 1}, BodyType::Dynamic));
+    world.SetVelocity(paused, {0, 0, 2});
+    world.SetEnabled(paused, false);
+    StepFor(world, 0.5f);
+    world.SetEnabled(paused, true);
+    EXPECT_NEAR(world.GetVelocity(paused).z, 2.0f, 1e-4f);
+}
+
 TEST(PhysicsBody, CentreOffsetMovesTheShapeNotTheObject) {
     PhysicsWorld world;
     ColliderDef def = Box({5, 0, 0}, {1, 1, 1});

@@ -1,8 +1,10 @@
 #include "DemandTestSupport.h"
+#include "Engine/Animator.h"
 #include "Engine/Log.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Tools/Pool/Pool.h"
 #include "characters/AnimationEventCatcher.h"
+#include "characters/CharacterAnimator.h"
 #include "characters/CharacterStack.h"
 #include "demand/AIWorker.h"
 #include "demand/UseMachineAction.h"
@@ -208,6 +210,45 @@ TEST_F(CustomerTest, ThePlayerCarryingTheItemIsServedOnceAndTheCustomerLeaves) {
         20.f));
     EXPECT_GT(lastDistance, 4.5f);
     EXPECT_LE(lastDistance, 5.48f + 0.5f);
+}
+
+// A customer who walked out is handed back to the manager and comes again as a new one: a new
+// object id, nothing of its last visit left, and it works through a whole visit again.
+TEST_F(CustomerTest, ACustomerWhoLeftComesBackAsANewCustomer) {
+    Boot();
+    characters->GetPlayer()->Stack()->AddToStack("apple");
+    MachineElement* machine = Machine("Room1", "M1");
+    AICustomer* customer = SettledCustomerOn(machine);
+    Seconds(0.6f);
+    machine->OnPlayerEnterZone.Raise();
+    ASSERT_TRUE(customer->ResourceFilled());
+    const Engine::ObjectId oldId = customer->gameObject().Id();
+    ASSERT_TRUE(RunUntil([&] { return ai->IdleCustomerCount() == 1; }, 20.f));
+    EXPECT_EQ(Engine::Object::Find(oldId), nullptr);  // reads as gone
+    EXPECT_FALSE(customer->gameObject().activeSelf());
+    EXPECT_TRUE(Customers().empty());
+
+    UseAllMachines(false);
+    ai->SpawnCustomer();
+    ASSERT_EQ(Customers().size(), 1u);
+    EXPECT_EQ(Customers().back(), customer);
+    EXPECT_EQ(ai->IdleCustomerCount(), 0);
+    EXPECT_NE(customer->gameObject().Id(), oldId);
+    EXPECT_TRUE(customer->gameObject().activeInHierarchy());
+    EXPECT_EQ(customer->Machine(), nullptr);
+    EXPECT_EQ(customer->RequestedResource(), nullptr);
+    EXPECT_FALSE(customer->ResourceFilled());
+    EXPECT_FALSE(customer->RequestPicto()->activeSelf());
+    EXPECT_EQ(customer->ModelPivot()->transform().localPosition(), glm::vec3(0.f));
+    EXPECT_EQ(customer->Animator()->GetAnimator()->CurrentStateName(0), "Idle");
+    EXPECT_NEAR(glm::distance(customer->transform().position(), ai->CustomerSpawn()), 0.f, 0.01f);
+
+    Frame();
+    customer->SetMachine(machine);
+    customer->StartAction(ActionList::UseMachine, machine);
+    Seconds(0.6f);
+    ASSERT_NE(customer->RequestedResource(), nullptr);
+    EXPECT_TRUE(customer->RequestPicto()->activeSelf());
 }
 
 TEST_F(CustomerTest, APlayerWithoutTheItemChangesNothing) {

@@ -162,11 +162,12 @@ TEST_F(UAModifierTest, APressHidesTheInterfaceAndSwapsObjectsTheNextPutsThemBack
     EXPECT_FALSE(both->activeSelf());
 }
 
-TEST_F(UAModifierTest, TheKeyDoesNothingWhileTheDebugOverlayIsClosed) {
+TEST_F(UAModifierTest, TheKeyWorksWithoutTheDebugOverlay) {
+    // Capture mode records the game as players see it, so it needs no debug overlay open.
     KeyBindings::SetDebugKeysEnabled(false);
     Press();
-    EXPECT_FALSE(modifier->IsOn());
-    EXPECT_TRUE(hidden->activeSelf());
+    EXPECT_TRUE(modifier->IsOn());
+    EXPECT_FALSE(hidden->activeSelf());
 }
 
 }  // namespace

@@ -1,11 +1,53 @@
-// The screens' texts and widgets.
+// The screens: texts and widgets on their own, then views in small scenes read from JSON the
+// way the default level writes them.
 
+#include "Corvane/Localize/Localizer.h"
+#include "Engine/AnimationComponents.h"
+#include "Engine/Animator.h"
+#include "Engine/Button.h"
+#include "Engine/Input.h"
+#include "Engine/InputSystem.h"
+#include "Engine/Resources.h"
+#include "Engine/SceneLoader.h"
+#include "Engine/TweenSystem.h"
+#include "Engine/UIComponents.h"
+#include "GameCoreTestSupport.h"
+#include "Varo/Core/GameCoreComponents.h"
+#include "Varo/Core/SaveManager.h"
+#include "Varo/Core/StateManager.h"
+#include "Varo/FX/FXComponents.h"
+#include "Varo/Inventory/InventoryComponents.h"
+#include "Varo/Inventory/InventoryManager.h"
+#include "Varo/UI/UIComponents.h"
+#include "Varo/UI/UIManager.h"
+#include "demand/AIComponents.h"
+#include "demand/AIManager.h"
 #include "screens/Gauge.h"
+#include "screens/GrangePicto.h"
+#include "screens/HireView.h"
+#include "screens/InGameView.h"
 #include "screens/LoadingView.h"
+#include "screens/MenuView.h"
+#include "screens/MessageView.h"
 #include "screens/RewardedTimerBloc.h"
+#include "screens/ScreenComponents.h"
+#include "screens/SettingsView.h"
+#include "screens/ToggleButton.h"
 #include "screens/WorkerCart.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Varo::Inventory::InventoryManager;
+using Varo::UI::UIManager;
+
+namespace {
+
+constexpr float c_dt = 1.f / 60;
+
+// --- Texts ----------------------------------------------------------------------------------
 
 TEST(RewardedTimerBlocTest, MinutesAndSecondsWithABlinkingColon) {
     struct Case {
@@ -16,3 +58,496 @@ TEST(RewardedTimerBlocTest, MinutesAndSecondsWithABlinkingColon) {
                           Case{0.4f, "00:00"}, Case{59.5f, "01:00"}, Case{9.f, "00 09"}})
         EXPECT_EQ(RewardedTimerBloc::FormatTime(c.seconds), c.text) << c.seconds;
 }
+
+// The game's own string files, in a scratch resources folder.
+class ScreenTextsTest : public GameCoreTest::SceneFixture {
+protected:
+    ScreenTextsTest() {
+        Corvane::Localize::Localizer::Reset();
+        const auto from = std::filesystem::path(IDLE_ASSETS_DIR) / "Resources" / "Localizations";
+        const auto to = resources.root() / "Resources" / "Localizations";
+        std::filesystem::create_directories(to);
+        for (const char* file : {"English.json", "French.json"})
+            std::filesystem::copy_file(from / file, to / file);
+        Engine::Resources::ClearCache();
+        Corvane::Localize::Localizer::SelectLocale("English");
+    }
+    ~ScreenTextsTest() override { Corvane::Localize::Localizer::Reset(); }
+};
+
+TEST_F(ScreenTextsTest, CountersLevelsAndPrices) {
+    // A counter never shows a fraction; halves go to the even neighbour.
+    EXPECT_EQ(InventoryResourceBloc::Format(12.6f), "13");
+    EXPECT_EQ(InventoryResourceBloc::Format(12.5f), "12");
+    EXPECT_EQ(InventoryResourceBloc::Format(13.5f), "14");
+    EXPECT_EQ(InventoryResourceBloc::Format(-0.2f), "0");
+    EXPECT_EQ(Varo::UI::Gauge::FormatLevel(7), "07");
+    EXPECT_EQ(Varo::UI::Gauge::FormatLevel(10), "10");
+    EXPECT_EQ(WorkerCart::LevelText(false, 0), "");
+    EXPECT_EQ(WorkerCart::LevelText(false, 3), "Level 3");
+    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 workers hired");
+    EXPECT_EQ(WorkerCart::LevelText(true, 0), "0 workers hired");
+    EXPECT_EQ(WorkerCart::PriceText(150), "150<sprite=0>");
+    EXPECT_EQ(WorkerCart::PriceText(0), "MAX");
+    EXPECT_EQ(WorkerCart::PriceText(-5), "MAX");
+    EXPECT_EQ(Varo::UI::LoadingView::DotsText("Loading", 0), "Loading");
+    EXPECT_EQ(Varo::UI::LoadingView::DotsText("Loading", 3), "Loading...");
+    // The same texts in French.
+    Corvane::Localize::Localizer::SelectLocale("French");
+    EXPECT_EQ(WorkerCart::LevelText(false, 3), "Niveau 3");
+    EXPECT_EQ(WorkerCart::LevelText(true, 2), "2 employés embauchés");
+}
+
+// --- Scenes ---------------------------------------------------------------------------------
+
+class ScreenSceneTest : public ScreenTextsTest {
+protected:
+    ScreenSceneTest() {
+        static const bool registered = [] {
+            Engine::RegisterUIComponents();
+            Engine::RegisterAnimationComponents();
+            Varo::Core::RegisterGameCoreComponents();
+            Varo::Inventory::RegisterInventoryComponents();
+            Varo::FX::RegisterFXComponents();
+            Varo::UI::RegisterUIComponents();
+            RegisterAIComponents();
+            RegisterScreenComponents();
+            return true;
+        }();
+        (void)registered;
+        Engine::Input::Reset();
+        scene.AddSystem<Engine::InputSystem>();
+        scene.AddSystem<Engine::TweenSystem>();
+        resources.Write("ViewIds", R"({"Ids": ["loading", "menu", "game", "message", "grange",
+                                                "settings"]})");
+        std::filesystem::create_directories(resources.root() / "Resources" / "Animations");
+        resources.Write("Animations/PopUp", R"({"clips": [{"name": "A", "length": 0.25}],
+            "layers": [{"name": "Base", "states": [{"name": "idle"},
+                {"name": "appearPopUp", "clip": "A"}, {"name": "disappearPopUp", "clip": "A"}]}]})");
+    }
+
+    // Managers, then a UI root with the given views (JSON objects, comma-separated).
+    void Load(const std::string& views, const std::string& managers = "") {
+        const std::string text = R"({"children": [
+            {"name": "Managers", "children": [
+                {"name": "Save", "components": [{"type": "SaveManager", "m_saveVersion": "1"}]},
+                {"name": "States", "components": [{"type": "StateManager"}]},
+                {"name": "Inventory", "components": [{"type": "InventoryManager"}]},
+                {"name": "Haptics", "components": [{"type": "HapticManager"}]})" +
+                                 managers + R"(]},
+            {"name": "UI", "components": [{"type": "Canvas"}, {"type": "UIRect"},
+                {"type": "UIManager", "m_targetCanvas": "/UI", "m_autolinkedViews": [
+                    {"State": "menu", "View": "menu"}, {"State": "game", "View": "game"}]}],
+             "children": [)" + views +
+                                 "]}]}";
+        Engine::SceneLoader loader(scene, resources.root() / "templates");
+        loader.LoadSceneText(text, "test.json");
+        Frame();  // the settings gateway's version check
+        ui = UIManager::Instance();
+        inventory = InventoryManager::Instance();
+        states = Varo::Core::StateManager::Instance();
+    }
+
+    template <class T>
+    T* View(const std::string& id) const {
+        return dynamic_cast<T*>(ui->GetView(id));
+    }
+    void Frames(int n, float dt = c_dt) {
+        for (int i = 0; i < n; ++i)
+            Frame(dt);
+    }
+    bool Click(const std::string& viewId, const std::string& path) {
+        return Engine::Button::ClickByPath(ui->GetView(viewId)->gameObject(), path);
+    }
+
+    UIManager* ui = nullptr;
+    InventoryManager* inventory = nullptr;
+    Varo::Core::StateManager* states = nullptr;
+};
+
+const char* c_gameView = R"(
+    {"name": "Game", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+                                    {"type": "InGameView", "m_viewId": "game"}],
+     "children": [{"name": "SafeArea", "components": [{"type": "UIRect"}], "children": [
+        {"name": "Wallet", "components": [{"type": "UIRect"}, {"type": "InventoryResourceBloc"}],
+         "children": [{"name": "Background", "components": [{"type": "UIRect"}], "children": [
+            {"name": "Icon", "components": [{"type": "UIRect"}, {"type": "Image"}]},
+            {"name": "Value", "components": [{"type": "UIRect"}, {"type": "Label"}]}]}]},
+        {"name": "Timer", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+                                         {"type": "RewardedTimerBloc"}],
+         "children": [{"name": "Background", "children": [
+            {"name": "Value", "components": [{"type": "Label"}]}]}]}]}]})";
+
+TEST_F(ScreenSceneTest, TheWalletEasesTowardsTheBalanceAndHidesAtZero) {
+    Load(c_gameView);
+    states->ChangeState("game");
+    auto* game = View<Varo::UI::InGameView>("game");
+    InventoryResourceBloc* wallet = game->CoinBloc();
+    ASSERT_NE(wallet, nullptr);
+    EXPECT_EQ(wallet->ValueLabel()->text(), "0");
+    inventory->SetCurrency("coin", 50);
+    Frames(120);
+    EXPECT_EQ(wallet->ValueLabel()->text(), "50");
+    inventory->AddCurrency("coin", 20);
+    Frame();
+    EXPECT_NEAR(wallet->TempValue(), 53.f, 0.01f);  // 15 % of the gap per frame
+    Frames(120);
+    EXPECT_EQ(wallet->ValueLabel()->text(), "70");
+    // Down to 0: hidden at once; a later 10 shows it again and it eases down from 70.
+    inventory->SetCurrency("coin", 0);
+    EXPECT_FALSE(wallet->gameObject().activeSelf());
+    inventory->SetCurrency("coin", 10);
+    EXPECT_TRUE(wallet->gameObject().activeSelf());
+    Frame();
+    EXPECT_NEAR(wallet->TempValue(), 70.f - 0.15f * 60.f, 0.01f);
+    Frames(120);
+    EXPECT_EQ(wallet->ValueLabel()->text(), "10");
+    inventory->AddCurrency("water", 5);  // another currency: ignored
+    EXPECT_EQ(wallet->CurrentValue(), 10.f);
+}
+
+TEST_F(ScreenSceneTest, TheSpecialModeTimerShowsOnlyWhileTimeIsLeft) {
+    Load(c_gameView);
+    states->ChangeState("game");
+    RewardedTimerBloc* timer = View<Varo::UI::InGameView>("game")->TimerRewarded();
+    ASSERT_NE(timer, nullptr);
+    Frames(40);
+    // No characters manager: no special time, the bloc stays hidden.
+    EXPECT_FALSE(timer->Displayed());
+    EXPECT_EQ(timer->GetComponent<Engine::CanvasGroup>()->alpha(), 0.f);
+}
+
+TEST_F(ScreenSceneTest, TheLoadingLabelCyclesItsDotsAndTheVeilGoesOnceShown) {
+    Load(R"(
+        {"name": "Loading", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+            {"type": "LoadingView", "m_viewId": "loading", "m_blackVeil": "/UI/Veil",
+             "m_fadingTime": 0.25, "m_minimumShowTime": 1}],
+         "children": [{"name": "Dots", "components": [{"type": "Label"}]},
+                      {"name": "Title", "components": [{"type": "Label", "text": "Title"}]}]},
+        {"name": "Veil", "components": [{"type": "Image"}, {"type": "CanvasGroup", "alpha": 0.2},
+                                        {"type": "BlackVeil"}]})");
+    auto* loading = View<Varo::UI::LoadingView>("loading");
+    ASSERT_NE(loading->Veil(), nullptr);
+    EXPECT_EQ(loading->Veil()->GetComponent<Engine::CanvasGroup>()->alpha(), 1.f);
+    ui->OpenView("loading");
+    std::vector<std::string> seen{loading->LoadingLabel()->text()};
+    for (int i = 0; i < 150; ++i) {  // 2.5 s
+        Frame();
+        if (seen.back() != loading->LoadingLabel()->text())
+            seen.push_back(loading->LoadingLabel()->text());
+        if (i == 20) EXPECT_EQ(loading->Veil(), nullptr);  // fully shown after 0.25 s
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...",
+                                              "Loading", "Loading."}));
+    // A close asked for waits no longer once the view has shown its minimum time.
+    ui->OpenView("menu");
+    EXPECT_TRUE(loading->IsClosing() || !loading->IsOpened());
+}
+
+TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasShown) {
+    Load(R"(
+        {"name": "Loading", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+            {"type": "LoadingView", "m_viewId": "loading", "m_fadingTime": 0.25,
+             "m_minimumShowTime": 1}],
+         "children": [{"name": "Dots", "components": [{"type": "Label"}]}]},
+        {"name": "Menu", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+            {"type": "MenuView", "m_viewId": "menu", "m_fadingTime": 0.25}]})");
+    auto* loading = View<Varo::UI::LoadingView>("loading");
+    ui->OpenView("loading");
+    Frames(3);
+    states->ChangeState("menu");
+    EXPECT_TRUE(loading->CloseRequested());
+    Frames(60);  // 0.25 s of fade in and most of the 1 s shown
+    EXPECT_EQ(loading->Opacity(), 1.f);
+    EXPECT_TRUE(loading->CloseRequested());
+    Frames(20);
+    EXPECT_TRUE(loading->IsClosing());
+    Frames(40);
+    EXPECT_EQ(ui->CurrentView(), ui->GetView("menu"));
+}
+
+const char* c_menuView = R"(
+    {"name": "Menu", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+                                    {"type": "MenuView", "m_viewId": "menu"}],
+     "children": [{"name": "TapToStart", "components": [{"type": "UIRect"}, {"type": "Image"},
+                   {"type": "Button"}, {"type": "TapToStartButton"}],
+        "children": [{"name": "Sign", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+                                                      {"type": "InstructionSign"}]}]}]},
+    {"name": "Game", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+                                    {"type": "UIView", "m_viewId": "game"}]})";
+
+TEST_F(ScreenSceneTest, TapToStartEntersTheGameAndTheSignFadesOut) {
+    Load(c_menuView);
+    states->ChangeState("menu");
+    auto* menu = View<Varo::UI::MenuView>("menu");
+    InstructionSign* sign = menu->Sign();
+    ASSERT_NE(sign, nullptr);
+    Frames(10);
+    EXPECT_NEAR(sign->GetComponent<Engine::CanvasGroup>()->alpha(), 0.9f, 0.1f);
+    EXPECT_FALSE(Click("menu", "TapToStart"));  // still fading in: not pressable yet
+    EXPECT_EQ(states->CurrentState(), "menu");
+    Frames(25);
+    ASSERT_TRUE(Click("menu", "TapToStart"));
+    EXPECT_EQ(states->CurrentState(), "game");
+    EXPECT_TRUE(menu->IsClosing());
+    Frames(14);  // the sign's 0.25 s
+    EXPECT_TRUE(sign->gameObject().activeSelf());
+    Frames(2);
+    EXPECT_FALSE(sign->gameObject().activeSelf());
+    Frames(30);
+    EXPECT_EQ(ui->CurrentView(), ui->GetView("game"));
+}
+
+TEST_F(ScreenSceneTest, EnterAndTheGamepadsAStartOnlyWhileTheMenuCanBePressed) {
+    Load(c_menuView);
+    states->ChangeState("menu");
+    Engine::Input::FeedKeyPress("Return");
+    Frame();  // the menu is still fading in
+    EXPECT_EQ(states->CurrentState(), "menu");
+    Frames(35);
+    Engine::Input::FeedKeyPress("Gamepad A");
+    Frame();
+    EXPECT_EQ(states->CurrentState(), "game");
+}
+
+const char* c_messageView = R"(
+    {"name": "Message", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+                                       {"type": "MessageView", "m_viewId": "message",
+                                        "m_fadingTime": 0.25}],
+     "children": [{"name": "Popup", "components": [{"type": "UIRect"}, {"type": "PopUp"},
+                                                   {"type": "Animator", "controller": "PopUp"}],
+        "children": [{"name": "Text", "components": [{"type": "Label"}]}]}]})";
+
+TEST_F(ScreenSceneTest, AMessageShowsItsTextAndASecondOneRestartsTheThreeSeconds) {
+    Load(c_messageView);
+    auto* message = View<Varo::UI::MessageView>("message");
+    ui->OpenViewAdditive("message", std::string("No video"));
+    // The first opening sets the text although the pop-up was never created before.
+    EXPECT_EQ(message->Popup()->Content()->text(), "No video");
+    Frames(120);                               // 2 s
+    Varo::UI::MessageView::Show("Try again");  // while the first one shows
+    EXPECT_EQ(message->Popup()->Content()->text(), "Try again");
+    Frames(170);  // 2.83 s after the second opening: still shown
+    EXPECT_TRUE(message->IsOpened());
+    EXPECT_FALSE(message->IsClosing());
+    Frames(12);
+    EXPECT_TRUE(message->IsClosing());
+    Frames(20);
+    EXPECT_FALSE(message->IsOpened());
+    EXPECT_EQ(message->Popup()->GetComponent<Engine::Animator>()->CurrentStateName(),
+              "disappearPopUp");
+}
+
+const char* c_settingsView = R"(
+    {"name": "Settings", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+                                        {"type": "SettingsView", "m_viewId": "settings",
+                                         "m_fadingTime": 0.25}],
+     "children": [{"name": "Popup", "components": [{"type": "UIRect"},
+                                                   {"type": "SettingsPopUp"}],
+        "children": [
+            {"name": "CloseButton", "components": [{"type": "UIRect"}, {"type": "Button"}]},
+            {"name": "Content", "children": [
+                {"name": "SoundToggle", "children": [{"name": "Toggle", "components": [
+                    {"type": "Button"}, {"type": "ToggleButton"}]}]},
+                {"name": "HapticsToggle", "children": [{"name": "Toggle", "components": [
+                    {"type": "UIRect"}, {"type": "Button"},
+                    {"type": "ToggleButton", "m_colorEnabled": "#00FF00",
+                     "m_colorDisabled": "#808080", "m_selectedPosition": [30, 0],
+                     "m_unselectedPosition": [-30, 0]}],
+                    "children": [{"name": "Background", "components": [{"type": "UIRect"},
+                                                                        {"type": "Image"}],
+                        "children": [{"name": "Cursor", "components": [{"type": "UIRect"}]}]}]}]},
+                {"name": "SupportButton", "components": [{"type": "Button"}]},
+                {"name": "ConsentButton"}]}]}]})";
+
+TEST_F(ScreenSceneTest, SettingsPauseTheGameAndTheHapticsSwitchIsStored) {
+    Load(c_settingsView);
+    auto* save = Varo::Core::SaveManager::Instance();
+    save->SetHapticsEnabled(false);
+    ui->OpenViewAdditive("settings");
+    auto* settings = View<Varo::UI::SettingsView>("settings");
+    Varo::UI::SettingsPopUp* popup = settings->Popup();
+    Varo::UI::ToggleButton* toggle = popup->HapticsToggle();
+    ASSERT_NE(toggle, nullptr);
+    // Stored off: the switch shows off, at once; the game is paused.
+    EXPECT_FALSE(toggle->Selected());
+    auto* knob =
+        toggle->gameObject().FindChild("Background/Cursor")->GetComponent<Engine::UIRect>();
+    EXPECT_EQ(knob->anchoredPosition(), glm::vec2(-30.f, 0.f));
+    EXPECT_EQ(Engine::Time::timeScale(), 0.f);
+    // The rows: sound always hidden, support hidden without an address, consent hidden.
+    EXPECT_FALSE(popup->gameObject().FindChild("Content/SoundToggle")->activeSelf());
+    EXPECT_FALSE(popup->gameObject().FindChild("Content/SupportButton")->activeSelf());
+    EXPECT_FALSE(popup->gameObject().FindChild("Content/ConsentButton")->activeSelf());
+    EXPECT_TRUE(popup->gameObject().FindChild("Content/HapticsToggle")->activeSelf());
+
+    Frames(20);  // faded in on real time while paused
+    EXPECT_EQ(settings->Opacity(), 1.f);
+    ASSERT_TRUE(Click("settings", "Popup/Content/HapticsToggle/Toggle"));
+    EXPECT_TRUE(save->GetHapticsEnabled());
+    Frames(12);  // the knob slides on real time
+    EXPECT_EQ(knob->anchoredPosition(), glm::vec2(30.f, 0.f));
+    ASSERT_TRUE(Click("settings", "Popup/Content/HapticsToggle/Toggle"));
+    EXPECT_FALSE(save->GetHapticsEnabled());
+    ASSERT_TRUE(Click("settings", "Popup/CloseButton"));
+    EXPECT_EQ(Engine::Time::timeScale(), 1.f);
+    Frames(20);
+    EXPECT_FALSE(settings->IsOpened());
+}
+
+TEST_F(ScreenSceneTest, ATogglesListenersHearEverySetAndEveryClick) {
+    Load(c_settingsView);
+    ui->OpenViewAdditive("settings");
+    Varo::UI::ToggleButton* toggle =
+        View<Varo::UI::SettingsView>("settings")->Popup()->HapticsToggle();
+    std::vector<bool> heard;
+    toggle->OnToggleChanged.Subscribe([&](bool on) { heard.push_back(on); });
+    toggle->SetSelected(toggle->Selected());  // no change, still heard
+    toggle->Toggle();
+    toggle->Toggle();
+    toggle->SetSelected(false);
+    const bool first = heard.front();
+    EXPECT_EQ(heard, (std::vector<bool>{first, !first, first, false}));
+    auto* track = toggle->gameObject().FindChild("Background")->GetComponent<Engine::Image>();
+    EXPECT_EQ(track->color(), *Engine::Color::FromHex("#808080"));
+}
+
+TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALevel) {
+    const std::string managers = R"(,
+        {"name": "WorkerModel", "active": false, "components": [{"type": "AIWorker"}]},
+        {"name": "CustomerModel", "active": false, "components": [{"type": "AICustomer"}]},
+        {"name": "AI", "components": [{"type": "AIManager", "m_workersConfig": {"Workers": [
+            {"WorkerId": "visitor", "Worker": "/Managers/CustomerModel"},
+            {"WorkerId": "waterboy", "Resource": "water", "OneUnitPerLevel": true,
+             "Worker": "/Managers/WorkerModel"},
+            {"WorkerId": "attendant", "Resource": "towel", "Worker": "/Managers/WorkerModel"}],
+            "PriceStart": 50, "PriceRounding": 50, "PriceCurveCoef": 40}}]})";
+    Load(R"(
+        {"name": "Grange", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+            {"type": "HireView", "m_viewId": "grange", "m_cartTemplate": "/UI/Cart"}],
+         "children": [{"name": "SafeArea", "children": [
+            {"name": "Content", "components": [{"type": "UIRect"}]},
+            {"name": "CloseButton", "components": [{"type": "Button"}]}]}]},
+        {"name": "Cart", "active": false, "components": [{"type": "UIRect", "sizeDelta": [600, 150]},
+                                                         {"type": "WorkerCart"}],
+         "children": [
+            {"name": "Infos", "children": [{"name": "LabelLevel", "components": [{"type": "Label"}]}]},
+            {"name": "Button", "components": [{"type": "Button"}], "children": [
+                {"name": "LabelButton", "components": [{"type": "Label"}]}]},
+            {"name": "Ico", "children": [{"name": "Resource", "components": [{"type": "Image"}]}]}]})",
+         managers);
+    inventory->SetCurrency("coin", 130);
+    ui->OpenViewAdditive("grange");
+    auto* hire = View<Varo::UI::HireView>("grange");
+    ASSERT_EQ(hire->Carts().size(), 2u);
+    WorkerCart* water = hire->Carts()[0].Get();
+    WorkerCart* towel = hire->Carts()[1].Get();
+    EXPECT_EQ(water->Data().WorkerId, "waterboy");
+    EXPECT_EQ(water->Infos()->text(), "0 workers hired");
+    EXPECT_EQ(towel->Infos()->text(), "");
+    EXPECT_EQ(water->PriceLabel()->text(), "50<sprite=0>");
+    EXPECT_EQ(water->ResourceIcon()->sprite(), "water");
+    EXPECT_EQ(water->PriceLabel()->color(), WorkerCart::c_priceAffordable);
+    // The second cart sits below the first.
+    EXPECT_EQ(towel->GetComponent<Engine::UIRect>()->anchoredPosition().y, -166.f);
+
+    Frames(40);
+    ASSERT_TRUE(Click("grange", "SafeArea/Content/Cart(Clone)/Button"));
+    EXPECT_EQ(inventory->GetCurrency("coin"), 80);
+    EXPECT_EQ(AIManager::Instance()->GetWorkerLevel("waterboy"), 1);
+    EXPECT_EQ(water->Infos()->text(), "1 workers hired");
+    EXPECT_EQ(water->PriceLabel()->text(), "100<sprite=0>");
+    // 80 coins: the next water level (100) is too dear, the towel one (50) is not.
+    EXPECT_EQ(water->PriceLabel()->color(), WorkerCart::c_priceTooHigh);
+    EXPECT_EQ(towel->PriceLabel()->color(), WorkerCart::c_priceAffordable);
+    water->OnBuyButtonClick();  // one short: nothing happens
+    EXPECT_EQ(inventory->GetCurrency("coin"), 80);
+    EXPECT_EQ(AIManager::Instance()->GetWorkerLevel("waterboy"), 1);
+    inventory->SetCurrency("coin", 50);
+    towel->OnBuyButtonClick();  // exactly the price
+    EXPECT_EQ(inventory->GetCurrency("coin"), 0);
+    EXPECT_EQ(towel->Infos()->text(), "Level 1");
+
+    // Reopening builds the carts anew; the close button closes the view.
+    ASSERT_TRUE(Click("grange", "SafeArea/CloseButton"));
+    Frames(40);
+    EXPECT_FALSE(hire->IsOpened());
+    ui->OpenViewAdditive("grange");
+    EXPECT_EQ(hire->Carts().size(), 2u);
+    EXPECT_NE(hire->Carts()[0].Get(), water);
+}
+
+// --- Widgets --------------------------------------------------------------------------------
+
+TEST_F(ScreenSceneTest, TheGaugeFillsAtOnceOrEasesFifteenPercentAFrame) {
+    Load("");
+    Engine::SceneLoader loader(scene, resources.root());
+    loader.LoadSceneText(R"({"children": [{"name": "G", "components": [{"type": "Gauge"}],
+        "children": [{"name": "frontGauge", "components": [{"type": "Image"}]},
+                     {"name": "contentGauge", "components": [{"type": "Image"}]},
+                     {"name": "startText", "components": [{"type": "Label"}]}]}]})",
+                         "gauge.json");
+    auto* gauge = scene.FindObjectOfType<Varo::UI::Gauge>();
+    auto* fill = gauge->gameObject().FindChild("contentGauge")->GetComponent<Engine::Image>();
+    EXPECT_EQ(fill->fillAmount(), 0.f);
+    gauge->SetValue(1.7f, true);
+    EXPECT_EQ(fill->fillAmount(), 1.f);
+    gauge->Reset();
+    gauge->SetValue(0.5f, false);
+    EXPECT_EQ(fill->fillAmount(), 0.f);
+    Frame();
+    EXPECT_NEAR(fill->fillAmount(), 0.075f, 1e-6f);
+    Frame();
+    EXPECT_NEAR(fill->fillAmount(), 0.075f + 0.15f * 0.425f, 1e-6f);
+    gauge->SetLevel(9);  // no goal label: only the start one shows
+    EXPECT_EQ(gauge->gameObject().FindChild("startText")->GetComponent<Engine::Label>()->text(),
+              "09");
+}
+
+TEST_F(ScreenSceneTest, BarnLinesShowQuantityAgainstCapacity) {
+    Load("");
+    Engine::SceneLoader loader(scene, resources.root());
+    loader.LoadSceneText(R"({"children": [
+        {"name": "Picto", "components": [{"type": "CanvasGroup"},
+                                         {"type": "GrangePicto", "m_stockTemplate": "/Line"}],
+         "children": [{"name": "Background", "children": [{"name": "top"}, {"name": "old"}]}]},
+        {"name": "Line", "active": false, "components": [{"type": "StockResourceBloc"}],
+         "children": [{"name": "Gauge", "children": [
+            {"name": "Fill", "components": [{"type": "Image"}]},
+            {"name": "Label", "components": [{"type": "Label"}]}]}]}]})",
+                         "picto.json");
+    auto* picto = scene.FindObjectOfType<GrangePicto>();
+    picto->Init(40, {"water", "towel"});
+    EXPECT_FALSE(picto->Displayed());
+    EXPECT_EQ(picto->GetComponent<Engine::CanvasGroup>()->alpha(), 0.f);
+    Frame();  // the old line goes at the end of the frame; "top" stays
+    EXPECT_EQ(picto->gameObject().FindChild("Background/old"), nullptr);
+    EXPECT_NE(picto->gameObject().FindChild("Background/top"), nullptr);
+
+    struct Case {
+        int quantity, max;
+        const char* text;
+        float fill;
+    };
+    StockResourceBloc* line = picto->Line("water");
+    ASSERT_NE(line, nullptr);
+    for (const Case& c :
+         {Case{12, 40, "12/40", 0.3f}, Case{40, 40, "FULL", 1.f}, Case{0, 40, "0/40", 0.f},
+          Case{50, 40, "FULL", 1.f}, Case{3, 0, "FULL", 0.f}}) {
+        line->SetValue(c.quantity, c.max);
+        EXPECT_EQ(line->LineLabel()->text(), c.text) << c.quantity << "/" << c.max;
+        EXPECT_NEAR(line->Fill(), c.fill, 1e-6f) << c.quantity << "/" << c.max;
+    }
+    picto->Repaint({{"towel", 20}}, 40);
+    EXPECT_EQ(picto->Line("water")->LineLabel()->text(), "0/40");
+    EXPECT_EQ(picto->Line("towel")->LineLabel()->text(), "20/40");
+
+    picto->Show();
+    Frames(31);
+    EXPECT_EQ(picto->GetComponent<Engine::CanvasGroup>()->alpha(), 1.f);
+    picto->Hide(true);
+    Frames(31);
+    EXPECT_FALSE(picto->gameObject().FindChild("Background")->activeSelf());
+}
+
+}  // namespace

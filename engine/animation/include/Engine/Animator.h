@@ -45,6 +45,9 @@ public:
     // Switches to an already built controller (none: no layers).
     void UseController(std::shared_ptr<const AnimatorController> built);
     const AnimatorController* GetController() const;
+    // Every layer back in its default state and weight, every parameter at its default, as a
+    // new copy starts; the controller stays loaded.
+    void ResetState();
 
     // Layers.
     int layerCount() const;

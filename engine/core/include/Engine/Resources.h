@@ -29,6 +29,8 @@ const nlohmann::json* LoadJson(std::string_view name);
 std::optional<std::string> LoadText(std::string_view name);
 // Forgets every cached asset (tests, or after the root changes).
 void ClearCache();
+// Goes up each time the cache is cleared: what was read from the assets before may be stale.
+unsigned CacheSerial();
 
 // Reads a whole file of at most maxBytes, a regular one or not (a pipe, a device); none when it
 // cannot be read or is larger, with the reason in *why when given.

@@ -7,6 +7,8 @@
 #include "Engine/ColliderDef.h"
 #include "Engine/GameObject.h"
 
+#include <cstddef>
+
 namespace Engine {
 
 class PhysicsSystem;
@@ -46,6 +48,11 @@ private:
 
     ColliderId m_id;
     PhysicsSystem* m_system = nullptr;
+    // The body found when the collider entered the world; cleared if that Rigidbody goes.
+    Rigidbody* m_rigidbody = nullptr;
+    // Places in the system's lists, for removal in constant time.
+    std::size_t m_listIndex = 0;
+    std::size_t m_bodyIndex = 0;
     // A switched-off collider keeps its place in the world, out of every pair, so that pooled
     // objects going off and on cost no re-creation.
     bool m_switchedOff = false;
@@ -120,6 +127,8 @@ public:
     glm::vec3 angularVelocity() const;
     void SetAngularVelocity(const glm::vec3& v);
     bool IsSleeping() const;
+
+    void OnDestroy() override;
 
     template <class V>
     void Visit(V& v) {

@@ -38,15 +38,19 @@ public:
 
 private:
     friend class Collider;
+    friend class Rigidbody;
     void Add(Collider& c);
     void Remove(Collider& c);
     void SwitchOff(Collider& c);
     void SwitchOn(Collider& c);
     void Sync(Collider& c);
+    void ForgetBody(Collider& c);
     void Dispatch();
 
     PhysicsWorld m_world;
     std::vector<Collider*> m_colliders;
+    // Colliders with a Rigidbody: the ones physics may move, copied back after each step.
+    std::vector<Collider*> m_bodies;
 };
 
 // Registers "BoxCollider", "SphereCollider", "CapsuleCollider" and "Rigidbody".

@@ -130,6 +130,7 @@ private:
     std::map<std::string, PrefValue, std::less<>> m_values;
     // Keys changed since the last save; a key missing from m_values is a deletion.
     std::set<std::string, std::less<>> m_dirty;
+    void MarkDirty(std::string_view key);
     bool m_clearedAll = false;  // DeleteAll() since the last save
     std::string m_problem;
     bool m_saveFailureLogged = false;

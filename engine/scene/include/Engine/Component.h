@@ -26,6 +26,9 @@ public:
     Transform& transform() const;
     Scene& scene() const;
     const ComponentType& type() const { return *m_type; }
+    // The type lookups ask (ComponentCast): its type once attached, when that is the class it
+    // was made as; none before, or when it was attached under another class's type.
+    const ComponentType* lookupType() const { return m_lookupType; }
 
     bool enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
@@ -66,15 +69,18 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class SequenceScheduler;
+    void BindType(const ComponentType& type);
     template <class T>
     friend const ComponentType& ComponentTypeOf();
 
     GameObject* m_gameObject = nullptr;
     const ComponentType* m_type = nullptr;
+    const ComponentType* m_lookupType = nullptr;
     bool m_enabled = true;
     bool m_awakened = false;
     bool m_started = false;
-    bool m_live = false;  // OnEnable ran and OnDisable has not
+    bool m_startQueued = false;  // in the scene's pending-start list (once, however often enabled)
+    bool m_live = false;         // OnEnable ran and OnDisable has not
     bool m_destroyPending = false;
     int m_updateSlot = -1;
     int m_lateUpdateSlot = -1;

@@ -1,16 +1,20 @@
 #pragma once
-// What the engine knows of a component type: how to create, copy and read it, and which
-// per-frame hooks it overrides (so only components with an Update sit in the update list).
+// What the engine knows of a component type: how to create, copy and read it, which
+// per-frame hooks it overrides (so only components with an Update sit in the update list), and
+// which other types it is (so GetComponent<Base> finds a Derived without dynamic_cast).
 
+#include "Engine/Component.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace Engine {
 
-class Component;
 class JsonReader;
 class HandleRemapper;
 
@@ -22,7 +26,60 @@ struct ComponentType {
     void (*remap)(Component&, HandleRemapper&) = nullptr;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
+    const std::type_info* exactType = nullptr;  // the class this describes
+
+    // Whether a component of this type (its exact type: every attached component's type is
+    // the one it was made as) is also a Q, by Q's lookup id. The first question per Q asks the
+    // language through test (a dynamic_cast of component); the answer is kept here, so every
+    // later lookup compares one byte.
+    bool IsA(int query, const Component& component, bool (*test)(const Component&)) const {
+        if (static_cast<std::size_t>(query) < m_isA.size() && m_isA[query] != kUnknown)
+            return m_isA[query] == kYes;
+        return LearnIsA(query, component, test);
+    }
+
+private:
+    static constexpr std::uint8_t kUnknown = 0, kYes = 1, kNo = 2;
+    bool LearnIsA(int query, const Component& component, bool (*test)(const Component&)) const;
+    mutable std::vector<std::uint8_t> m_isA;  // by lookup id
 };
+
+namespace detail {
+int NextComponentLookupId();
+
+// A dense id per type that components are looked up by, handed out on first use.
+template <class Q>
+int ComponentLookupId() {
+    static const int id = NextComponentLookupId();
+    return id;
+}
+
+template <class Q>
+bool IsInstanceOf(const Component& c) {
+    if constexpr (std::is_base_of_v<Q, Component>)
+        return true;  // Component itself, or one of its bases
+    else
+        return dynamic_cast<const Q*>(&c) != nullptr;
+}
+}  // namespace detail
+
+// The component as a T (an object of T or of a type derived from T), else none.
+template <class T>
+T* ComponentCast(Component* c) {
+    using Q = std::remove_cv_t<T>;
+    if (!c) return nullptr;
+    const ComponentType* type = c->lookupType();
+    if (!type) return dynamic_cast<T*>(c);  // not attached, or under another class's type
+    if (!type->IsA(detail::ComponentLookupId<Q>(), *c, &detail::IsInstanceOf<Q>)) return nullptr;
+    if constexpr (std::is_base_of_v<Component, Q>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);  // an interface beside Component: the pointer moves
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<const T>(const_cast<Component*>(c));
+}
 
 // A component type lists its stored fields with a member template:
 //   template <class V> void Visit(V& v) { Base::Visit(v); v("m_amount", m_amount); }
@@ -84,6 +141,7 @@ ComponentType& MutableTypeOf() {
                 return copy;
             };
         // A type overrides a hook when naming it through T does not give the base's member.
+        t.exactType = &typeid(T);
         t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         return t;

@@ -22,6 +22,9 @@ public:
     Object& operator=(const Object&) = delete;
 
     ObjectId Id() const { return m_id; }
+    // Gives the object a fresh id: every handle to the old one reads as none from now on, as
+    // if the object had been destroyed. Pools use it to hand an object out again as a new one.
+    void ReissueId();
 
     // Returns the live object with that id, or none.
     static Object* Find(ObjectId id);

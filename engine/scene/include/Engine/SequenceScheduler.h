@@ -1,10 +1,12 @@
 #pragma once
-// Runs the sequences of one scene. Each started sequence has a record: hot state (generation,
-// flags) in one compact array that every resume touches, cold state (owner, name, root frame)
-// in another. A waiting sequence sits in a wait list by record index and generation, so
-// stopping it only destroys its frame: stale entries are skipped when their turn comes.
+// Runs the sequences of one scene. Each started sequence has a record: hot state (flags, with
+// the record's generation in the slot table) in one compact table that every resume touches,
+// cold state (owner, name, root frame) in an array beside it. A waiting sequence sits in a wait
+// list by record id, so stopping it only destroys its frame: stale entries are skipped when
+// their turn comes.
 
 #include "Engine/Sequence.h"
+#include "Engine/SlotTable.h"
 #include "Engine/Time.h"
 
 #include <cstdint>
@@ -62,12 +64,10 @@ public:
         m_realTime.push_back({w, clock.frameCount, clock.realTime + seconds});
     }
     // A root sequence ran to its end.
-    void MarkDone(int record) { m_hot[record].done = true; }
+    void MarkDone(int record) { m_records.At(static_cast<std::uint32_t>(record)).done = true; }
 
 private:
     struct Hot {
-        std::uint32_t liveGeneration = 0;  // the record's generation while live, else 0
-        std::uint32_t generation = 1;
         bool running = false;
         bool stopRequested = false;
         bool done = false;
@@ -79,15 +79,19 @@ private:
         int nextInOwner = -1;
     };
 
-    bool IsLive(const Wait& w) const { return m_hot[w.record].liveGeneration == w.generation; }
+    // A wait is live while its record is and no stop was asked for.
+    bool IsLive(const Wait& w) const {
+        const Hot* hot = m_records.Find(SlotId{static_cast<std::uint32_t>(w.record), w.generation});
+        return hot && !hot->stopRequested;
+    }
+    Hot& HotAt(int record) { return m_records.At(static_cast<std::uint32_t>(record)); }
     void Run(int record, std::coroutine_handle<> handle);
     void RequestStop(int record);
     void Finish(int record);
     void Unlink(int record);
 
-    std::vector<Hot> m_hot;
-    std::vector<Cold> m_cold;
-    std::vector<int> m_freeRecords;
+    SlotTable<Hot> m_records;
+    std::vector<Cold> m_cold;  // by record index
     std::vector<Wait> m_nextFrame, m_ready, m_endOfFrame, m_scratch;
     std::vector<TimedWait> m_gameTime, m_realTime, m_timedScratch;
     std::size_t m_running = 0;

@@ -12,6 +12,7 @@
 #include "Engine/Ease.h"
 #include "Engine/Object.h"
 #include "Engine/SceneSystem.h"
+#include "Engine/SlotTable.h"
 #include "Engine/Tween.h"
 
 #include <glm/glm.hpp>
@@ -78,9 +79,10 @@ public:
 private:
     friend class Tween;
 
+    // Dead: killed, its handles stale, its index still in the active list until the next step
+    // releases it (only then may the index be handed out again).
     enum class SlotState : std::uint8_t { Free, Live, Dead };
     struct Slot {
-        std::uint32_t generation = 1;
         SlotState state = SlotState::Free;
         TweenProperty property = TweenProperty::Custom;
         TweenValueKind kind = TweenValueKind::Float;
@@ -121,9 +123,9 @@ private:
     glm::vec4 Read(Slot& slot, Object& target);
 
     std::uint32_t m_serial;
+    SlotTable<> m_ids;  // the handles; the slots themselves live in the chunks, by index
     std::vector<std::unique_ptr<Slot[]>> m_chunks;
-    std::uint32_t m_slotCount = 0;
-    std::vector<std::uint32_t> m_free;
+    std::uint32_t m_slotCount = 0;        // slots the chunks hold
     std::vector<std::uint32_t> m_active;  // in creation order
     int m_liveCount = 0;
 };

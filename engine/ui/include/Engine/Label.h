@@ -34,9 +34,24 @@ struct EnumNames<TextAlignment> {
 class Label : public Component {
 public:
     const std::string& text() const { return m_text; }
-    void SetText(std::string text) { m_text = std::move(text); }
+    // The same text again keeps the parsed runs (widgets that repaint each frame cost nothing).
+    void SetText(std::string text) {
+        if (text == m_text) return;
+        m_text = std::move(text);
+        m_runsValid = false;
+    }
     const Color& color() const { return m_color; }
-    void SetColor(const Color& color) { m_color = color; }
+    void SetColor(const Color& color) {
+        if (color == m_color) return;
+        m_color = color;
+        m_runsValid = false;
+    }
+    // The whole text in the bold face (a localized text replaces the markup, not the face).
+    bool bold() const { return m_bold; }
+    void SetBold(bool bold) {
+        m_bold = bold;
+        m_runsValid = false;
+    }
     // Canvas units.
     float fontSize() const { return m_fontSize; }
     void SetFontSize(float size) { m_fontSize = size; }
@@ -44,15 +59,19 @@ public:
     void SetAlignment(TextAlignment alignment) { m_alignment = alignment; }
     // When false, tags are shown as written.
     bool richText() const { return m_richText; }
-    void SetRichText(bool rich) { m_richText = rich; }
+    void SetRichText(bool rich) {
+        m_richText = rich;
+        m_runsValid = false;
+    }
     const std::string& spriteAsset() const { return m_spriteAsset; }
     void SetSpriteAsset(std::string name) { m_spriteAsset = std::move(name); }
     // Pointers hit this label.
     bool raycastTarget() const { return m_raycastTarget; }
     void SetRaycastTarget(bool target) { m_raycastTarget = target; }
 
-    // The text cut into styled runs and inline sprites, in the label's colour.
-    std::vector<TextRun> Runs() const;
+    // The text cut into styled runs and inline sprites, in the label's colour. Kept until the
+    // text, colour or style changes, so that drawing an unchanged label allocates nothing.
+    const std::vector<TextRun>& Runs() const;
     // The text the reader sees, without tags and sprites.
     std::string GetParsedText() const;
 
@@ -60,6 +79,7 @@ public:
     void Visit(V& v) {
         v("text", m_text);
         v("color", m_color);
+        v("bold", m_bold);
         v("fontSize", m_fontSize);
         v("alignment", m_alignment);
         v("richText", m_richText);
@@ -75,6 +95,9 @@ private:
     bool m_richText = true;
     std::string m_spriteAsset;
     bool m_raycastTarget = true;
+    bool m_bold = false;
+    mutable std::vector<TextRun> m_runs;
+    mutable bool m_runsValid = false;
 };
 
 }  // namespace Engine

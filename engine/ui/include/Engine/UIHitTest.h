@@ -35,7 +35,7 @@ template <class H>
 GameObject* FindHandlerObject(GameObject* hit) {
     return FindHandlerObject(hit, [](const GameObject& go) {
         for (const auto& c : go.components())
-            if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
+            if (c->isActiveAndEnabled() && ComponentCast<H>(c.get())) return true;
         return false;
     });
 }
@@ -44,7 +44,7 @@ template <class H>
 void HandlersOn(const GameObject& go, std::vector<H*>& out) {
     for (const auto& c : go.components())
         if (c->isActiveAndEnabled())
-            if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
+            if (auto* h = ComponentCast<H>(c.get())) out.push_back(h);
 }
 
 // Returns the button a press at that point would click: the nearest button above the

@@ -1,0 +1,223 @@
+// The game's first minutes in a real window (under xvfb-run), driven by window-system events
+// (xdotool's X test events), not by the script systems: the black veil, the loading view with
+// its cycling dots, the menu with its sign; a click on tap-to-start enters "game" and the menu
+// fades out; then the keyboard and a mouse drag move the player. The game writes its state
+// dump to a file every tenth of a second, which the test reads as it goes.
+
+#include "GameProcess.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The game in the background: started by the constructor, killed by the destructor if it is
+// still running.
+class BackgroundGame {
+public:
+    explicit BackgroundGame(const std::vector<std::string>& args) {
+        m_pid = fork();
+        if (m_pid == 0) {
+            std::vector<std::string> copy{IDLE_GAME_BINARY};
+            copy.insert(copy.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : copy)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~BackgroundGame() {
+        if (m_pid > 0 && !m_done) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    // Waits for the end; the exit status, or -1.
+    int Wait() {
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_done = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool Running() {
+        if (m_done) return false;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) m_done = true;
+        return !m_done;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_done = false;
+};
+
+// The latest state dump in the file; null while it is missing or half written.
+nlohmann::json ReadDump(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false, true);
+}
+
+// Polls the dump until `done` holds for it (each new dump goes to `seen` first); false after
+// `timeout` of wall time or when the game has ended.
+bool WaitFor(const std::string& path, BackgroundGame& game,
+             const std::function<bool(const nlohmann::json&)>& done, std::chrono::seconds timeout,
+             std::vector<nlohmann::json>* seen = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    double lastTime = -1.0;
+    while (std::chrono::steady_clock::now() < end && game.Running()) {
+        const nlohmann::json dump = ReadDump(path);
+        if (dump.is_object() && dump.contains("time") && dump["time"].get<double>() != lastTime) {
+            lastTime = dump["time"].get<double>();
+            if (seen) seen->push_back(dump);
+            if (done(dump)) return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+bool Xdo(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return E2E::RunCommand(argv).status == 0;
+}
+
+std::string FindWindow() {
+    const auto r = E2E::RunCommand({"xdotool", "search", "--sync", "--name", "Idle Arcade"});
+    std::string id = r.out.substr(0, r.out.find('\n'));
+    return id;
+}
+
+double PlayerX(const nlohmann::json& d) {
+    return d.at("player").at("position")[0].get<double>();
+}
+double PlayerZ(const nlohmann::json& d) {
+    return d.at("player").at("position")[2].get<double>();
+}
+
+std::string CurrentView(const nlohmann::json& d) {
+    const auto& v = d.at("view").at("current");
+    return v.is_string() ? v.get<std::string>() : "";
+}
+
+TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (E2E::RunCommand({"xdotool", "version"}).status != 0) GTEST_SKIP() << "no xdotool";
+    E2E::TempDir dir;
+    const std::string dumpFile = (dir.path() / "state.json").string();
+    std::ostringstream script;
+    for (int k = 1; k <= 900; ++k)
+        script << R"({"t": )" << k * 0.1 << R"(, "dump": ")" << dumpFile << "\"}\n";
+    script << R"({"t": 90.5, "quit": true})"
+           << "\n";
+    const std::string scriptFile = dir.Write("watch.jsonl", script.str());
+    BackgroundGame game({"--data-dir", dir.str(), "--script", scriptFile});
+
+    // Start-up: the veil, then the loading view with its dots, then the menu fully shown.
+    std::vector<nlohmann::json> startup;
+    ASSERT_TRUE(WaitFor(
+        dumpFile, game,
+        [](const nlohmann::json& d) {
+            return CurrentView(d) == "menu" && d["view"]["opacity"].get<double>() >= 1.0;
+        },
+        60s, &startup));
+    ASSERT_FALSE(startup.empty());
+    EXPECT_TRUE(startup.front()["view"]["veil"].get<bool>()) << startup.front()["view"].dump();
+    std::set<std::string> dots;
+    bool loadingWithoutVeil = false;
+    for (const auto& d : startup)
+        if (CurrentView(d) == "loading" && d["view"]["loading_text"].is_string()) {
+            dots.insert(d["view"]["loading_text"].get<std::string>());
+            loadingWithoutVeil |= !d["view"]["veil"].get<bool>();
+        }
+    EXPECT_TRUE(loadingWithoutVeil);
+    EXPECT_GE(dots.size(), 3u) << "the dots did not cycle";
+    EXPECT_EQ(startup.back()["state"], "menu");
+
+    // A click on tap-to-start (the sign at the bottom of the screen).
+    const std::string window = FindWindow();
+    ASSERT_FALSE(window.empty());
+    Xdo({"windowfocus", "--sync", window});
+    ASSERT_TRUE(Xdo({"mousemove", "--window", window, "640", "600", "click", "1"}));
+    std::vector<nlohmann::json> leaving;
+    ASSERT_TRUE(WaitFor(
+        dumpFile, game, [](const nlohmann::json& d) { return CurrentView(d) == "game"; }, 30s,
+        &leaving));
+    bool menuFading = false;
+    for (const auto& d : leaving)
+        if (d["state"] == "game" && CurrentView(d) == "menu") {
+            const double o = d["view"]["opacity"].get<double>();
+            menuFading |= o > 0.0 && o < 1.0;
+        }
+    EXPECT_TRUE(menuFading) << "the menu did not fade out";
+
+    // The keyboard: W held walks the player forward. Input is held until the dump shows the
+    // player moved (at most 20 s), so that a slow machine only makes the test longer.
+    nlohmann::json before;
+    ASSERT_TRUE(WaitFor(
+        dumpFile, game,
+        [&](const nlohmann::json& d) {
+            before = d;
+            return d["view"]["opacity"].get<double>() >= 1.0;
+        },
+        30s));
+    const auto movedFrom = [](const nlohmann::json& from) {
+        return [&from](const nlohmann::json& d) {
+            return std::abs(PlayerX(d) - PlayerX(from)) + std::abs(PlayerZ(d) - PlayerZ(from)) >
+                   0.5;
+        };
+    };
+    Xdo({"keydown", "--window", window, "w"});
+    nlohmann::json afterKeys;
+    const bool keysMoved = WaitFor(
+        dumpFile, game,
+        [&](const nlohmann::json& d) {
+            afterKeys = d;
+            return movedFrom(before)(d);
+        },
+        20s);
+    Xdo({"keyup", "--window", window, "w"});
+    EXPECT_TRUE(keysMoved) << "the keys did not move the player";
+    std::this_thread::sleep_for(500ms);
+
+    // A mouse drag to the right: the virtual stick.
+    ASSERT_TRUE(WaitFor(
+        dumpFile, game,
+        [&](const nlohmann::json& d) {
+            afterKeys = d;
+            return true;
+        },
+        10s));
+    Xdo({"mousemove", "--window", window, "640", "400"});
+    Xdo({"mousedown", "1"});
+    for (int x = 660; x <= 780; x += 20) {
+        Xdo({"mousemove", "--window", window, std::to_string(x), "400"});
+        std::this_thread::sleep_for(50ms);
+    }
+    const bool dragMoved = WaitFor(dumpFile, game, movedFrom(afterKeys), 20s);
+    Xdo({"mouseup", "1"});
+    EXPECT_TRUE(dragMoved) << "the drag did not move the player";
+
+    Xdo({"key", "--window", window, "Escape"});
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Screenshots of every screen, in the desktop (1280x720) and phone (720x1280) window shapes,
+# into docs/screens/ (under xvfb-run where there is no display).
+#   tools/screenshots.sh [build/release/bin/game]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+game=${1:-$root/build/release/bin/game}
+out=$root/docs/screens
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+# name, then the script lines after the boot (the menu shows from about 2.3 s).
+shot() {
+    name=$1
+    shift
+    for shape in 1280x720 720x1280; do
+        data="$work/$name-$shape"
+        mkdir -p "$data"
+        printf '%s\n' "$@" > "$data/script.jsonl"
+        xvfb-run -a -s "-screen 0 1280x1280x24" "$game" --window "$shape" --data-dir "$data" \
+            --script "$data/script.jsonl" --screenshot "$out/$name-$shape.png" 2>/dev/null
+    done
+}
+
+into_game='{"t": 3.0, "click": "menu/TapToStart"}'
+coins='{"t": 3.1, "give": {"coin": 1250}}'
+end='{"t": 5.5, "dump": "/dev/null"}'
+shot loading '{"t": 0.9, "dump": "/dev/null"}'
+shot menu '{"t": 3.2, "dump": "/dev/null"}'
+shot game "$into_game" "$coins" "$end"
+shot hire "$into_game" "$coins" '{"t": 4.2, "click": "game/SafeArea/HireButton"}' "$end"
+shot settings "$into_game" '{"t": 4.2, "click": "game/SafeArea/SettingsButton"}' "$end"
+shot message "$into_game" '{"t": 4.2, "open_view": "message", "text": "No video available right now"}' \
+    '{"t": 4.8, "dump": "/dev/null"}'
+shot rating "$into_game" '{"t": 4.2, "open_view": "rating"}' "$end"
+shot success "$into_game" '{"t": 3.2, "state": "success"}' '{"t": 6.5, "dump": "/dev/null"}'
+shot failed "$into_game" '{"t": 3.2, "state": "failed"}' '{"t": 6.5, "dump": "/dev/null"}'
+ls "$out"
