@@ -11,10 +11,14 @@
 #include "Engine/Screen.h"
 #include "Engine/ScriptRunner.h"
 #include "Engine/Time.h"
+#include "app/Autoplay.h"
+#include "app/AutoplayReport.h"
 #include "app/BenchCrowd.h"
 #include "app/ComponentRegistration.h"
 #include "app/DataAssets.h"
 #include "app/DesktopFrontend.h"
+#include "app/ScriptedStick.h"
+#include "app/ScriptedWalk.h"
 #include "app/StateDump.h"
 
 #include "Varo/Core/StateManager.h"
@@ -80,6 +84,15 @@ int GameApp::Run(int argc, char** argv) {
         if (!Shutdown() && status == 0) status = 1;
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
             status = 1;
+        if (status == 0 && m_autoplay && !m_options.report.empty()) {
+            AutoplayRecord record = m_autoplay->Record();
+            record.seed = m_options.seed.value_or(0);
+            std::string error;
+            if (!WriteAutoplayReport(record, m_options.report, error)) {
+                std::cerr << program << ": " << error << "\n";
+                status = 1;
+            }
+        }
         // After the dump, which reads the services' state.
         m_services.Stop();
         return status;
@@ -204,6 +217,22 @@ int GameApp::Setup() {
         m_hasScript = true;
     } else if (m_options.script == "-") {
         InstallScriptCommands();
+    }
+
+    if (m_options.autoplay) {
+        // The report folder is checked before the run, so that a long run cannot end unsaved.
+        if (!m_options.report.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(m_options.report, ec);
+            if (ec || !std::filesystem::is_directory(m_options.report)) {
+                std::cerr << "--report: cannot create the folder " << m_options.report << "\n";
+                return 2;
+            }
+        }
+        // The bot plays with the script's own stick and walk: the player's input.
+        ScriptedStick& stick = m_scene->AddSystem<ScriptedStick>();
+        ScriptedWalk& walk = m_scene->AddSystem<ScriptedWalk>(*m_scene, stick);
+        m_autoplay = &m_scene->AddSystem<Autoplay>(*m_scene, walk, stick);
     }
 
     const std::filesystem::path sceneFile = m_options.scene.empty()

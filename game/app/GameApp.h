@@ -19,6 +19,8 @@ namespace Engine {
 class ScriptRunner;
 }
 
+class Autoplay;
+
 class GameApp {
 public:
     GameApp();
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<Engine::Scene> m_scene;
     std::unique_ptr<Engine::ScriptRunner> m_script;
     bool m_hasScript = false;
+    Autoplay* m_autoplay = nullptr;  // a system of the scene, with --autoplay
     bool m_quit = false;
     bool m_shutDown = false;
     std::string m_storeProblem;  // why the store cannot save; empty when it can

@@ -139,6 +139,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.script)) return r;
         } else if (arg == "--dump-state") {
             if (!value(o.dumpState)) return r;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--report") {
+            if (!value(o.report)) return r;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return r;
         } else if (arg == "--bench-plain") {
@@ -202,6 +206,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.autoplay && !o.script.empty()) {
+        r.error = "--autoplay plays by itself: it takes no --script";
+        return r;
+    }
+    if (!o.report.empty() && !o.autoplay) {
+        r.error = "--report is the autoplay run's report: it needs --autoplay";
+        return r;
+    }
     return r;
 }
 
@@ -220,6 +232,8 @@ std::string Usage(std::string_view program) {
       << "  --log FILE          write every log line, LEVEL message, to FILE\n"
       << "  --script FILE       play an input script (JSON Lines; - for standard input)\n"
       << "  --dump-state FILE   write the state dump at the end, - for standard output\n"
+      << "  --autoplay          a bot plays the level through the player's input\n"
+      << "  --report DIR        with --autoplay: write report.json and report.png into DIR\n"
       << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
       << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
       << "  --bench-plain       with --bench-frames: the level alone, no extra walkers or coins\n"

@@ -24,6 +24,8 @@ struct AppOptions {
     std::string logFile;
     std::string script;                    // input script file, "-" for standard input
     std::string dumpState;                 // state dump file at the end, "-" for standard output
+    bool autoplay = false;                 // the bot plays the level
+    std::string report;                    // autoplay report folder; empty for none
     std::string screenshot;                // PNG written at the end (window only)
     std::optional<long long> benchFrames;  // window benchmark: play this many frames
     bool benchPlain = false;               // the benchmark without its extra walkers and coins

@@ -1,0 +1,292 @@
+#include "app/Autoplay.h"
+
+#include "Engine/Button.h"
+#include "Engine/Log.h"
+#include "Engine/NavMeshAgent.h"
+#include "Engine/Scene.h"
+#include "Engine/Time.h"
+#include "Varo/Core/StateManager.h"
+#include "Varo/Inventory/InventoryManager.h"
+#include "Varo/UI/UIManager.h"
+#include "app/ScriptedStick.h"
+#include "app/ScriptedWalk.h"
+#include "characters/CharacterStack.h"
+#include "characters/Collectible.h"
+#include "characters/Player.h"
+#include "demand/AICustomer.h"
+#include "demand/AIManager.h"
+#include "screens/HireView.h"
+#include "world/World.h"
+#include "world/elements/StackItemElement.h"
+#include "world/ground/GroundTile.h"
+#include "world/machines/MachineElement.h"
+
+#include <glm/geometric.hpp>
+
+namespace {
+
+using Kind = AutoplayDecision::Kind;
+
+constexpr const char* kCoin = "coin";
+// A buyable tile counts as reachable when the way over the mesh ends this close to its centre
+// (the locked tile itself may lie off the mesh; its buy zone starts at its edge).
+constexpr float kTileReach = 4.f;
+// A walk target that moves less than this keeps the walk under way.
+constexpr float kRetargetDistance = 0.3f;
+
+glm::vec2 Ground(const glm::vec3& p) {
+    return {p.x, p.z};
+}
+
+Varo::UI::UIView* OpenView(const char* id) {
+    auto* ui = Varo::UI::UIManager::Instance();
+    Varo::UI::UIView* view = ui ? ui->GetView(id) : nullptr;
+    return view && view->IsOpened() ? view : nullptr;
+}
+
+// Presses the button at path under an open view, as a finger would: only when it can be
+// pressed now (its view not fading, no group forbidding it).
+bool PressIn(const char* viewId, const char* path) {
+    Varo::UI::UIView* view = OpenView(viewId);
+    Engine::GameObject* target = view ? view->gameObject().FindChild(path) : nullptr;
+    auto* button = target ? target->GetComponent<Engine::Button>() : nullptr;
+    return button && button->IsInteractable() && button->Press();
+}
+
+std::string CustomerKey(const AICustomer& customer) {
+    const auto id = customer.gameObject().Id();
+    return std::to_string(id.index) + ":" + std::to_string(id.generation);
+}
+
+}  // namespace
+
+Autoplay::Autoplay(Engine::Scene& scene, ScriptedWalk& walk, ScriptedStick& stick)
+    : m_scene(scene), m_walk(walk), m_stick(stick) {}
+
+bool Autoplay::Reachable(const glm::vec2& from, const glm::vec2& to) const {
+    const auto* navigation = m_scene.GetSystem<Engine::NavigationSystem>();
+    if (!navigation || !navigation->IsBuilt()) return true;  // nothing to ask: try the walk
+    const auto way = navigation->mesh().FindPath({from.x, 0.f, from.y}, {to.x, 0.f, to.y});
+    return !way.empty() && glm::length(Ground(way.back()) - to) <= kTileReach;
+}
+
+AutoplaySnapshot Autoplay::ReadSnapshot() const {
+    AutoplaySnapshot view;
+    const Player* player = m_scene.FindObjectOfType<Player>();
+    if (player) {
+        view.player = Ground(player->transform().position());
+        if (const CharacterStack* stack = player->Stack()) {
+            view.carried = stack->ItemIds();
+            view.capacity = stack->MaxStackSize();
+        }
+    }
+    if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
+        view.coins = inventory->GetCurrency(kCoin);
+
+    // The customers whose request bubble shows.
+    if (const AIManager* ai = AIManager::Instance())
+        for (const AICustomer* customer : ai->gameObject().GetComponentsInChildren<AICustomer>()) {
+            const MachineElement* machine = customer->Machine();
+            const StackItemElement* request = customer->RequestedResource();
+            const Engine::GameObject* bubble = customer->RequestPicto();
+            if (!machine || !request || customer->ResourceFilled() || !bubble ||
+                !bubble->activeSelf())
+                continue;
+            view.requests.push_back({Ground(machine->transform().position()), request->Content()});
+        }
+
+    if (const World* world = World::Instance()) {
+        for (const auto& handle : world->Elements()) {
+            const auto* stack = dynamic_cast<const StackItemElement*>(handle.Get());
+            if (stack && stack->Active())
+                view.stacks.push_back({Ground(stack->transform().position()), stack->Content()});
+        }
+        for (const auto& handle : world->Tiles()) {
+            const GroundTile* tile = handle.Get();
+            if (!tile || tile->Unlocked() || !tile->IsBuyable() || tile->UnlockCurrency() != kCoin)
+                continue;
+            int reveals = 0;
+            for (const auto& element : tile->Elements())
+                if (dynamic_cast<const MachineElement*>(element.Get()) ||
+                    dynamic_cast<const StackItemElement*>(element.Get()))
+                    ++reveals;
+            const glm::vec2 at = Ground(tile->transform().position());
+            view.tiles.push_back({tile->gameObject().name(), at, tile->CurrencyAmountLeft(),
+                                  reveals, !player || Reachable(view.player, at)});
+        }
+    }
+
+    for (const Collectible* coin : m_scene.FindObjectsOfType<Collectible>()) {
+        if (coin->Taken() || coin->Resource() != kCoin) continue;
+        const glm::vec2 at = Ground(coin->transform().position());
+        if (!player || Reachable(view.player, at)) view.coinsOnGround.push_back(at);
+    }
+
+    view.hires = m_hires;
+    view.hireViewOpen = OpenView("grange") != nullptr;
+    return view;
+}
+
+void Autoplay::OnEndOfFrame() {
+    const auto* states = Varo::Core::StateManager::Instance();
+    const std::string state = states ? states->CurrentState() : std::string();
+    Observe(state == "game");
+    if (state == "menu") {
+        LeaveMenu();
+        return;
+    }
+    if (state != "game") return;
+    Play();
+}
+
+void Autoplay::LeaveMenu() {
+    // The whole menu screen is the tap-to-start control.
+    if (PressIn("menu", "TapToStart")) Engine::Log::Info("Autoplay: tap to start");
+}
+
+void Autoplay::ReadHireView() {
+    const auto* hire = dynamic_cast<const Varo::UI::HireView*>(OpenView("grange"));
+    if (!hire) return;
+    std::vector<AutoplaySnapshot::Hire> offers;
+    const AIManager* ai = AIManager::Instance();
+    for (const auto& handle : hire->Carts())
+        if (const WorkerCart* cart = handle.Get()) {
+            const std::string& id = cart->Data().WorkerId;
+            // A kind at its highest level is no offer, though its cart still shows a price
+            // (and would take the coins for a level that is refused).
+            const bool more = ai && ai->CanUpgradeWorker(id);
+            offers.push_back({id, more ? cart->Price() : 0, cart->CurrentLevel()});
+        }
+    m_hires = std::move(offers);
+}
+
+void Autoplay::Play() {
+    ReadHireView();
+    const AutoplaySnapshot view = ReadSnapshot();
+    const AutoplayDecision decision = m_brain.Decide(view, Engine::Time::time());
+    if (decision.kind != m_lastKind)
+        Engine::Log::Info(std::string("Autoplay: ") + DecisionName(decision.kind) +
+                          (decision.target.empty() ? "" : " " + decision.target));
+    m_lastKind = decision.kind;
+    Carry(decision);
+}
+
+void Autoplay::WalkTowards(const glm::vec2& point) {
+    const Player* player = m_scene.FindObjectOfType<Player>();
+    if (!player) return;
+    const float away = glm::length(point - Ground(player->transform().position()));
+    const bool moved = !m_hasWalkTarget || glm::length(point - m_walkTarget) > kRetargetDistance;
+    // There (the walk ended within its arrival distance): stand.
+    if (!moved && !m_walk.IsWalking() && away <= ScriptedWalk::c_arrivalDistance * 2.f) return;
+    if (!moved && m_walk.IsWalking()) return;
+    // A finger lifted in this frame (a walk that just ended) is pressed again in the next
+    // one: a press fed in the frame of the lift would be lost with it.
+    if (m_liftedFrame == Engine::Time::frameCount()) return;
+    m_walkTarget = point;
+    m_hasWalkTarget = true;
+    m_walk.WalkTo(point, c_walkTimeout);
+}
+
+void Autoplay::Carry(const AutoplayDecision& decision) {
+    if (m_wasWalking && !m_walk.IsWalking()) m_liftedFrame = Engine::Time::frameCount();
+    CarryOut(decision);
+    m_wasWalking = m_walk.IsWalking();
+}
+
+void Autoplay::CarryOut(const AutoplayDecision& decision) {
+    switch (decision.kind) {
+        case Kind::Fetch:
+        case Kind::Serve:
+        case Kind::Collect:
+        case Kind::Pay:
+            WalkTowards(decision.point);
+            return;
+        default:
+            break;
+    }
+    // Buttons are pressed standing still.
+    if (m_walk.IsWalking() || m_stick.IsHolding()) m_liftedFrame = Engine::Time::frameCount();
+    m_walk.Cancel();
+    m_stick.Release();
+    m_hasWalkTarget = false;
+    switch (decision.kind) {
+        case Kind::OpenHire:
+            PressIn("game", "SafeArea/HireButton");
+            break;
+        case Kind::BuyHire:
+            if (const auto* hire = dynamic_cast<const Varo::UI::HireView*>(OpenView("grange")))
+                for (const auto& handle : hire->Carts()) {
+                    const WorkerCart* cart = handle.Get();
+                    Engine::Button* button = cart ? cart->PriceButton() : nullptr;
+                    if (cart && cart->Data().WorkerId == decision.target && button &&
+                        button->IsInteractable())
+                        button->Press();
+                }
+            break;
+        case Kind::CloseHire:
+            PressIn("grange", "SafeArea/CloseButton");
+            break;
+        default:
+            break;
+    }
+}
+
+void Autoplay::Observe(bool playing) {
+    const double now = Engine::Time::time();
+    const World* world = World::Instance();
+    if (world) {
+        int forSale = 0, forSaleOpen = 0;
+        for (const auto& handle : world->Tiles()) {
+            const GroundTile* tile = handle.Get();
+            if (!tile) continue;
+            // A gatekeeper is never for sale: nothing opens behind it.
+            if (tile->UnlockMode() != GroundUnlockMode::GateKeeper) {
+                ++forSale;
+                forSaleOpen += tile->Unlocked() ? 1 : 0;
+            }
+            if (!tile->Unlocked()) continue;
+            if (!m_unlocked.insert(tile->gameObject().name()).second) continue;
+            m_record.unlocks.push_back(
+                {tile->gameObject().name(), m_started ? now : 0.0, tile->CurrencyAmountTotal()});
+            if (!m_started) ++m_record.tilesAtStart;
+        }
+        m_record.tilesTotal = static_cast<int>(world->Tiles().size());
+        m_record.tilesForSale = forSale;
+        if (m_record.allOpenAt < 0.0 && forSale > 0 && forSaleOpen == forSale)
+            m_record.allOpenAt = m_started ? now : 0.0;
+    }
+    // What opened before the game began (the free start tiles, a saved world) is the start.
+    m_started = m_started || (world != nullptr && playing);
+
+    if (const AIManager* ai = AIManager::Instance()) {
+        std::map<std::string, bool> seen;
+        for (const AICustomer* customer : ai->gameObject().GetComponentsInChildren<AICustomer>()) {
+            if (!customer->RequestedResource()) continue;
+            const std::string key = CustomerKey(*customer);
+            const bool filled = customer->ResourceFilled();
+            const auto before = m_customers.find(key);
+            if (filled && (before == m_customers.end() || !before->second)) ++m_record.served;
+            seen[key] = filled;
+        }
+        for (const auto& [key, filled] : m_customers)
+            if (!filled && !seen.count(key)) ++m_record.lost;
+        m_customers = std::move(seen);
+
+        for (const WorkerData& data : ai->WorkersConfig().Workers) {
+            // Customers are kinds of the configuration too; only workers are hired.
+            if (dynamic_cast<const AICustomer*>(data.Worker.Get())) continue;
+            const int level = ai->GetWorkerLevel(data.WorkerId);
+            const auto last = m_workerLevels.find(data.WorkerId);
+            if (last != m_workerLevels.end() && last->second == level) continue;
+            m_workerLevels[data.WorkerId] = level;
+            m_record.workers.push_back({now, data.WorkerId, level});
+        }
+    }
+
+    auto* inventory = Varo::Inventory::InventoryManager::Instance();
+    while (now + Engine::Time::kDeadlineSlack >= m_nextSample) {
+        m_record.coins.push_back(inventory ? inventory->GetCurrency(kCoin) : 0);
+        m_nextSample += 1.0;
+    }
+    m_record.seconds = now;
+}

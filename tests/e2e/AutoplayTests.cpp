@@ -1,0 +1,105 @@
+// The autoplay bot on the shipped level: it leaves the menu by its button, plays three minutes
+// through the player's input, and writes the same report for the same seed.
+
+#include "GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using E2E::RunGame;
+using E2E::TempDir;
+
+namespace {
+
+// Width and height from a PNG's header; 0, 0 when the bytes are no PNG.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& bytes) {
+    static const std::string signature = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+struct BotRun {
+    E2E::RunResult result;
+    std::string json;
+    std::string log;
+};
+
+BotRun PlayThreeMinutes(const TempDir& dir, const std::string& name) {
+    BotRun run;
+    const std::string report = (dir.path() / (name + "-report")).string();
+    const std::string log = (dir.path() / (name + ".log")).string();
+    run.result =
+        RunGame({"--headless", "--autoplay", "--seconds", "180", "--seed", "1", "--data-dir",
+                 (dir.path() / (name + "-data")).string(), "--report", report, "--log", log});
+    run.json = E2E::ReadAll(report + "/report.json");
+    run.log = E2E::ReadAll(log);
+    return run;
+}
+
+TEST(AutoplayE2E, PlaysTheDefaultLevelAndTheSameSeedGivesTheSameReport) {
+    TempDir dir;
+    const BotRun first = PlayThreeMinutes(dir, "a");
+    ASSERT_EQ(first.result.status, 0) << first.result.err;
+    EXPECT_NE(first.log.find("INFO Autoplay: tap to start"), std::string::npos)
+        << "the menu is left by its button";
+
+    const auto report = nlohmann::json::parse(first.json, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << first.json;
+    const int paid = report["tiles_unlocked"].get<int>() - report["tiles_at_start"].get<int>();
+    EXPECT_GE(paid, 4) << "tiles bought";
+    EXPECT_GE(report["customers"]["served"].get<int>(), 10);
+    EXPECT_EQ(report["customers"]["lost"], 0);
+    ASSERT_EQ(report["coins"].size(), 181u) << "one sample a second, 0 to 180";
+    EXPECT_EQ(report["coins"][0], 0);
+    double last = 0.0;
+    for (const auto& unlock : report["unlocks"]) {
+        const double t = unlock["time"].get<double>();
+        EXPECT_GE(t, last);
+        EXPECT_LE(t, 180.0);
+        last = t;
+    }
+    EXPECT_GT(last, 0.0);
+    EXPECT_TRUE(report["workers"].is_array());
+    EXPECT_EQ(report["seed"], 1);
+
+    const auto size = PngSize(E2E::ReadAll((dir.path() / "a-report" / "report.png").string()));
+    EXPECT_EQ(size.first, 960u);
+    EXPECT_EQ(size.second, 540u);
+
+    const BotRun second = PlayThreeMinutes(dir, "b");
+    ASSERT_EQ(second.result.status, 0) << second.result.err;
+    EXPECT_EQ(second.json, first.json);
+}
+
+TEST(AutoplayE2E, RefusesReportsWithoutTheBotScriptsBesideItAndAReportFolderItCannotMake) {
+    TempDir dir;
+    const std::string file = dir.Write("taken", "x");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--headless", "--report", dir.str()}, "--report"},
+        {{"--headless", "--autoplay", "--script", file}, "--autoplay"},
+        {{"--headless", "--autoplay", "--seconds", "1", "--report", file}, "--report"},
+    };
+    for (const Case& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--data-dir", (dir.path() / "data").string()});
+        const auto r = RunGame(args);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
