@@ -51,7 +51,8 @@ void WorkerCart::RefreshInfos() {
     m_currentLevel = ai ? ai->GetWorkerLevel(id) : 0;
     if (Engine::Label* label = m_infos.Get())
         label->SetText(LevelText(m_workerData.OneUnitPerLevel, m_currentLevel));
-    m_price = ai ? ai->GetPriceForLevel(id, m_currentLevel) : 0;
+    // A kind that cannot go further (its highest level) shows "MAX" and sells nothing.
+    m_price = ai && ai->CanUpgradeWorker(id) ? ai->GetPriceForLevel(id, m_currentLevel) : 0;
     if (Engine::Label* label = m_priceLabel.Get()) {
         label->SetText(PriceText(m_price));
         auto* inventory = InventoryManager::Instance();
@@ -65,6 +66,12 @@ void WorkerCart::OnBuyButtonClick() {
     // No price means no further level: nothing to buy, even for free.
     auto* inventory = InventoryManager::Instance();
     if (m_price <= 0 || !inventory || inventory->GetCurrency("coin") < m_price) return;
+    // Never take coins for a level the manager would refuse.
+    AIManager* ai = AIManager::Instance();
+    if (!ai || !ai->CanUpgradeWorker(m_workerData.WorkerId)) {
+        RefreshInfos();
+        return;
+    }
     inventory->AddCurrency("coin", -m_price);
     if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticMediumImpact();
     ApplyUpgrade();

@@ -412,8 +412,9 @@ TEST_F(ScreenSceneTest, ATogglesListenersHearEverySetAndEveryClick) {
     EXPECT_EQ(track->color(), *Engine::Color::FromHex("#808080"));
 }
 
-TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALevel) {
-    const std::string managers = R"(,
+// The hire view of the default level in small: a customer kind, a worker kind hired one unit
+// per level and one that levels up.
+const std::string kHireManagers = R"(,
         {"name": "WorkerModel", "active": false, "components": [{"type": "AIWorker"}]},
         {"name": "CustomerModel", "active": false, "components": [{"type": "AICustomer"}]},
         {"name": "AI", "components": [{"type": "AIManager", "m_workersConfig": {"Workers": [
@@ -422,7 +423,7 @@ TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALeve
              "Worker": "/Managers/WorkerModel"},
             {"WorkerId": "attendant", "Resource": "towel", "Worker": "/Managers/WorkerModel"}],
             "PriceStart": 50, "PriceRounding": 50, "PriceCurveCoef": 40}}]})";
-    Load(R"(
+const std::string kHireUI = R"(
         {"name": "Grange", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
             {"type": "HireView", "m_viewId": "grange", "m_cartTemplate": "/UI/Cart"}],
          "children": [{"name": "SafeArea", "children": [
@@ -434,8 +435,10 @@ TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALeve
             {"name": "Infos", "children": [{"name": "LabelLevel", "components": [{"type": "Label"}]}]},
             {"name": "Button", "components": [{"type": "Button"}], "children": [
                 {"name": "LabelButton", "components": [{"type": "Label"}]}]},
-            {"name": "Ico", "children": [{"name": "Resource", "components": [{"type": "Image"}]}]}]})",
-         managers);
+            {"name": "Ico", "children": [{"name": "Resource", "components": [{"type": "Image"}]}]}]})";
+
+TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALevel) {
+    Load(kHireUI, kHireManagers);
     inventory->SetCurrency("coin", 130);
     ui->OpenViewAdditive("grange");
     auto* hire = View<Varo::UI::HireView>("grange");
@@ -548,6 +551,29 @@ TEST_F(ScreenSceneTest, BarnLinesShowQuantityAgainstCapacity) {
     picto->Hide(true);
     Frames(31);
     EXPECT_FALSE(picto->gameObject().FindChild("Background")->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenSceneTest, AWorkerAtItsHighestLevelShowsMaxAndSellsNothing) {
+    std::string managers = kHireManagers;
+    const std::string rounding = "\"PriceRounding\": 50,";
+    managers.replace(managers.find(rounding), rounding.size(), rounding + " \"MaxLevel\": 1,");
+    Load(kHireUI, managers);
+    inventory->SetCurrency("coin", 1000);
+    ui->OpenViewAdditive("grange");
+    auto* hire = View<Varo::UI::HireView>("grange");
+    ASSERT_EQ(hire->Carts().size(), 2u);
+    WorkerCart* towel = hire->Carts()[1].Get();
+    towel->OnBuyButtonClick();
+    EXPECT_EQ(AIManager::Instance()->GetWorkerLevel("attendant"), 1);
+    EXPECT_EQ(inventory->GetCurrency("coin"), 950);
+    EXPECT_EQ(towel->PriceLabel()->text(), "MAX");
+    towel->OnBuyButtonClick();  // nothing left to buy: the coins stay
+    EXPECT_EQ(inventory->GetCurrency("coin"), 950);
+    EXPECT_EQ(AIManager::Instance()->GetWorkerLevel("attendant"), 1);
 }
 
 }  // namespace
