@@ -38,9 +38,8 @@ void CharacterRig::Awake() {
 }
 
 CharacterRig::Motion CharacterRig::ReadMotion(const Engine::Animator& animator,
-                                              float& speed) const {
+                                              std::string_view state, float& speed) const {
     speed = animator.HasParameter("MoveSpeed") ? animator.GetFloat("MoveSpeed") : 0.f;
-    const std::string_view state = animator.CurrentStateName(CharacterAnimator::c_baseLayer);
     if (state == "Punch" || state == "Box" || state == "Boxing") return Motion::Punch;
     if (state == "Lift") return Motion::Lift;
     if (state == "Run") return Motion::Run;
@@ -53,7 +52,8 @@ void CharacterRig::Pose(float seconds) {
     const Engine::Animator* animator = m_animator.Get();
     if (!animator) return;
     float speed = 0.f;
-    m_motion = ReadMotion(*animator, speed);
+    const std::string_view state = animator->CurrentStateName(CharacterAnimator::c_baseLayer);
+    m_motion = ReadMotion(*animator, state, speed);
     const float normalized = animator->NormalizedTime(CharacterAnimator::c_baseLayer);
     const float clip = normalized - std::floor(normalized);
     const float carryTarget = animator->GetLayerWeight(CharacterAnimator::c_topLayer);
@@ -79,7 +79,7 @@ void CharacterRig::Pose(float seconds) {
             // The machine's run (speed 10) and a fast walk share the run's form.
             const float pace = m_motion == Motion::Run ? std::max(speed, c_runSpeed) : speed;
             const bool running = m_motion == Motion::Run;
-            if (animator->CurrentStateName(CharacterAnimator::c_baseLayer) == "Run")
+            if (state == "Run")
                 m_phase = clip * kTau;  // in step with the clip's footfall events
             else
                 m_phase = std::fmod(m_phase + seconds * pace * m_cadence * kTau / 2.f, kTau);

@@ -54,7 +54,8 @@ private:
     static constexpr std::array<std::string_view, PartCount> c_partNames{"Torso", "Head", "ArmL",
                                                                          "ArmR",  "LegL", "LegR"};
 
-    Motion ReadMotion(const Engine::Animator& animator, float& speed) const;
+    // The motion for the base layer's state; speed gets the controller's "MoveSpeed".
+    Motion ReadMotion(const Engine::Animator& animator, std::string_view state, float& speed) const;
     void Apply();
 
     Engine::Handle<Engine::Animator> m_animator;
