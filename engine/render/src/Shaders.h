@@ -230,7 +230,13 @@ void main() {
 // keep the centre texel. The software rasteriser runs both sides of the branch, so the filter
 // keeps to seven fetches (the shorter of FXAA's two blends). Offsets are in texels of the
 // scene image, so it works at any render scale.
-inline constexpr const char* kFxaaFragment = R"(#version 330 core
+// Built in two variants (the version line is added in front). Without DETECT: the whole
+// filter. With DETECT: the first pass of the filter in two passes, which writes the centre
+// texel everywhere and marks the pixels on an edge in the depth buffer (far, 1; flat: near,
+// 0), so that the whole filter, drawn after it behind a depth test, runs only where it
+// blends: the software rasteriser skips the pixels a depth test rejects, and its two
+// filtered samples cost more than the rest of the filter together.
+inline constexpr const char* kFxaaFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;  // one texel of the scene image, in uv
@@ -248,7 +254,12 @@ void main() {
     float lumaM = dot(rgbM, LUMA);
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
-    if (lumaMax - lumaMin < max(0.05, lumaMax * 0.125)) {
+    bool even = lumaMax - lumaMin < max(0.05, lumaMax * 0.125);
+#ifdef DETECT
+    fragColor = vec4(rgbM, 1.0);
+    gl_FragDepth = even ? 0.0 : 1.0;
+#else
+    if (even) {
         fragColor = vec4(rgbM, 1.0);
         return;
     }
@@ -258,6 +269,7 @@ void main() {
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
     fragColor = vec4(0.5 * (textureLod(uScene, vUv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
                             textureLod(uScene, vUv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb), 1.0);
+#endif
 }
 )";
 
