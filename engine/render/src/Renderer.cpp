@@ -174,8 +174,10 @@ struct Renderer::Impl {
     GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
           particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1,
           fxaaDetectScene = -1, fxaaDetectTexel = -1;
-    // The window has a depth buffer: the edge filter runs in two passes (see Shaders.h).
+    // The window has a depth buffer: the edge filter runs in two passes (see Shaders.h), the
+    // first reading through the nearest-texel sampler.
     bool windowDepth = false;
+    GLuint nearestSampler = 0;
 
     // The offscreen scene image, when the scale or the anti-aliasing needs one: a colour
     // texture and depth; with multisampling, a multisampled pair resolved into it.
@@ -372,6 +374,11 @@ bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCac
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
                                           GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
     r.windowDepth = glGetError() == GL_NO_ERROR && depthBits > 0;
+    glGenSamplers(1, &r.nearestSampler);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenVertexArrays(1, &r.particleVao);
     glGenBuffers(1, &r.particleVbo);
@@ -485,6 +492,8 @@ void Renderer::Impl::ReleaseGl() {
         p.Release();
     fxaaProgram.Release();
     fxaaDetectProgram.Release();
+    if (nearestSampler) glDeleteSamplers(1, &nearestSampler);
+    nearestSampler = 0;
     ReleaseTarget();
     screen.SetFont(FontWeight::Regular, nullptr, {});
     screen.SetFont(FontWeight::Bold, nullptr, {});
@@ -1064,6 +1073,7 @@ void Renderer::Impl::Composite() {
         if (windowDepth) {
             // Every pixel gets its texel and its mark; the whole filter then runs where the
             // mark (1) lies behind the full-screen triangle (0.5).
+            glBindSampler(0, nearestSampler);
             fxaaDetectProgram.Use();
             glUniform1i(fxaaDetectScene, 0);
             glUniform2f(fxaaDetectTexel, texel.x, texel.y);
@@ -1071,6 +1081,7 @@ void Renderer::Impl::Composite() {
             glDepthFunc(GL_ALWAYS);
             glDepthMask(GL_TRUE);
             glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindSampler(0, 0);
             glDepthFunc(GL_LESS);
             glDepthMask(GL_FALSE);
             ++stats.drawCalls;

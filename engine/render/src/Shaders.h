@@ -243,6 +243,15 @@ uniform vec2 uTexel;  // one texel of the scene image, in uv
 out vec4 fragColor;
 const vec3 LUMA = vec3(0.299, 0.587, 0.114);
 void main() {
+#ifdef DETECT
+    // Through a nearest-texel sampler clamped to the edge (bound for this pass): the same
+    // texels as the fetches below, read on the software rasteriser's faster 8-bit path.
+    vec3 rgbM = texture(uScene, vUv).rgb;
+    float lumaNW = dot(textureOffset(uScene, vUv, ivec2(-1, 1)).rgb, LUMA);
+    float lumaNE = dot(textureOffset(uScene, vUv, ivec2(1, 1)).rgb, LUMA);
+    float lumaSW = dot(textureOffset(uScene, vUv, ivec2(-1, -1)).rgb, LUMA);
+    float lumaSE = dot(textureOffset(uScene, vUv, ivec2(1, -1)).rgb, LUMA);
+#else
     // Unfiltered fetches for the test: the software rasteriser's cheapest reads.
     ivec2 c = ivec2(vUv / uTexel);
     ivec2 last = textureSize(uScene, 0) - 1;
@@ -251,6 +260,7 @@ void main() {
     float lumaNE = dot(texelFetch(uScene, clamp(c + ivec2(1, 1), ivec2(0), last), 0).rgb, LUMA);
     float lumaSW = dot(texelFetch(uScene, clamp(c + ivec2(-1, -1), ivec2(0), last), 0).rgb, LUMA);
     float lumaSE = dot(texelFetch(uScene, clamp(c + ivec2(1, -1), ivec2(0), last), 0).rgb, LUMA);
+#endif
     float lumaM = dot(rgbM, LUMA);
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
