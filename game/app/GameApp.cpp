@@ -5,6 +5,7 @@
 #include "Engine/Device.h"
 #include "Engine/DriverPreload.h"
 #include "Engine/Log.h"
+#include "Engine/NavMeshAgent.h"
 #include "Engine/Prefs.h"
 #include "Engine/Random.h"
 #include "Engine/Resources.h"
@@ -202,6 +203,10 @@ int GameApp::Setup() {
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());
     AddEngineSystems(*m_scene);
+    // The last navigation mesh is kept in the user's cache: a launch over the world as it was
+    // left reads it back instead of building it again.
+    if (auto* navigation = Engine::NavigationSystem::Of(*m_scene))
+        navigation->SetMeshCacheFile(Engine::NavMeshBuilder::DefaultCacheFile());
 
     if (!m_options.script.empty() && m_options.script != "-") {
         std::ifstream in(m_options.script);
