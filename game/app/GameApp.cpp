@@ -3,7 +3,6 @@
 
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Device.h"
-#include "Engine/DriverPreload.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Prefs.h"
@@ -335,8 +334,6 @@ int GameApp::PlayWindowed() {
         FinishStoreOpen();
         return noWindow();
     }
-    // The GL driver's libraries load on a worker while the first frame runs.
-    Engine::DriverPreload::Start();
     frontend.PrepareScene();
     const bool screenshot = !m_options.screenshot.empty();
     const bool bench = m_options.benchFrames.has_value();

@@ -1,6 +1,5 @@
 #include "Engine/Window.h"
 
-#include "Engine/DriverPreload.h"
 #include "Engine/Log.h"
 
 #include <SDL.h>
@@ -139,8 +138,6 @@ bool Window::Create(const WindowSettings& settings) {
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
 
-    // The driver's libraries, if a worker is loading them, are in before SDL asks for them.
-    DriverPreload::Wait();
     // Multisampling is nice to have; a driver that refuses it gets a second try without.
     for (int samples : {settings.msaaSamples, 0}) {
         SDL_GL_ResetAttributes();
