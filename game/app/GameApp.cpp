@@ -251,29 +251,48 @@ int GameApp::Setup() {
     Engine::SceneLoader loader(*m_scene, assets / "templates");
     loader.LoadScene(sceneFile);
     if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
-    CheckGameDataAssets(*m_scene, assets, sceneFile, assets / "templates");
-
+    const GameDataChecks checks =
+        PlanGameDataChecks(*m_scene, assets, sceneFile, assets / "templates");
     const bool windowed = !m_options.headless && m_options.script != "-";
-    BeginStoreOpen(dataDir, windowed);
-    if (!windowed) FinishStoreOpen();
-    return 0;
-}
-
-void GameApp::BeginStoreOpen(const std::filesystem::path& dataDir, bool inBackground) {
-    // The worker opens the store and then writes the service settings' file into the data
-    // folder that the open has made; nothing else sees the store until FinishStoreOpen, and the
-    // settings are only read meanwhile.
-    m_storeOpening =
-        std::async(inBackground ? std::launch::async : std::launch::deferred, [this, dataDir] {
+    if (!windowed) {
+        RunGameDataChecks(checks);
+        m_storeOpening = std::async(std::launch::deferred, [this, dataDir] {
             auto store = Engine::PrefsStore::Open(dataDir);
             m_services.PersistSettings();
             return store;
         });
+        FinishStoreOpen();
+        return 0;
+    }
+    // A window is to come: a worker reads the data files while SDL starts (AwaitDataChecks),
+    // then opens the store and writes the service settings' file into the data folder that
+    // the open has made, while the first frame runs and the window opens. Nothing else sees
+    // the store until FinishStoreOpen, and the settings are only read meanwhile.
+    auto checked = std::make_shared<std::promise<void>>();
+    m_dataChecked = checked->get_future();
+    m_storeOpening = std::async(std::launch::async, [this, checks, checked, dataDir] {
+        try {
+            RunGameDataChecks(checks);
+        } catch (...) {
+            checked->set_exception(std::current_exception());
+            return std::unique_ptr<Engine::PrefsStore>();  // nothing is stored after bad data
+        }
+        checked->set_value();
+        auto store = Engine::PrefsStore::Open(dataDir);
+        m_services.PersistSettings();
+        return store;
+    });
+    return 0;
+}
+
+void GameApp::AwaitDataChecks() {
+    if (m_dataChecked.valid()) m_dataChecked.get();  // a bad file throws its LoadError here
 }
 
 void GameApp::FinishStoreOpen() {
     if (!m_storeOpening.valid()) return;
     m_store = m_storeOpening.get();
+    if (!m_store) return;  // the data check failed: its error ends the run
     // What the game wrote to the snapshot meanwhile goes into the store, which takes over.
     m_staging->CopyChangesTo(*m_store);
     Engine::Prefs::SetCurrent(m_store.get());
@@ -330,7 +349,10 @@ int GameApp::PlayWindowed() {
                   << "); play headless with: game --headless --seconds 10 --dump-state -\n";
         return 1;
     };
-    if (!frontend.CheckDisplay(reason)) {
+    const bool display = frontend.CheckDisplay(reason);
+    // Bad data ends the run with status 2 before anything else, a missing display included.
+    AwaitDataChecks();
+    if (!display) {
         FinishStoreOpen();
         return noWindow();
     }
