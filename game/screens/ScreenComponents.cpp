@@ -2,8 +2,8 @@
 
 #include "Engine/ComponentRegistry.h"
 #include "screens/EndViews.h"
-#include "screens/Gauge.h"
 #include "screens/GameViews.h"
+#include "screens/Gauge.h"
 #include "screens/GrangePicto.h"
 #include "screens/HireView.h"
 #include "screens/InGameView.h"
@@ -15,6 +15,7 @@
 #include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
 #include "screens/WalletCoinBurst.h"
+#include "screens/WelcomeBackView.h"
 
 void RegisterScreenComponents() {
     using namespace Varo::UI;
@@ -46,4 +47,6 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<SuccessView>("SuccessView");
     Engine::RegisterComponent<FailedView>("FailedView");
     Engine::RegisterComponent<WalletCoinBurst>("WalletCoinBurst");
+    Engine::RegisterComponent<WelcomeBackView>("WelcomeBackView");
+    Engine::RegisterComponent<WelcomeBack>("WelcomeBack");
 }
