@@ -261,11 +261,12 @@ def welcome_view():
         text_node("EarnedLabel", "Your workers earned", 34,
                   rect(top, pivot=top, pos=(0, -240), size=(520, 44)), "#5C6B73",
                   key="welcome.earned"),
-        node("Coins", [rect(top, pivot=top, pos=(0, -284), size=(420, 90))], [
-            node("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(72, 72)),
+        # The coin beside the amount, read from its left edge (up to five digits fill the row).
+        node("Coins", [rect(top, pivot=top, pos=(0, -284), size=(320, 90))], [
+            node("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(72, 72)),
                           image("#FFFFFF", "coin", raycast=False)]),
-            text_node("Value", "", 72, rect((0, 0), (1, 1), pos=(50, 0), size=(-100, 0)), INK,
-                      bold=True)]),
+            text_node("Value", "", 72, rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(100, 0),
+                                            size=(-100, 0)), INK, "Left", bold=True)]),
         text_node("Capped", "", 28, rect(top, pivot=top, pos=(0, -378), size=(520, 36)),
                   "#5C6B73"),
         button("CollectButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 32), size=(340, 110)), TEAL,
