@@ -23,6 +23,7 @@ public:
     static constexpr std::string_view PP_IdleGrantFor = "idle_grant_for";          // text
     static constexpr std::string_view PP_IdleGrantCoins = "idle_grant_coins";      // int
     static constexpr std::string_view PP_IdleGrantSeconds = "idle_grant_seconds";  // float
+    static constexpr std::string_view PP_IdleGrantCapped = "idle_grant_capped";    // bool as int
 
     // Remote configuration.
     static constexpr std::string_view RC_AdCapping = "ad_inter_capping";       // float, seconds

@@ -44,6 +44,8 @@ IdleGrant::Pending IdleGrant::ReadPending(Varo::Core::SaveManager& save) {
         const float seconds = save.GetFloat(ConstantKeys::PP_IdleGrantSeconds, 0.f);
         pending.seconds = std::isfinite(seconds) ? std::max(0.f, seconds) : 0.f;
     }
+    if (pending.coins > 0 && save.HasKey(ConstantKeys::PP_IdleGrantCapped))
+        pending.capped = save.GetBool(ConstantKeys::PP_IdleGrantCapped, false);
     return pending;
 }
 
@@ -70,6 +72,8 @@ IdleGrant::Pending IdleGrant::Prepare(Varo::Core::SaveManager& save, float idleS
             std::min(pending.seconds + amount.countedSeconds, std::numeric_limits<float>::max());
         save.SetInt(ConstantKeys::PP_IdleGrantCoins, pending.coins);
         save.SetFloat(ConstantKeys::PP_IdleGrantSeconds, pending.seconds);
+        pending.capped = pending.capped || amount.capped;
+        save.SetBool(ConstantKeys::PP_IdleGrantCapped, pending.capped);
     }
     save.ForceSave();
     return pending;
@@ -83,6 +87,7 @@ int IdleGrant::Collect(Varo::Core::SaveManager& save,
     inventory.AddCurrency(c_currencyId, pending.coins);
     save.SetInt(ConstantKeys::PP_IdleGrantCoins, 0);
     save.SetFloat(ConstantKeys::PP_IdleGrantSeconds, 0.f);
+    save.SetBool(ConstantKeys::PP_IdleGrantCapped, false);
     save.ForceSave();
     Engine::Log::Info("Idle grant collected: " + std::to_string(pending.coins) + " coins");
     return pending.coins;

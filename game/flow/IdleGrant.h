@@ -13,8 +13,9 @@
 //                        measured once however often the game starts before the next recorded
 //                        session end;
 //   "idle_grant_coins"   the coins granted and not collected yet (int);
-//   "idle_grant_seconds" the time away those coins were counted for (float).
-// Prepare writes the three together and flushes the store; Collect adds the coins to the wallet,
+//   "idle_grant_seconds" the time away those coins were counted for (float);
+//   "idle_grant_capped"  1 when a return in it had more time away than is counted.
+// Prepare writes them together and flushes the store; Collect adds the coins to the wallet,
 // clears the pending grant and flushes, in the same frame. A kill between the two therefore shows
 // the same grant on the next start, never a second one.
 
@@ -48,6 +49,7 @@ public:
     struct Pending {
         int coins = 0;
         float seconds = 0.f;
+        bool capped = false;
     };
     static Pending ReadPending(Varo::Core::SaveManager& save);
 

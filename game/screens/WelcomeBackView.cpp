@@ -36,11 +36,9 @@ void WelcomeBackView::Open(const ViewParameters& parameters) {
     if (SaveManager* save = SaveManager::Instance()) pending = IdleGrant::ReadPending(*save);
     if (Engine::Label* away = m_awayValue.Get()) away->SetText(FormatAway(pending.seconds));
     if (Engine::Label* coins = m_coinsValue.Get()) coins->SetText(std::to_string(pending.coins));
-    // A grant made of several returns can count more than one cap's worth of time.
     if (Engine::GameObject* note = m_cappedNote.Get()) {
-        const bool capped = pending.seconds + 0.5f >= IdleGrant::c_maxCountedSeconds;
-        note->SetActive(capped);
-        if (Engine::Label* text = note->GetComponent<Engine::Label>(); text && capped)
+        note->SetActive(pending.capped);
+        if (Engine::Label* text = note->GetComponent<Engine::Label>(); text && pending.capped)
             text->SetText(Localizer::Localize("welcome.capped") + " " +
                           FormatAway(IdleGrant::c_maxCountedSeconds));
     }

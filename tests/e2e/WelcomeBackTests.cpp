@@ -152,6 +152,7 @@ TEST(WelcomeBackTest, AClockAYearAheadGrantsTheCapAndAClockSetBackGrantsNothing)
     EXPECT_TRUE(WelcomeShows(lines[0]));
     EXPECT_EQ(lines[0]["prefs"]["idle_grant_coins"], 8 * 60 * 2) << "eight hours counted";
     EXPECT_EQ(lines[0]["prefs"]["idle_grant_seconds"], 8 * 3600);
+    EXPECT_EQ(lines[0]["prefs"]["idle_grant_capped"], 1);
     EXPECT_EQ(lines[1]["currencies"]["coin"], 4900 + 960);
 
     // The session end lies an hour ahead of the clock: a negative time away.

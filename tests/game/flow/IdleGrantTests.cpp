@@ -119,6 +119,7 @@ TEST_F(IdleGrantTest, AReturnIsGrantedOnceAcrossStartsAndKillsAndCollectedOnce) 
     const IdleGrant::Pending first = Prepare(7200.f);
     EXPECT_EQ(first.coins, 240);
     EXPECT_FLOAT_EQ(first.seconds, 7200.f);
+    EXPECT_FALSE(first.capped);
 
     // Killed while the view showed: the grant was on disk already, and is not granted again.
     Restart(false);
@@ -157,8 +158,17 @@ TEST_F(IdleGrantTest, AGrantLeftUncollectedAddsToTheNextReturns) {
     const IdleGrant::Pending both = Prepare(1800.f);
     EXPECT_EQ(both.coins, 300);
     EXPECT_FLOAT_EQ(both.seconds, 9000.f);
-    EXPECT_EQ(IdleGrant::Collect(*save, *inventory), 300);
-    EXPECT_EQ(Coins(), 300);
+    EXPECT_FALSE(both.capped) << "two returns below the cap each";
+    // A third return of a day: capped, and the grant says so until it is collected.
+    RecordSessionEnd("-8584035060499750374");
+    const IdleGrant::Pending three = Prepare(86400.f);
+    EXPECT_EQ(three.coins, 300 + 960);
+    EXPECT_TRUE(three.capped);
+    Restart(false);
+    EXPECT_TRUE(IdleGrant::ReadPending(*save).capped);
+    EXPECT_EQ(IdleGrant::Collect(*save, *inventory), 1260);
+    EXPECT_EQ(Coins(), 1260);
+    EXPECT_FALSE(IdleGrant::ReadPending(*save).capped);
 }
 
 TEST_F(IdleGrantTest, ABadPendingRecordReadsAsNothingPending) {

@@ -622,6 +622,7 @@ TEST_F(ScreenSceneTest, TheWelcomeBackViewShowsTheWaitingGrantAndCollectsItOnce)
 
     save->SetInt("idle_grant_coins", 960);
     save->SetFloat("idle_grant_seconds", 28800.f);
+    save->SetInt("idle_grant_capped", 1);
     inventory->SetCurrency("coin", 40);
     states->ChangeState("menu");
     states->ChangeState("game");
@@ -647,6 +648,7 @@ TEST_F(ScreenSceneTest, TheWelcomeBackViewShowsTheWaitingGrantAndCollectsItOnce)
     Corvane::Localize::Localizer::SelectLocale("French");
     save->SetInt("idle_grant_coins", 12);
     save->SetFloat("idle_grant_seconds", 390.f);
+    save->SetInt("idle_grant_capped", 0);
     states->ChangeState("menu");
     states->ChangeState("game");
     ASSERT_TRUE(view->IsOpened());
