@@ -2,8 +2,8 @@
 
 #include "Engine/ComponentRegistry.h"
 #include "screens/EndViews.h"
-#include "screens/GameViews.h"
 #include "screens/Gauge.h"
+#include "screens/GameViews.h"
 #include "screens/GrangePicto.h"
 #include "screens/HireView.h"
 #include "screens/InGameView.h"
