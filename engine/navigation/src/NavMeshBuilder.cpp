@@ -128,7 +128,7 @@ std::vector<glm::vec2> GroundHull(std::span<const glm::vec3> points) {
 
 // The cache file: a header, then the Detour tile's bytes as Detour made them.
 constexpr char kCacheMagic[4] = {'N', 'A', 'V', 'C'};
-constexpr std::uint32_t kCacheVersion = 1;
+constexpr std::uint32_t kCacheVersion = 2;
 constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 
 std::uint64_t Fnv1a(std::uint64_t h, const void* bytes, std::size_t size) {
@@ -150,8 +150,12 @@ struct CacheHeader {
     std::uint64_t key;
     std::int32_t polygonCount;
     std::uint32_t size;
-    std::uint64_t checksum;  // of the tile's bytes
+    std::uint64_t checksum;  // of the polygon count and the tile's bytes (TileChecksum)
 };
+
+std::uint64_t TileChecksum(std::int32_t polygonCount, const unsigned char* data, std::size_t size) {
+    return Fnv1a(Fnv1a(kFnvOffset, &polygonCount, sizeof polygonCount), data, size);
+}
 
 // A tile read from the cache, in Detour's allocator (the mesh frees it).
 struct CachedTile {
@@ -184,7 +188,7 @@ std::unique_ptr<CachedTile> ReadCache(const std::string& file, std::uint64_t key
     tile->polygonCount = header.polygonCount;
     if (!in.read(reinterpret_cast<char*>(tile->data), header.size) ||
         in.peek() != std::ifstream::traits_type::eof() ||
-        Fnv1a(kFnvOffset, tile->data, header.size) != header.checksum)
+        TileChecksum(header.polygonCount, tile->data, header.size) != header.checksum)
         return nullptr;  // cut short, longer than said, or changed
     return tile;
 }
@@ -222,7 +226,7 @@ void WriteCache(const std::string& file, std::uint64_t key, const unsigned char*
     header.key = key;
     header.polygonCount = polygonCount;
     header.size = static_cast<std::uint32_t>(size);
-    header.checksum = Fnv1a(kFnvOffset, data, static_cast<std::size_t>(size));
+    header.checksum = TileChecksum(polygonCount, data, static_cast<std::size_t>(size));
     const std::string temp = file + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

@@ -101,6 +101,8 @@ TEST_F(NavMeshCacheTest, ADamagedOrForeignFileOnlyMeansABuild) {
     std::string flipped = good;
     flipped.back() = static_cast<char>(flipped.back() ^ 0x5a);
     std::string longer = good + "x";
+    std::string count = good;  // the header's polygon count, after magic, version and key
+    count[16] = static_cast<char>(count[16] ^ 1);
     const Case cases[] = {
         {"empty", ""},
         {"garbage", std::string(200, '\x7f')},
@@ -108,6 +110,7 @@ TEST_F(NavMeshCacheTest, ADamagedOrForeignFileOnlyMeansABuild) {
         {"cut in the tile", good.substr(0, good.size() - 5)},
         {"a changed tile byte", flipped},
         {"bytes after the tile", longer},
+        {"a changed polygon count", count},
     };
     for (const Case& c : cases) {
         Write(file, c.bytes);
