@@ -253,12 +253,28 @@ int GameApp::Setup() {
     Engine::Prefs::SetCurrent(m_store.get());
     m_staging.reset();
     m_services.PersistSettings();
-    if (!m_store->IsBacked()) {
-        m_storeProblem = "progress cannot be saved: " + m_store->Problem();
-        Engine::Log::Error("[Prefs] The game plays on, but " + m_storeProblem);
-        std::cerr << "game: " << m_storeProblem << "\n";
-    }
+    if (!m_store->IsBacked()) SayStoreProblem();
     return 0;
+}
+
+void GameApp::SayStoreProblem() {
+    m_storeProblem = "progress cannot be saved: " + m_store->Problem();
+    Engine::Log::Error("[Prefs] The game plays on, but " + m_storeProblem);
+    std::cerr << "game: " << m_storeProblem << "\n";
+    if (m_frontend) m_frontend->ShowNotice("The game cannot save: " + m_storeProblem);
+}
+
+// Once a frame: the store's writer reports here, and a store that stopped saving during play
+// (a full disk, a data directory that went read-only) is said once, not at every save; once
+// saves work again, a later failure is said again.
+void GameApp::WatchStore() {
+    if (!m_store) return;
+    m_store->Poll();
+    if (m_store->Problem().empty()) {
+        m_storeProblem.clear();
+    } else if (m_storeProblem.empty()) {
+        SayStoreProblem();
+    }
 }
 
 // Scripts run on the real clock: it is the game clock while the game runs, and it goes on
@@ -282,6 +298,7 @@ bool GameApp::TimeIsUp() const {
 
 void GameApp::Frame() {
     m_scene->Frame(static_cast<float>(m_options.dt));
+    WatchStore();
 }
 
 int GameApp::PlayHeadless() {
@@ -312,6 +329,11 @@ int GameApp::PlayWindowed() {
     if (m_options.renderScale)
         frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
     if (!m_storeProblem.empty()) frontend.ShowNotice("The game cannot save: " + m_storeProblem);
+    m_frontend = &frontend;
+    struct ForgetFrontend {
+        DesktopFrontend*& frontend;
+        ~ForgetFrontend() { frontend = nullptr; }
+    } forget{m_frontend};
     // A window lowers its render scale where the machine cannot hold the frame rate; a forced
     // scale, a screenshot or a benchmark keeps what it was given.
     if (!m_options.renderScale && m_options.screenshot.empty() && !m_options.benchFrames)
@@ -349,6 +371,7 @@ int GameApp::PlayWindowed() {
         const float dt =
             screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
         m_scene->Frame(dt);
+        WatchStore();
         if (crowd) crowd->Update();
         frontend.Present(real);
         ++benchFrames;
@@ -417,6 +440,21 @@ void GameApp::InstallScriptCommands() {
     });
     m_script->On("pause", [this](const nlohmann::json& line) {
         m_scene->SendApplicationPause(line.at("pause").get<bool>());
+    });
+    // A drill for the store's fault handling: from now on the store's files act as on a full
+    // disk ("full"), a read-only file system ("read-only") or a sound device ("ok").
+    m_script->On("storage", [](const nlohmann::json& line) {
+        const std::string mode = line.at("storage").get<std::string>();
+        if (mode == "full") {
+            Engine::PrefsStore::SimulateStorageFault(Engine::StorageFault::DiskFull);
+        } else if (mode == "read-only") {
+            Engine::PrefsStore::SimulateStorageFault(Engine::StorageFault::ReadOnly);
+        } else if (mode == "ok") {
+            Engine::PrefsStore::SimulateStorageFault(Engine::StorageFault::None);
+        } else {
+            Engine::Log::Warning(
+                "Script: \"storage\" is \"full\", \"read-only\" or \"ok\", not \"" + mode + "\"");
+        }
     });
     m_script->On("dump", [this](const nlohmann::json& line) {
         WriteDump(line.at("dump").get<std::string>());
