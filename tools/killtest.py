@@ -88,7 +88,7 @@ def main():
     parser.add_argument("--game", default=str(ROOT / "build/release/bin/game"))
     parser.add_argument("--seed", type=int, default=None, help="seed of the kill moments")
     parser.add_argument("--min-delay", type=float, default=0.1, help="earliest kill, seconds")
-    parser.add_argument("--max-delay", type=float, default=1.5, help="latest kill, seconds")
+    parser.add_argument("--max-delay", type=float, default=2.5, help="latest kill, seconds")
     parser.add_argument("--keep", action="store_true", help="keep the data directory")
     args = parser.parse_args()
     if args.runs < 1:
