@@ -2,7 +2,10 @@
 """The whole game killed while it plays: SIGKILL at random moments, relaunch, check the store.
 
 Each round plays the default level headless with the autoplay bot on one data directory
-(continuing from whatever the last round left), kills it with SIGKILL at a random moment
+(continuing from whatever the last round left; every --chain rounds a fresh directory starts,
+so that most rounds play the early game, where tiles open and saves come every few seconds
+of play, rather than the late one, where a round may end before the next tile), kills it
+with SIGKILL at a random moment
 (during the boot, while it pays into tiles, unlocks them and saves), then relaunches the game
 on that directory without playing a frame (`--frames 0 --dump-state`) and checks what it opens
 against the rules below and against the state the round before opened.
@@ -89,17 +92,21 @@ def main():
     parser.add_argument("--seed", type=int, default=None, help="seed of the kill moments")
     parser.add_argument("--min-delay", type=float, default=0.1, help="earliest kill, seconds")
     parser.add_argument("--max-delay", type=float, default=2.5, help="latest kill, seconds")
+    parser.add_argument("--chain", type=int, default=10,
+                        help="rounds on one data directory before a fresh one (default 10)")
     parser.add_argument("--keep", action="store_true", help="keep the data directory")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("RUNS must be at least 1")
+    if args.chain < 1:
+        parser.error("--chain must be at least 1")
 
     seed = args.seed if args.seed is not None else random.randrange(1 << 31)
     rng = random.Random(seed)
     work = Path(tempfile.mkdtemp(prefix="killtest-"))
-    data = work / "data"
     env = dict(os.environ, XDG_CACHE_HOME=str(work / "cache"))
-    print(f"kill test: {args.runs} kills, seed {seed}, data in {data}")
+    print(f"kill test: {args.runs} kills, a fresh data directory every {args.chain}, seed {seed}, "
+          f"in {work}")
 
     # A fresh game's tiles: the price of every cell and those open from the start.
     probe = work / "probe"
@@ -115,7 +122,11 @@ def main():
     previous = None
     consistent = 0
     advanced = 0
+    most_open = 0
     for round_ in range(args.runs):
+        if round_ % args.chain == 0:
+            data = work / f"data{round_ // args.chain + 1}"
+            previous = None
         delay = rng.uniform(args.min_delay, args.max_delay)
         log = work / "play.log"
         play = subprocess.Popen(
@@ -180,9 +191,10 @@ def main():
             consistent += 1
         if state is not None:
             previous = state
+            most_open = max(most_open, len(state.open))
 
     print(f"{consistent} of {args.runs} relaunches consistent ({advanced} found more progress "
-          f"than the relaunch before; seed {seed})")
+          f"than the relaunch before, up to {most_open} tiles open; seed {seed})")
     if args.keep:
         print(f"kept {work}")
     else:
