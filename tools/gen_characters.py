@@ -12,6 +12,9 @@ import os
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 SKIN = "#F2C6A0"
+# The figure's parts are a few pixels across at the game's camera distance: they use the
+# renderer's coarser primitives, which look the same there at a quarter of the triangles.
+CAPSULE, SPHERE, CYLINDER = "capsule_low", "sphere_low", "cylinder_low"
 
 # kind: shirt, trousers, build (shoulder width, torso height, limb thickness), accessory
 KINDS = {
@@ -53,20 +56,20 @@ def body_parts(k, accessory_parts):
     arm_len = 0.34 * h
     leg_len = 0.41
     torso = pivot("Torso", [0, hip, 0], [
-        mesh("Chest", "capsule", k["shirt"], r3([0, 0.36 * h, 0]), r3([0.62 * s, 0.42 * h, 0.42]))]
+        mesh("Chest", CAPSULE, k["shirt"], r3([0, 0.36 * h, 0]), r3([0.62 * s, 0.42 * h, 0.42]))]
                   + accessory_parts.get("Torso", []))
     head = pivot("Head", [0, head_y, 0], [
-        mesh("Face", "sphere", SKIN, [0, 0, 0], [0.46, 0.46, 0.46]),
-        mesh("Hair", "sphere", "#3B2A20", [0, 0.07, -0.04], [0.47, 0.36, 0.46])]
+        mesh("Face", SPHERE, SKIN, [0, 0, 0], [0.46, 0.46, 0.46]),
+        mesh("Hair", SPHERE, "#3B2A20", [0, 0.07, -0.04], [0.47, 0.36, 0.46])]
                  + accessory_parts.get("Head", []))
     arms = [pivot("Arm" + side, r3([sign * 0.36 * s, shoulder, 0]), [
-        mesh("Sleeve", "capsule", k["shirt"], r3([0, -0.16, 0]), r3([0.2 * l, 0.18, 0.2 * l])),
-        mesh("Hand", "sphere", SKIN, r3([0, -arm_len * 2 + 0.05, 0]), r3([0.17 * l] * 3)),
-        mesh("Forearm", "capsule", SKIN, r3([0, -arm_len - 0.08, 0]),
+        mesh("Sleeve", CAPSULE, k["shirt"], r3([0, -0.16, 0]), r3([0.2 * l, 0.18, 0.2 * l])),
+        mesh("Hand", SPHERE, SKIN, r3([0, -arm_len * 2 + 0.05, 0]), r3([0.17 * l] * 3)),
+        mesh("Forearm", CAPSULE, SKIN, r3([0, -arm_len - 0.08, 0]),
              r3([0.15 * l, arm_len * 0.62, 0.15 * l]))] + accessory_parts.get("Arm" + side, []))
             for side, sign in (("L", -1), ("R", 1))]
     legs = [pivot("Leg" + side, r3([sign * 0.16 * s, hip, 0]), [
-        mesh("Thigh", "capsule", k["pants"], r3([0, -leg_len, 0]), r3([0.24 * l, leg_len, 0.24 * l])),
+        mesh("Thigh", CAPSULE, k["pants"], r3([0, -leg_len, 0]), r3([0.24 * l, leg_len, 0.24 * l])),
         mesh("Shoe", "box", "#2B2B2B", r3([0, -leg_len * 2 + 0.04, 0.06]), r3([0.2 * l, 0.1, 0.32]))])
             for side, sign in (("L", -1), ("R", 1))]
     return [torso, head] + arms + legs
@@ -76,22 +79,22 @@ def accessories(k):
     a, accent = k["accessory"], k["accent"]
     if a == "visor":
         return {"Head": [mesh("Visor", "box", accent, [0, 0.12, 0.2], [0.5, 0.08, 0.3]),
-                         mesh("Cap", "sphere", accent, [0, 0.1, -0.02], [0.5, 0.32, 0.5])]}
+                         mesh("Cap", SPHERE, accent, [0, 0.1, -0.02], [0.5, 0.32, 0.5])]}
     if a == "bands":
         return {"Head": [{"name": "Headband", "transform": {"position": [0, 0.08, 0],
                                                             "scale": [0.5, 0.07, 0.5]},
-                          "components": [{"type": "MeshRenderer", "mesh": "cylinder",
+                          "components": [{"type": "MeshRenderer", "mesh": CYLINDER,
                                           "color": accent}]}],
                 "ArmR": [{"name": "Armband", "transform": {"position": [0, -0.22, 0],
                                                            "scale": [0.22, 0.06, 0.22]},
-                          "components": [{"type": "MeshRenderer", "mesh": "cylinder",
+                          "components": [{"type": "MeshRenderer", "mesh": CYLINDER,
                                           "color": accent}]}]}
     if a == "straw_hat":
-        return {"Head": [mesh("Brim", "cylinder", accent, [0, 0.18, 0], [0.85, 0.03, 0.85]),
-                         mesh("Crown", "cylinder", accent, [0, 0.26, 0], [0.45, 0.14, 0.45])]}
+        return {"Head": [mesh("Brim", CYLINDER, accent, [0, 0.18, 0], [0.85, 0.03, 0.85]),
+                         mesh("Crown", CYLINDER, accent, [0, 0.26, 0], [0.45, 0.14, 0.45])]}
     if a == "helmet":
-        return {"Head": [mesh("Helmet", "sphere", accent, [0, 0.1, 0], [0.52, 0.4, 0.52]),
-                         mesh("Lamp", "cylinder", "#FFFFFF", [0, 0.14, 0.24], [0.1, 0.05, 0.1],
+        return {"Head": [mesh("Helmet", SPHERE, accent, [0, 0.1, 0], [0.52, 0.4, 0.52]),
+                         mesh("Lamp", CYLINDER, "#FFFFFF", [0, 0.14, 0.24], [0.1, 0.05, 0.1],
                               [90, 0, 0])]}
     return {}
 

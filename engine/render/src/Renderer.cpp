@@ -436,6 +436,14 @@ bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCac
     RegisterMesh("cylinder", Primitives::Cylinder());
     RegisterMesh("sphere", Primitives::Sphere());
     RegisterMesh("capsule", Primitives::Capsule());
+    // Coarser copies for the parts the game draws small and many times (the characters' limbs,
+    // heads and bodies, the coins): a few pixels across at the game's camera distance, where
+    // the full tessellation's triangles cost the software rasteriser more than they show.
+    RegisterMesh("sphere_low",
+                 Primitives::Sphere(Primitives::kLowSegments, Primitives::kLowSphereRings));
+    RegisterMesh("capsule_low",
+                 Primitives::Capsule(Primitives::kLowSegments, Primitives::kLowCapsuleCapRings));
+    RegisterMesh("cylinder_low", Primitives::Cylinder(Primitives::kLowSegments));
     RegisterMesh("cone", Primitives::Cone());
     RegisterMesh("plane", Primitives::Plane());
     RegisterMesh("quad", Primitives::Quad());

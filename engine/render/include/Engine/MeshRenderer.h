@@ -16,8 +16,8 @@ namespace Engine {
 
 class MeshRenderer : public Component {
 public:
-    // Mesh name: "box", "tile", "cylinder", "sphere", "capsule", "cone", "plane", "quad" or one
-    // registered by the game.
+    // Mesh name: "box", "tile", "cylinder", "sphere", "capsule", "cone", "plane", "quad", the
+    // coarser "sphere_low", "capsule_low", "cylinder_low" or one registered by the game.
     const std::string& mesh() const { return m_mesh; }
     void SetMesh(std::string mesh);
     // "#RRGGBB" in scene files; an alpha below 1 draws it with the transparent objects.

@@ -18,6 +18,11 @@ MeshData Cylinder(int segments = 24);
 MeshData Sphere(int segments = 24, int rings = 16);
 // "capsule": diameter 1, height 2 (half spheres included), along y.
 MeshData Capsule(int segments = 24, int capRings = 8);
+// "sphere_low", "capsule_low", "cylinder_low": the same shapes at a coarser tessellation, for
+// small parts drawn many times (the characters' parts, the coins).
+inline constexpr int kLowSegments = 12;
+inline constexpr int kLowSphereRings = 8;
+inline constexpr int kLowCapsuleCapRings = 4;
 // "cone": base diameter 1 at y = -0.5, apex at y = 0.5.
 MeshData Cone(int segments = 24);
 // "plane": 1 x 1 on the XZ plane facing +y, with `subdivisions` cells a side.
