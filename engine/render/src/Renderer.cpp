@@ -252,6 +252,8 @@ struct Renderer::Impl {
     bool EnsureTarget(glm::ivec2 size, int samples);
     void ReleaseTarget();
     void Composite();
+    void DrawWorld(Scene& scene);
+    bool ScreenCovered() const;
     bool BuildPrograms(std::string& error);
     bool BuildFxaa(std::string& error);
     void ReleaseGl();
@@ -1114,11 +1116,80 @@ void Renderer::Impl::Composite() {
 // [Frame]
 // [Sky]: drawn after the opaque meshes at the far plane, so only uncovered pixels pay for it.
 
+// True when the interface gathered for this frame holds a plain opaque rectangle over the
+// whole window (the black veil at start-up, a full-window panel): nothing drawn before it
+// shows, so the world need not be drawn. Only untextured, unfilled, fully opaque quads
+// count, whose pixels the blend writes as their colour whatever lay under them.
+bool Renderer::Impl::ScreenCovered() const {
+    const auto& vertices = screen.vertices();
+    const glm::vec2 size(viewport);
+    for (const auto& cmd : screen.commands()) {
+        if (cmd.texture.index != 0 && cmd.texture.index < textures.size()) continue;
+        for (std::uint32_t q = cmd.firstVertex; q + 6 <= cmd.firstVertex + cmd.vertexCount;
+             q += 6) {
+            const ScreenBatch::Vertex& v = vertices[q];
+            if (v.color[3] != 255 || v.params.x > 0.5f || v.params.y > 0.5f) continue;
+            // The quad's corners (see ScreenBatch::Quad's order): an axis-aligned rectangle
+            // has each corner of its bounds once.
+            const glm::vec2 corners[4] = {vertices[q].position, vertices[q + 1].position,
+                                          vertices[q + 2].position, vertices[q + 5].position};
+            glm::vec2 lo = corners[0], hi = corners[0];
+            for (const glm::vec2& c : corners) {
+                lo = glm::min(lo, c);
+                hi = glm::max(hi, c);
+            }
+            if (lo.x > 0.f || lo.y > 0.f || hi.x < size.x || hi.y < size.y) continue;
+            int seen = 0;
+            for (const glm::vec2& c : corners)
+                seen |= 1 << ((c.x == hi.x   ? 1
+                               : c.x == lo.x ? 0
+                                             : 4) +
+                              (c.y == hi.y   ? 2
+                               : c.y == lo.y ? 0
+                                             : 4));
+            if (seen == 0xF) return true;
+        }
+    }
+    return false;
+}
+
 void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     Impl& r = *m_impl;
     r.stats = {};
     if (!r.ready) return;
     r.viewport = glm::max(drawableSize, glm::ivec2(1));
+    if (r.ScreenCovered()) {
+        // Nothing of the world shows: the window gets the interface alone, which paints every
+        // pixel. What the world gathered for this frame is dropped as a drawn frame drops it.
+        Camera* cam = Camera::FindMain(scene);
+        r.camera = cam;
+        if (cam) cam->SetPixelSize(r.viewport);
+        r.labels.clear();
+        r.labelText.clear();
+        r.billboards.clear();
+        r.trailPoints.clear();
+        r.effects.clear();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        r.DrawWorld(scene);
+    }
+    glViewport(0, 0, r.viewport.x, r.viewport.y);
+    OnDrawScreen.Raise(*this);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    r.FlushScreen(r.labelBatch);
+    r.FlushScreen(r.screen);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+// The world: the scene image (offscreen when scaled or filtered), then brought to the window.
+void Renderer::Impl::DrawWorld(Scene& scene) {
+    Impl& r = *this;
     // The scene goes offscreen when it is scaled or filtered; otherwise straight to the window.
     const int samples = r.antiAliasing == AntiAliasing::Msaa ? std::min(4, r.maxSamples) : 0;
     // The scene's settings component (the game's adaptive scale) and SetRenderScale both cap
@@ -1296,17 +1367,6 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     r.effects.clear();
 
     if (offscreen) r.Composite();
-    glViewport(0, 0, r.viewport.x, r.viewport.y);
-    OnDrawScreen.Raise(*this);
-
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    r.FlushScreen(r.labelBatch);
-    r.FlushScreen(r.screen);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
 }
 
 // ---------------------------------------------------------------------------------------------

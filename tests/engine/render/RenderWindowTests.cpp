@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 using namespace Engine;
 using RenderTest::At;
@@ -555,5 +556,49 @@ TEST_F(RenderScaleWindow, TheScenesPipelineSettingsCapTheScale) {
         Draw();
         EXPECT_EQ(renderer().sceneSize(), glm::ivec2(glm::round(full * c.drawn)))
             << c.own << " " << c.component;
+    }
+}
+
+// A plain opaque rectangle over the whole window (the start-up veil) hides the world, which is
+// then not drawn; anything the world could show through keeps it drawn.
+TEST_F(RenderWindow, AnOpaqueRectangleOverTheWholeWindowLeavesTheWorldUndrawn) {
+    AddCamera({0, 2, -5}, {0, 0, 0});
+    AddMesh("Body", "capsule_low", {0, 0, 0}, glm::vec3(2), "#FF9F1C");
+    const glm::vec2 whole(size());
+    const auto circle = renderer().FindTexture("circle");
+    ASSERT_TRUE(circle);
+    struct Case {
+        const char* name;
+        glm::vec2 min, extent;
+        float alpha;
+        std::optional<TextureId> texture;
+        bool worldDrawn;
+    };
+    const Case cases[] = {
+        {"the whole window", {0, 0}, whole, 1.f, std::nullopt, false},
+        {"beyond the window", {-20, -20}, whole + 40.f, 1.f, std::nullopt, false},
+        {"a pixel short", {0, 0}, whole - glm::vec2(0, 1), 1.f, std::nullopt, true},
+        {"not quite opaque", {0, 0}, whole, 0.99f, std::nullopt, true},
+        {"a texture with clear parts", {0, 0}, whole, 1.f, circle, true},
+    };
+    const Color veil{0.1f, 0.2f, 0.3f, 1.f};
+    for (const Case& c : cases) {
+        const Color color{veil.r, veil.g, veil.b, c.alpha};
+        if (c.texture)
+            renderer().screen().DrawImage(c.min, c.extent, *c.texture, color);
+        else
+            renderer().screen().FillRect(c.min, c.extent, color);
+        const Bitmap image = Draw();
+        // The coarse capsule: 12 segments, four rings a half sphere.
+        EXPECT_EQ(renderer().stats().triangles, c.worldDrawn ? 12 * (2 * 9 - 2) : 0) << c.name;
+        if (c.worldDrawn) continue;
+        std::uint8_t bytes[4];
+        veil.ToBytes(bytes);
+        for (glm::vec2 p :
+             {glm::vec2(0, 0), whole * 0.5f, whole - 1.f, glm::vec2(0, whole.y - 1)}) {
+            const glm::u8vec4 got = At(image, p);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[k], bytes[k], 1) << c.name << " at " << p.x << "," << p.y;
+        }
     }
 }
