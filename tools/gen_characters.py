@@ -14,7 +14,11 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"
 SKIN = "#F2C6A0"
 # The figure's parts are a few pixels across at the game's camera distance: they use the
 # renderer's coarser primitives, which look the same there at a quarter of the triangles.
+# The head's shells (face, hair, cap, helmet) keep the fine sphere: they lie within a few
+# hundredths of each other, and at the coarse one the line where they cross turns jagged in
+# the menu's close view.
 CAPSULE, SPHERE, CYLINDER = "capsule_low", "sphere_low", "cylinder_low"
+HEAD_SPHERE = "sphere"
 
 # kind: shirt, trousers, build (shoulder width, torso height, limb thickness), accessory
 KINDS = {
@@ -59,8 +63,8 @@ def body_parts(k, accessory_parts):
         mesh("Chest", CAPSULE, k["shirt"], r3([0, 0.36 * h, 0]), r3([0.62 * s, 0.42 * h, 0.42]))]
                   + accessory_parts.get("Torso", []))
     head = pivot("Head", [0, head_y, 0], [
-        mesh("Face", SPHERE, SKIN, [0, 0, 0], [0.46, 0.46, 0.46]),
-        mesh("Hair", SPHERE, "#3B2A20", [0, 0.07, -0.04], [0.47, 0.36, 0.46])]
+        mesh("Face", HEAD_SPHERE, SKIN, [0, 0, 0], [0.46, 0.46, 0.46]),
+        mesh("Hair", HEAD_SPHERE, "#3B2A20", [0, 0.07, -0.04], [0.47, 0.36, 0.46])]
                  + accessory_parts.get("Head", []))
     arms = [pivot("Arm" + side, r3([sign * 0.36 * s, shoulder, 0]), [
         mesh("Sleeve", CAPSULE, k["shirt"], r3([0, -0.16, 0]), r3([0.2 * l, 0.18, 0.2 * l])),
@@ -79,7 +83,7 @@ def accessories(k):
     a, accent = k["accessory"], k["accent"]
     if a == "visor":
         return {"Head": [mesh("Visor", "box", accent, [0, 0.12, 0.2], [0.5, 0.08, 0.3]),
-                         mesh("Cap", SPHERE, accent, [0, 0.1, -0.02], [0.5, 0.32, 0.5])]}
+                         mesh("Cap", HEAD_SPHERE, accent, [0, 0.1, -0.02], [0.5, 0.32, 0.5])]}
     if a == "bands":
         return {"Head": [{"name": "Headband", "transform": {"position": [0, 0.08, 0],
                                                             "scale": [0.5, 0.07, 0.5]},
@@ -93,7 +97,7 @@ def accessories(k):
         return {"Head": [mesh("Brim", CYLINDER, accent, [0, 0.18, 0], [0.85, 0.03, 0.85]),
                          mesh("Crown", CYLINDER, accent, [0, 0.26, 0], [0.45, 0.14, 0.45])]}
     if a == "helmet":
-        return {"Head": [mesh("Helmet", SPHERE, accent, [0, 0.1, 0], [0.52, 0.4, 0.52]),
+        return {"Head": [mesh("Helmet", HEAD_SPHERE, accent, [0, 0.1, 0], [0.52, 0.4, 0.52]),
                          mesh("Lamp", CYLINDER, "#FFFFFF", [0, 0.14, 0.24], [0.1, 0.05, 0.1],
                               [90, 0, 0])]}
     return {}
