@@ -48,6 +48,13 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -344,10 +351,13 @@ void BM_DemandScaling(benchmark::State& state) {
         level.Frame();
     const Bench::Allocations before = Bench::AllocationCounts();
     long long frames = 0;
+    // Under `valgrind --tool=callgrind --instr-atstart=no` only these frames are counted.
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     Bench::ExpectNoAllocations(state, before, frames);
     state.counters["customers"] = Customers(level);
     state.counters["working"] = level.Working();

@@ -276,7 +276,7 @@ void PhysicsSystem::Dispatch() {
     auto deliver = [](Collider* self, Collider* other, Hook hook) {
         if (!self || !other) return;
         GameObject& go = self->gameObject();
-        if (!go.activeInHierarchy()) return;
+        if (!go.activeInHierarchy() || go.triggerListenerCount() == 0) return;
         // Index loop: a handler may add components.
         for (std::size_t k = 0; k < go.components().size(); ++k) {
             Component* comp = go.components()[k].get();
