@@ -399,17 +399,68 @@ std::string UriPath(const std::string& path) {
 
 }  // namespace
 
+bool PrefsStore::SnapshotMayBeBehind(const fs::path& dataDir) {
+    std::error_code ec;
+    const auto size = fs::file_size(dataDir / (std::string(c_FileName) + "-wal"), ec);
+    return !ec && size > 0;
+}
+
+namespace {
+
+// The store's file and its write-ahead log copied into a private folder of their own, removed
+// again when the copy goes.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const fs::path& file) {
+        std::error_code ec;
+        std::string folder = (fs::temp_directory_path(ec) / "idle-arcade-prefs-XXXXXX").string();
+        if (ec || !mkdtemp(folder.data())) return;  // made 0700
+        m_folder = folder;
+        const fs::path copy = m_folder / file.filename();
+        const fs::path log = file.string() + "-wal";
+        if (fs::copy_file(file, copy, ec) && fs::copy_file(log, copy.string() + "-wal", ec))
+            m_file = copy;
+    }
+    ~PrivateCopy() {
+        std::error_code ec;
+        if (!m_folder.empty()) fs::remove_all(m_folder, ec);
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    const fs::path& file() const { return m_file; }  // empty when the copy failed
+
+private:
+    fs::path m_folder, m_file;
+};
+
+}  // namespace
+
 std::unique_ptr<PrefsStore> PrefsStore::OpenSnapshot(const fs::path& dataDir) {
     std::unique_ptr<PrefsStore> store(new PrefsStore());
     store->m_staging = true;
     const fs::path file = dataDir / c_FileName;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return store;
-    // "immutable": no locks, no journal or shared-memory file; the file is only read.
-    const std::string uri = "file:" + UriPath(fs::absolute(file, ec).string()) + "?immutable=1";
+    // "immutable": no locks, no journal or shared-memory file; the file is only read. A
+    // write-ahead log left by a run that never closed the store (a crash, a kill) holds its
+    // newest saves, and the main file alone would show an older state; reading the log means
+    // recovering it, which writes, so the two are read from a private copy instead.
+    std::optional<PrivateCopy> copy;
+    if (SnapshotMayBeBehind(dataDir)) {
+        copy.emplace(file);
+        if (copy->file().empty())
+            Log::Warning(
+                "[Prefs] Could not copy the store aside to read its last saves; "
+                "reading the file alone until the store opens");
+    }
+    const bool fromCopy = copy && !copy->file().empty();
+    const std::string uri =
+        fromCopy ? "file:" + UriPath(copy->file().string())
+                 : "file:" + UriPath(fs::absolute(file, ec).string()) + "?immutable=1";
+    const int flags = (fromCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_URI;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) == SQLITE_OK) {
         Statement rows(db, "SELECT key, kind, value FROM prefs");
         while (rows && sqlite3_step(rows.get()) == SQLITE_ROW) {
             if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) continue;

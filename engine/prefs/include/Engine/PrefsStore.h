@@ -85,6 +85,10 @@ public:
     // plays on it until every input is checked, then opens the store and hands it the
     // changes (CopyChangesTo).
     static std::unique_ptr<PrefsStore> OpenSnapshot(const std::filesystem::path& dataDir);
+    // True when dataDir/prefs.sqlite has a write-ahead log with content beside it: the last
+    // run ended without closing the store (a crash, a kill) and its newest saves may be only
+    // in the log; the snapshot then reads the two from a private copy.
+    static bool SnapshotMayBeBehind(const std::filesystem::path& dataDir);
     // Applies every change made here since the open (sets, deletions, DeleteAll) to target.
     void CopyChangesTo(PrefsStore& target) const;
 
