@@ -156,8 +156,16 @@ struct Renderer::Impl {
 
     // Mesh programs by variant: bit 0 textured, bit 1 fogged.
     GlProgram meshPrograms[4];
-    // Screen programs: text only, images only, images with partial fills, and everything.
-    enum ScreenVariant { kScreenText, kScreenImage, kScreenImageFill, kScreenAll, kScreenVariants };
+    // Screen programs: text only, images only, images with partial fills, everything, and plain
+    // colour (untextured quads: no texture fetch).
+    enum ScreenVariant {
+        kScreenText,
+        kScreenImage,
+        kScreenImageFill,
+        kScreenAll,
+        kScreenPlain,
+        kScreenVariants
+    };
     GlProgram screenPrograms[kScreenVariants];
     GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{};
     GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram;
@@ -306,7 +314,8 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         return false;
     const char* screenDefines[kScreenVariants] = {"#define TEXT\n", "#define IMAGE\n",
                                                   "#define IMAGE\n#define FILL\n",
-                                                  "#define TEXT\n#define IMAGE\n#define FILL\n"};
+                                                  "#define TEXT\n#define IMAGE\n#define FILL\n",
+                                                  "#define PLAIN\n"};
     for (int v = 0; v < kScreenVariants; ++v) {
         const std::string fragment =
             std::string("#version 330 core\n") + screenDefines[v] + Shaders::kScreenFragment;
@@ -914,6 +923,7 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
     Upload(GL_ARRAY_BUFFER, screenVbo, screenCapacity, vertices.data(),
            vertices.size() * sizeof(ScreenBatch::Vertex));
     int current = -1;
+    bool opaqueRun = false;  // blending is on as the pass starts
     for (const auto& cmd : batch.commands()) {
         // The program that has the branches this run's quads take, and no others.
         bool text = false, image = false, fill = false;
@@ -922,7 +932,10 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
             (params.x > 0.5f ? text : image) = true;
             fill = fill || params.y > 0.5f;
         }
-        const int variant = text && !image && !fill ? kScreenText
+        // Slot 0 is white: an untextured run needs no texture fetch.
+        const bool plain = !text && !fill && cmd.texture.index == 0;
+        const int variant = plain                   ? kScreenPlain
+                            : text && !image && !fill ? kScreenText
                             : !text && !fill        ? kScreenImage
                             : !text                 ? kScreenImageFill
                                                     : kScreenAll;
@@ -933,12 +946,17 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
                         static_cast<float>(viewport.y));
             glUniform1i(screenTextures[variant], 0);
         }
+        if (cmd.opaque != opaqueRun) {
+            opaqueRun = cmd.opaque;
+            opaqueRun ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
+        }
         const std::uint32_t slot = cmd.texture.index < textures.size() ? cmd.texture.index : 0;
         glBindTexture(GL_TEXTURE_2D, textures[slot].id);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex),
                      static_cast<GLsizei>(cmd.vertexCount));
         ++stats.drawCalls;
     }
+    if (opaqueRun) glEnable(GL_BLEND);
     stats.screenQuads += static_cast<int>(vertices.size() / 6);
     batch.Clear();
 }

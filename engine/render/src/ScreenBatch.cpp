@@ -40,9 +40,13 @@ const FontAtlas* ScreenBatch::font(FontWeight weight) const {
 void ScreenBatch::Quad(const glm::vec2 corners[4], const glm::vec2 uvs[4],
                        const glm::vec2 locals[4], TextureId texture, const Color& color,
                        const glm::vec4& params, const glm::vec4& fill, const Color& outline) {
-    if (m_commands.empty() || !(m_commands.back().texture == texture)) {
+    const bool opaque =
+        texture == TextureId{} && params.x == 0.f && params.y == kFillWhole && color.a >= 1.f;
+    if (m_commands.empty() || !(m_commands.back().texture == texture) ||
+        m_commands.back().opaque != opaque) {
         Command c;
         c.texture = texture;
+        c.opaque = opaque;
         c.firstVertex = static_cast<std::uint32_t>(m_vertices.size());
         m_commands.push_back(c);
     }

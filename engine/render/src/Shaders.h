@@ -150,7 +150,7 @@ layout(location = 6) in vec4 aFill;
 uniform vec2 uScreenSize;
 out vec2 vUv;
 out vec2 vLocal;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour a quad: not interpolated
 flat out vec4 vOutline;
 flat out vec4 vParams;
 flat out vec4 vFill;
@@ -166,11 +166,11 @@ void main() {
 )";
 
 // Built with TEXT (distance-field glyphs), IMAGE (textured quads) and FILL (partial fills) as a
-// run of the batch needs them; the software rasteriser pays for every branch it compiles in.
+// run of the batch needs them, or PLAIN alone for untextured quads (the vertex colour); the software rasteriser pays for every branch it compiles in.
 inline constexpr const char* kScreenFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in vec4 vOutline;
 flat in vec4 vParams;
 flat in vec4 vFill;
@@ -211,6 +211,9 @@ void main() {
 #endif
 #if defined(TEXT) && defined(IMAGE)
     }
+#endif
+#ifdef PLAIN
+    fragColor = vColor;
 #endif
 }
 )";

@@ -58,6 +58,9 @@ public:
         TextureId texture;
         std::uint32_t firstVertex = 0;
         std::uint32_t vertexCount = 0;  // six a quad
+        // Plain colour at full alpha, untextured, whole: drawn without blending (the result is
+        // the same, and the software rasteriser need not read what is under it).
+        bool opaque = false;
     };
 
     // Fills a rectangle with a colour.

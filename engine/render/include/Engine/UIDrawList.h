@@ -19,6 +19,12 @@
 // Labels: rich-text runs on lines broken at line breaks (no wrapping), aligned in the
 // element's rectangle; an inline sprite is a square about the text's height.
 //
+// Hidden parts: a plain opaque rectangle (no sprite, no partial fill, full alpha) hides what was
+// drawn before it. Build finds, for every plain rectangle under later opaque ones, the parts
+// that still show, and Submit draws only those (an item wholly hidden is not drawn at all): the
+// picture is the same, and the software rasteriser does not fill a full-screen veil under a
+// panel. `items()` keeps every item whole.
+//
 // Rule: a frame like the last allocates nothing in the list itself (the labels' own rich-text
 // parse still does).
 
@@ -61,6 +67,16 @@ struct UIDrawItem {
     float fontSize = 0.f;
     FontWeight weight = FontWeight::Regular;
     bool italic = false;
+    // Drawn as the list's pieces [firstPiece, firstPiece + pieceCount) instead of whole: the
+    // parts no later opaque rectangle hides (none: wholly hidden).
+    bool cut = false;
+    std::uint32_t firstPiece = 0, pieceCount = 0;
+
+    // A plain rectangle of full alpha: it hides what is under it.
+    bool Opaque() const {
+        return kind == Kind::Image && !sprite && fill.method == ImageFill::Method::Whole &&
+               color.a >= 1.f;
+    }
 };
 
 class UIDrawList {
@@ -76,6 +92,8 @@ public:
     void Submit(ScreenBatch& batch, TextureLookup&& texture) const;
 
     std::span<const UIDrawItem> items() const { return m_items; }
+    // The parts of cut items that show.
+    std::span<const Rect> pieces() const { return m_pieces; }
     std::string_view Text(const UIDrawItem& item) const {
         return std::string_view(m_text).substr(item.textOffset, item.textLength);
     }
@@ -103,17 +121,27 @@ private:
                   const GameObject& go);
     void AddParticles(const UIParticleRenderer& renderer, const UIFrame& frame, float alpha,
                       const RootCanvas& root, const GameObject& go);
+    void CutHiddenParts();
 
     std::vector<UIDrawItem> m_items;
     std::string m_text;
     std::vector<RootCanvas> m_world, m_screen;
     std::vector<const GameObject*> m_stack;
+    std::vector<Rect> m_pieces, m_scratch;
+    std::vector<std::uint32_t> m_opaque;  // indices of the opaque items, in order
     const ScreenBatch* m_metrics = nullptr;
 };
 
 template <class TextureLookup>
 void UIDrawList::Submit(ScreenBatch& batch, TextureLookup&& texture) const {
     for (const UIDrawItem& item : m_items) {
+        if (item.cut) {
+            for (std::uint32_t i = 0; i < item.pieceCount; ++i) {
+                const Rect& piece = m_pieces[item.firstPiece + i];
+                batch.FillRect(piece.min(), piece.size(), item.color);
+            }
+            continue;
+        }
         if (item.kind == UIDrawItem::Kind::Text) {
             TextStyle style;
             style.weight = item.weight;
