@@ -167,7 +167,8 @@ struct Renderer::Impl {
         kScreenVariants
     };
     GlProgram screenPrograms[kScreenVariants];
-    GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{};
+    GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{},
+        screenVeils[kScreenVariants]{};
     GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram;
     struct MeshUniforms {
         GLint viewProj, texture, toLight, lightColor, ambientSky, ambientGround, cameraPosition,
@@ -175,7 +176,8 @@ struct Renderer::Impl {
     } mesh[4]{};
     int meshVariant = -1;  // the program in use while mesh runs are drawn
     GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
-          particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1;
+          particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1,
+          fxaaVeil = -1;
 
     // The offscreen scene image, when the scale or the anti-aliasing needs one: a colour
     // texture and depth; with multisampling, a multisampled pair resolved into it.
@@ -245,11 +247,15 @@ struct Renderer::Impl {
     void BindInstances(std::size_t firstInstance) const;
     void BuildEffects();
     void DrawEffects();
-    void FlushScreen(ScreenBatch& batch);
+    // Draws the batch. `veil`: this frame's folded veil (colour and amount), mixed into the
+    // commands before `veilCommand`; that command is left out (it is in the picture already).
+    void FlushScreen(ScreenBatch& batch, const glm::vec4& veil = glm::vec4(0.f),
+                     std::size_t veilCommand = 0);
     void EnsureQuadIndices(std::size_t quads);
     bool EnsureTarget(glm::ivec2 size, int samples);
     void ReleaseTarget();
-    void Composite();
+    // `veil`: a colour and amount mixed into the scene on its way (a folded screen veil).
+    void Composite(const glm::vec4& veil);
     bool BuildPrograms(std::string& error);
     void ReleaseGl();
 };
@@ -312,19 +318,20 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         !particleProgram.Build(Shaders::kParticleVertex, Shaders::kParticleFragment, error) ||
         !fxaaProgram.Build(Shaders::kCompositeVertex, Shaders::kFxaaFragment, error))
         return false;
-    const char* screenDefines[kScreenVariants] = {"#define TEXT\n", "#define IMAGE\n",
-                                                  "#define IMAGE\n#define FILL\n",
-                                                  "#define TEXT\n#define IMAGE\n#define FILL\n",
-                                                  "#define PLAIN\n"};
+    const char* screenDefines[kScreenVariants] = {
+        "#define TEXT\n", "#define IMAGE\n", "#define IMAGE\n#define FILL\n",
+        "#define TEXT\n#define IMAGE\n#define FILL\n", "#define PLAIN\n"};
     for (int v = 0; v < kScreenVariants; ++v) {
         const std::string fragment =
             std::string("#version 330 core\n") + screenDefines[v] + Shaders::kScreenFragment;
         if (!screenPrograms[v].Build(Shaders::kScreenVertex, fragment.c_str(), error)) return false;
         screenSizes[v] = screenPrograms[v].Uniform("uScreenSize");
         screenTextures[v] = screenPrograms[v].Uniform("uTexture");
+        screenVeils[v] = screenPrograms[v].Uniform("uVeil");
     }
     fxaaScene = fxaaProgram.Uniform("uScene");
     fxaaTexel = fxaaProgram.Uniform("uTexel");
+    fxaaVeil = fxaaProgram.Uniform("uVeil");
     shadowViewProj = shadowProgram.Uniform("uViewProj");
     shadowColor = shadowProgram.Uniform("uShadowColor");
     skyDirection = skyProgram.Uniform("uClipToDirection");
@@ -916,7 +923,8 @@ void Renderer::DrawWorldText(const glm::vec3& position, std::string_view text, f
     r.labels.push_back(label);
 }
 
-void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
+void Renderer::Impl::FlushScreen(ScreenBatch& batch, const glm::vec4& veil,
+                                 std::size_t veilCommand) {
     if (batch.empty()) return;
     const auto& vertices = batch.vertices();
     glBindVertexArray(screenVao);
@@ -924,7 +932,12 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
            vertices.size() * sizeof(ScreenBatch::Vertex));
     int current = -1;
     bool opaqueRun = false;  // blending is on as the pass starts
-    for (const auto& cmd : batch.commands()) {
+    bool veiled = false;     // the program's veil is the folded one, not none
+    const auto& commands = batch.commands();
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        const ScreenBatch::Command& cmd = commands[c];
+        if (c == veilCommand && veil.a > 0.f) continue;  // folded into what is under it
+        if (cmd.vertexCount == 0) continue;
         // The program that has the branches this run's quads take, and no others.
         bool text = false, image = false, fill = false;
         for (std::uint32_t v = cmd.firstVertex; v < cmd.firstVertex + cmd.vertexCount; ++v) {
@@ -934,17 +947,23 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
         }
         // Slot 0 is white: an untextured run needs no texture fetch.
         const bool plain = !text && !fill && cmd.texture.index == 0;
-        const int variant = plain                   ? kScreenPlain
+        const int variant = plain                     ? kScreenPlain
                             : text && !image && !fill ? kScreenText
-                            : !text && !fill        ? kScreenImage
-                            : !text                 ? kScreenImageFill
-                                                    : kScreenAll;
+                            : !text && !fill          ? kScreenImage
+                            : !text                   ? kScreenImageFill
+                                                      : kScreenAll;
         if (variant != current) {
             current = variant;
             screenPrograms[variant].Use();
             glUniform2f(screenSizes[variant], static_cast<float>(viewport.x),
                         static_cast<float>(viewport.y));
             glUniform1i(screenTextures[variant], 0);
+            veiled = !(c < veilCommand);  // set below
+        }
+        if (veiled != (c < veilCommand)) {
+            veiled = c < veilCommand;
+            const glm::vec4 v = veiled ? veil : glm::vec4(0.f);
+            glUniform4f(screenVeils[current], v.r, v.g, v.b, v.a);
         }
         if (cmd.opaque != opaqueRun) {
             opaqueRun = cmd.opaque;
@@ -1023,7 +1042,7 @@ bool Renderer::Impl::EnsureTarget(glm::ivec2 size, int samples) {
 
 // Resolves the samples, then brings the scene image to the window: through the edge filter,
 // or scaled with bilinear filtering.
-void Renderer::Impl::Composite() {
+void Renderer::Impl::Composite(const glm::vec4& veil) {
     const SceneTarget& t = target;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -1046,6 +1065,7 @@ void Renderer::Impl::Composite() {
         glUniform1i(fxaaScene, 0);
         glUniform2f(fxaaTexel, 1.f / static_cast<float>(t.size.x),
                     1.f / static_cast<float>(t.size.y));
+        glUniform4f(fxaaVeil, veil.r, veil.g, veil.b, veil.a);
         glBindTexture(GL_TEXTURE_2D, t.color);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -1238,7 +1258,20 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     r.trailPoints.clear();
     r.effects.clear();
 
-    if (offscreen) r.Composite();
+    // A veil over the whole window (a view's dimming) is folded into the edge filter's pass
+    // and into the colours of the screen elements drawn before it: the same picture without
+    // blending it over every pixel. Without that pass it is drawn as it is.
+    glm::vec4 veil(0.f);
+    std::size_t veilCommand = 0;
+    if (offscreen && r.antiAliasing == AntiAliasing::Fxaa) {
+        if (const auto& v = r.screen.lastVeil(); v && v->min.x <= 0.f && v->min.y <= 0.f &&
+                                                 v->max.x >= static_cast<float>(r.viewport.x) &&
+                                                 v->max.y >= static_cast<float>(r.viewport.y)) {
+            veil = {v->color.r, v->color.g, v->color.b, std::clamp(v->color.a, 0.f, 1.f)};
+            veilCommand = v->command;
+        }
+    }
+    if (offscreen) r.Composite(veil);
     glViewport(0, 0, r.viewport.x, r.viewport.y);
     OnDrawScreen.Raise(*this);
 
@@ -1246,8 +1279,9 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    r.FlushScreen(r.labelBatch);
-    r.FlushScreen(r.screen);
+    // The world's labels are under every screen element.
+    r.FlushScreen(r.labelBatch, veil, veil.a > 0.f ? r.labelBatch.commands().size() : 0);
+    r.FlushScreen(r.screen, veil, veilCommand);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -22,6 +22,7 @@ constexpr float kFillWhole = 0.f, kFillLinear = 1.f, kFillRadial = 2.f;
 void ScreenBatch::Clear() {
     m_vertices.clear();
     m_commands.clear();
+    m_veil.reset();
 }
 
 void ScreenBatch::SetFont(FontWeight weight, const FontAtlas* font, TextureId atlas) {
@@ -43,10 +44,11 @@ void ScreenBatch::Quad(const glm::vec2 corners[4], const glm::vec2 uvs[4],
     const bool opaque =
         texture == TextureId{} && params.x == 0.f && params.y == kFillWhole && color.a >= 1.f;
     if (m_commands.empty() || !(m_commands.back().texture == texture) ||
-        m_commands.back().opaque != opaque) {
+        m_commands.back().opaque != opaque || m_commands.back().veil != m_drawingVeil) {
         Command c;
         c.texture = texture;
         c.opaque = opaque;
+        c.veil = m_drawingVeil;
         c.firstVertex = static_cast<std::uint32_t>(m_vertices.size());
         m_commands.push_back(c);
     }
@@ -67,6 +69,25 @@ void ScreenBatch::Quad(const glm::vec2 corners[4], const glm::vec2 uvs[4],
 
 void ScreenBatch::FillRect(const glm::vec2& min, const glm::vec2& size, const Color& color) {
     DrawImage(min, size, TextureId{}, color);
+}
+
+void ScreenBatch::FillVeil(const glm::vec2& min, const glm::vec2& size, const Color& color,
+                           std::span<const Rect> visible) {
+    if (size.x <= 0.f || size.y <= 0.f || color.a <= 0.f) return;
+    // A command of its own, even right after another veil.
+    Command c;
+    c.veil = true;
+    c.firstVertex = static_cast<std::uint32_t>(m_vertices.size());
+    m_commands.push_back(c);
+    m_drawingVeil = true;
+    if (visible.empty()) {
+        FillRect(min, size, color);
+    } else {
+        for (const Rect& piece : visible)
+            FillRect(piece.min(), piece.size(), color);
+    }
+    m_drawingVeil = false;
+    m_veil = Veil{static_cast<std::uint32_t>(m_commands.size() - 1), min, min + size, color};
 }
 
 void ScreenBatch::DrawImage(const glm::vec2& min, const glm::vec2& size, TextureId texture,

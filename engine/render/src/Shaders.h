@@ -175,6 +175,7 @@ flat in vec4 vOutline;
 flat in vec4 vParams;
 flat in vec4 vFill;
 uniform sampler2D uTexture;
+uniform vec4 uVeil;  // a folded veil over this element: colour, amount (0: none)
 out vec4 fragColor;
 const float TAU = 6.28318530718;
 void main() {
@@ -215,6 +216,7 @@ void main() {
 #ifdef PLAIN
     fragColor = vColor;
 #endif
+    fragColor.rgb = mix(fragColor.rgb, uVeil.rgb, uVeil.a);
 }
 )";
 
@@ -237,6 +239,7 @@ inline constexpr const char* kFxaaFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;  // one texel of the scene image, in uv
+uniform vec4 uVeil;   // a screen veil folded in: colour, amount (0: none)
 out vec4 fragColor;
 const vec3 LUMA = vec3(0.299, 0.587, 0.114);
 void main() {
@@ -252,15 +255,16 @@ void main() {
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
     if (lumaMax - lumaMin < max(0.05, lumaMax * 0.125)) {
-        fragColor = vec4(rgbM, 1.0);
+        fragColor = vec4(mix(rgbM, uVeil.rgb, uVeil.a), 1.0);
         return;
     }
     vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
     float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 / 8.0), 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    fragColor = vec4(0.5 * (textureLod(uScene, vUv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
-                            textureLod(uScene, vUv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb), 1.0);
+    vec3 rgb = 0.5 * (textureLod(uScene, vUv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
+                      textureLod(uScene, vUv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb);
+    fragColor = vec4(mix(rgb, uVeil.rgb, uVeil.a), 1.0);
 }
 )";
 

@@ -10,6 +10,7 @@
 #include "Engine/Log.h"
 #include "Engine/ParticleSystem.h"
 #include "Engine/Scene.h"
+#include "Engine/Screen.h"
 #include "Engine/Transform.h"
 #include "Engine/UIParticleRenderer.h"
 
@@ -93,6 +94,10 @@ void UIDrawList::Clear() {
     m_pieces.clear();
 }
 
+namespace {
+bool Contains(const Rect& outer, const Rect& inner);
+}
+
 void UIDrawList::Build(const Scene& scene, const Camera* camera, const ScreenBatch& metrics) {
     Clear();
     m_metrics = &metrics;
@@ -103,6 +108,12 @@ void UIDrawList::Build(const Scene& scene, const Camera* camera, const ScreenBat
         DrawCanvas(root);
     m_metrics = nullptr;
     CutHiddenParts();
+    const Rect screen{0.f, 0.f, static_cast<float>(Screen::width()),
+                      static_cast<float>(Screen::height())};
+    for (UIDrawItem& item : m_items)
+        item.veil = item.kind == UIDrawItem::Kind::Image && !item.sprite &&
+                    item.fill.method == ImageFill::Method::Whole && item.color.a < 1.f &&
+                    screen.width > 0.f && Contains(item.rect, screen);
 }
 
 namespace {

@@ -5,11 +5,14 @@
 // Building the list needs no GPU; an idle frame reuses its buffers and allocates nothing.
 
 #include "Engine/Color.h"
+#include "Engine/Rect.h"
 #include "Engine/TextureId.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -61,10 +64,24 @@ public:
         // Plain colour at full alpha, untextured, whole: drawn without blending (the result is
         // the same, and the software rasteriser need not read what is under it).
         bool opaque = false;
+        bool veil = false;  // a FillVeil of its own
+    };
+    // The last veil gathered: its command, its whole rectangle and colour.
+    struct Veil {
+        std::uint32_t command = 0;
+        glm::vec2 min{0.f}, max{0.f};
+        Color color;
     };
 
     // Fills a rectangle with a colour.
     void FillRect(const glm::vec2& min, const glm::vec2& size, const Color& color);
+    // A translucent colour over a rectangle (a view's dimming veil), drawn as `visible`: the parts
+    // of it that show, the rest being hidden under opaque quads drawn later (empty: the whole
+    // rectangle). Kept as a command of its own, so that when it covers the whole window the
+    // renderer can fold it into the scene's composite and into the colours drawn before it
+    // instead of blending it over every pixel; the picture is the same.
+    void FillVeil(const glm::vec2& min, const glm::vec2& size, const Color& color,
+                  std::span<const Rect> visible = {});
     // Draws a texture (or the part uvRect = u0, v0, u1, v1 of it, v0 at the image's bottom)
     // tinted by a colour.
     void DrawImage(const glm::vec2& min, const glm::vec2& size, TextureId texture,
@@ -84,6 +101,7 @@ public:
 
     const std::vector<Vertex>& vertices() const { return m_vertices; }
     const std::vector<Command>& commands() const { return m_commands; }
+    const std::optional<Veil>& lastVeil() const { return m_veil; }
     bool empty() const { return m_vertices.empty(); }
     // Forgets what was gathered; the renderer calls it after drawing.
     void Clear();
@@ -98,6 +116,8 @@ private:
     const FontAtlas* m_fonts[2] = {nullptr, nullptr};
     TextureId m_fontTextures[2];
     bool m_warnedNoFont = false;
+    bool m_drawingVeil = false;
+    std::optional<Veil> m_veil;
 };
 
 }  // namespace Engine

@@ -23,7 +23,8 @@
 // drawn before it. Build finds, for every plain rectangle under later opaque ones, the parts
 // that still show, and Submit draws only those (an item wholly hidden is not drawn at all): the
 // picture is the same, and the software rasteriser does not fill a full-screen veil under a
-// panel. `items()` keeps every item whole.
+// panel. `items()` keeps every item whole. A translucent plain rectangle over the whole screen
+// goes to the batch as a veil, which the renderer may fold into the colours under it.
 //
 // Rule: a frame like the last allocates nothing in the list itself (the labels' own rich-text
 // parse still does).
@@ -71,6 +72,9 @@ struct UIDrawItem {
     // parts no later opaque rectangle hides (none: wholly hidden).
     bool cut = false;
     std::uint32_t firstPiece = 0, pieceCount = 0;
+    // A translucent plain rectangle over the whole screen (a view's dimming veil): handed to the
+    // batch as a veil (ScreenBatch::FillVeil).
+    bool veil = false;
 
     // A plain rectangle of full alpha: it hides what is under it.
     bool Opaque() const {
@@ -135,6 +139,14 @@ private:
 template <class TextureLookup>
 void UIDrawList::Submit(ScreenBatch& batch, TextureLookup&& texture) const {
     for (const UIDrawItem& item : m_items) {
+        if (item.veil) {
+            if (!item.cut)
+                batch.FillVeil(item.rect.min(), item.rect.size(), item.color);
+            else if (item.pieceCount > 0)
+                batch.FillVeil(item.rect.min(), item.rect.size(), item.color,
+                               pieces().subspan(item.firstPiece, item.pieceCount));
+            continue;
+        }
         if (item.cut) {
             for (std::uint32_t i = 0; i < item.pieceCount; ++i) {
                 const Rect& piece = m_pieces[item.firstPiece + i];
