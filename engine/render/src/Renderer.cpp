@@ -156,14 +156,15 @@ struct Renderer::Impl {
 
     // Mesh programs by variant: bit 0 textured, bit 1 fogged.
     GlProgram meshPrograms[4];
-    // Screen programs: text only, images only, images with partial fills, everything, and plain
-    // colour (untextured quads: no texture fetch).
+    // Screen programs: text only, images only, images with partial fills, everything, plain
+    // colour (untextured quads: no texture fetch) and the circle texture's disc computed.
     enum ScreenVariant {
         kScreenText,
         kScreenImage,
         kScreenImageFill,
         kScreenAll,
         kScreenPlain,
+        kScreenCircle,
         kScreenVariants
     };
     GlProgram screenPrograms[kScreenVariants];
@@ -196,6 +197,7 @@ struct Renderer::Impl {
     std::vector<GpuTexture> textures;
     std::int32_t planeMesh = -1;
     TextureId particleTexture;
+    TextureId circleTexture{~0u};  // none until registered
 
     GLuint instanceVbo = 0, emptyVao = 0;
     GLuint particleVao = 0, particleVbo = 0, quadIbo = 0;
@@ -318,9 +320,12 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         !particleProgram.Build(Shaders::kParticleVertex, Shaders::kParticleFragment, error) ||
         !fxaaProgram.Build(Shaders::kCompositeVertex, Shaders::kFxaaFragment, error))
         return false;
-    const char* screenDefines[kScreenVariants] = {
-        "#define TEXT\n", "#define IMAGE\n", "#define IMAGE\n#define FILL\n",
-        "#define TEXT\n#define IMAGE\n#define FILL\n", "#define PLAIN\n"};
+    const char* screenDefines[kScreenVariants] = {"#define TEXT\n",
+                                                  "#define IMAGE\n",
+                                                  "#define IMAGE\n#define FILL\n",
+                                                  "#define TEXT\n#define IMAGE\n#define FILL\n",
+                                                  "#define PLAIN\n",
+                                                  "#define CIRCLE\n"};
     for (int v = 0; v < kScreenVariants; ++v) {
         const std::string fragment =
             std::string("#version 330 core\n") + screenDefines[v] + Shaders::kScreenFragment;
@@ -408,7 +413,7 @@ bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCac
     // Slot 0 is white: the texture of everything untextured.
     RegisterTexture("white", ProceduralTextures::White(), true);
     r.particleTexture = RegisterTexture("particle", ProceduralTextures::SoftDisc(64), false);
-    RegisterTexture("circle", ProceduralTextures::Circle(128), false);
+    r.circleTexture = RegisterTexture("circle", ProceduralTextures::Circle(128), false);
     RegisterTexture("stripes",
                     ProceduralTextures::Stripes(64, Color{0.22f, 0.24f, 0.28f, 1.f},
                                                 Color{0.42f, 0.45f, 0.50f, 1.f}, 4),
@@ -947,7 +952,10 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch, const glm::vec4& veil,
         }
         // Slot 0 is white: an untextured run needs no texture fetch.
         const bool plain = !text && !fill && cmd.texture.index == 0;
+        // Whole circles need no texture either: the disc is computed.
+        const bool circle = !text && !fill && cmd.texture == circleTexture;
         const int variant = plain                     ? kScreenPlain
+                            : circle                  ? kScreenCircle
                             : text && !image && !fill ? kScreenText
                             : !text && !fill          ? kScreenImage
                             : !text                   ? kScreenImageFill
