@@ -14,10 +14,11 @@
 // those whose immediate caller is the program). A check pass then puts each allocation down to
 // the nearest function on its call stack outside the C and C++ runtime (slow; not timed): the
 // program's own code, or the GL driver, X and SDL (reported apart). The run fails (status 1)
-// when a warm frame with the interface allocates in the program's code while drawing, or when
-// the scene frame with the interface allocates in the program's code more than the same frames
-// without it (what the game itself allocates, a customer coming or going, is no part of the
-// interface).
+// when a warm frame with the interface allocates in the program's code while drawing (the UI
+// pass and the renderer), or when the scene frame allocates in the program's code in clearly
+// more frames with the interface than without it (the game itself allocates now and then on
+// either side: a customer cloned, a trigger list grown; an interface that allocated each frame
+// would show in nearly all of its frames).
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench_screens_window [--blocks N] [--block F]
 //       [--aa none|fxaa|msaa]
@@ -83,8 +84,10 @@ struct Side {
     double cpu = 0;  // ms of processor time, every thread of the process (the rasteriser's too)
     long long allocations = 0, programAllocations = 0;
     int screenQuads = 0, drawCalls = 0;
-    // The check pass, by phase.
+    // The check pass, by phase, and how many of its frames allocated in the program's code
+    // during the scene frame.
     Bench::Attribution sceneOwn, drawOwn;
+    int checkFrames = 0, sceneAllocatingFrames = 0;
 
     double Mean(const std::vector<double>& v) const {
         double sum = 0;
@@ -171,6 +174,18 @@ public:
         }
         std::printf("%zu items, %.0f pixels (%.2f screens)\n", list.items().size(), pixels,
                     pixels / (1280.0 * 720.0));
+        // The batch's runs, each one draw call with its texture, blending and kind.
+        Engine::ScreenBatch& batch = m_frontend->renderer().screen();
+        batch.Clear();
+        list.Submit(batch, [&](const Engine::UISprite& sprite) {
+            return m_frontend->renderer().FindTexture(sprite.texture).value_or(Engine::TextureId{});
+        });
+        for (const Engine::ScreenBatch::Command& c : batch.commands())
+            std::printf("run: texture %u, %u quads%s%s%s\n", c.texture.index, c.vertexCount / 6,
+                        c.opaque ? ", opaque" : "", c.veil ? ", veil" : "",
+                        c.vertexCount && batch.vertices()[c.firstVertex].params.x > 0.5f ? ", text"
+                                                                                        : "");
+        batch.Clear();
     }
 
     // Switches off every object of the interface with that name (to see what it costs).
@@ -245,7 +260,10 @@ public:
         ::Bench::StartAttributing();
         m_frontend->PumpEvents();
         m_scene.Frame(kDt);
-        Add(side.sceneOwn, ::Bench::StopAttributing());
+        const ::Bench::Attribution scene = ::Bench::StopAttributing();
+        Add(side.sceneOwn, scene);
+        ++side.checkFrames;
+        if (scene.program > 0) ++side.sceneAllocatingFrames;
         ::Bench::StartAttributing();
         m_frontend->Present(kDt);
         glFinish();
@@ -269,12 +287,17 @@ private:
     Engine::GameObject* m_interface = nullptr;
 };
 
+// A code address: its function where the program exports it, else its offset in the program
+// (for addr2line).
 std::string Where(const void* address) {
     if (!address) return "";
     Dl_info info{};
-    if (dladdr(address, &info) && info.dli_sname) return info.dli_sname;
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", address);
+    if (!dladdr(address, &info)) return "?";
+    if (info.dli_sname) return info.dli_sname;
+    char text[48];
+    std::snprintf(text, sizeof text, "offset 0x%zx",
+                  static_cast<std::size_t>(static_cast<const char*>(address) -
+                                           static_cast<const char*>(info.dli_fbase)));
     return text;
 }
 
@@ -387,22 +410,23 @@ int main(int argc, char** argv) {
         with.Mean(with.frame) - without.Mean(without.frame),
         (with.cpu / without.cpu - 1.0) * 100.0);
 
-    // The check pass.
-    for (int side = 0; side < 2; ++side) {
-        bench.SetInterface(side == 0);
+    // The check pass, alternating too.
+    for (int b = 0; b < 2 * ((checkFrames + blockFrames - 1) / blockFrames); ++b) {
+        const bool on = (b % 4 == 0 || b % 4 == 3);
+        bench.SetInterface(on);
         for (int i = 0; i < kSettleFrames; ++i)
             bench.Frame();
-        for (int i = 0; i < checkFrames; ++i)
-            bench.AttributedFrame(side == 0 ? with : without);
+        for (int i = 0; i < blockFrames; ++i)
+            bench.AttributedFrame(on ? with : without);
     }
-    const double n = checkFrames;
     bool ok = true;
     for (const Side* s : {&with, &without}) {
+        const double n = std::max(1, s->checkFrames);
         std::printf(
-            "%-20s allocations a frame by owner (%d frames): scene %.2f program, %.2f libraries; "
-            "drawing %.2f program, %.2f libraries (GL driver, X, SDL)\n",
-            s->name, checkFrames, static_cast<double>(s->sceneOwn.program) / n,
-            static_cast<double>(s->sceneOwn.libraries) / n,
+            "%-20s allocations a frame by owner (%d frames): scene %.2f program (in %d frames), "
+            "%.2f libraries; drawing %.2f program, %.2f libraries (GL driver, X, SDL)\n",
+            s->name, s->checkFrames, static_cast<double>(s->sceneOwn.program) / n,
+            s->sceneAllocatingFrames, static_cast<double>(s->sceneOwn.libraries) / n,
             static_cast<double>(s->drawOwn.program) / n,
             static_cast<double>(s->drawOwn.libraries) / n);
     }
@@ -411,11 +435,18 @@ int main(int argc, char** argv) {
                     Where(with.drawOwn.firstProgramCaller).c_str());
         ok = false;
     }
-    if (with.sceneOwn.program > without.sceneOwn.program) {
+    // The game itself allocates now and then in the scene frame (a customer cloned, a trigger
+    // list grown), on either side; the interface allocating frame after frame would show in
+    // nearly every frame of its side.
+    const double withShare = static_cast<double>(with.sceneAllocatingFrames) /
+                             std::max(1, with.checkFrames),
+                 withoutShare = static_cast<double>(without.sceneAllocatingFrames) /
+                                std::max(1, without.checkFrames);
+    if (withShare > withoutShare + 0.1) {
         std::printf(
-            "FAIL: the scene frame with the interface allocates more in the program than "
-            "without it (%lld against %lld; first from %s)\n",
-            with.sceneOwn.program, without.sceneOwn.program,
+            "FAIL: the scene frame allocates in the program in %.0f %% of the frames with the "
+            "interface, %.0f %% without it (first from %s)\n",
+            withShare * 100.0, withoutShare * 100.0,
             Where(with.sceneOwn.firstProgramCaller).c_str());
         ok = false;
     }
