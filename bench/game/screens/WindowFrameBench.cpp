@@ -181,10 +181,10 @@ public:
             return m_frontend->renderer().FindTexture(sprite.texture).value_or(Engine::TextureId{});
         });
         for (const Engine::ScreenBatch::Command& c : batch.commands())
-            std::printf("run: texture %u, %u quads%s%s%s\n", c.texture.index, c.vertexCount / 6,
-                        c.opaque ? ", opaque" : "", c.veil ? ", veil" : "",
-                        c.vertexCount && batch.vertices()[c.firstVertex].params.x > 0.5f ? ", text"
-                                                                                        : "");
+            std::printf(
+                "run: texture %u, %u quads%s%s\n", c.texture.index, c.vertexCount / 6,
+                c.veil ? ", veil" : "",
+                c.vertexCount && batch.vertices()[c.firstVertex].params.x > 0.5f ? ", text" : "");
         batch.Clear();
     }
 

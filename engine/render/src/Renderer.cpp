@@ -156,15 +156,14 @@ struct Renderer::Impl {
 
     // Mesh programs by variant: bit 0 textured, bit 1 fogged.
     GlProgram meshPrograms[4];
-    // Screen programs: text only, images only, images with partial fills, everything, plain
-    // colour (untextured quads: no texture fetch) and the circle texture's disc computed.
+    // Screen programs: text only, images only, images with partial fills, everything, and plain
+    // colour (untextured quads, the circle's disc computed: no texture fetch).
     enum ScreenVariant {
         kScreenText,
         kScreenImage,
         kScreenImageFill,
         kScreenAll,
         kScreenPlain,
-        kScreenCircle,
         kScreenVariants
     };
     GlProgram screenPrograms[kScreenVariants];
@@ -197,7 +196,6 @@ struct Renderer::Impl {
     std::vector<GpuTexture> textures;
     std::int32_t planeMesh = -1;
     TextureId particleTexture;
-    TextureId circleTexture{~0u};  // none until registered
 
     GLuint instanceVbo = 0, emptyVao = 0;
     GLuint particleVao = 0, particleVbo = 0, quadIbo = 0;
@@ -320,12 +318,9 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         !particleProgram.Build(Shaders::kParticleVertex, Shaders::kParticleFragment, error) ||
         !fxaaProgram.Build(Shaders::kCompositeVertex, Shaders::kFxaaFragment, error))
         return false;
-    const char* screenDefines[kScreenVariants] = {"#define TEXT\n",
-                                                  "#define IMAGE\n",
-                                                  "#define IMAGE\n#define FILL\n",
-                                                  "#define TEXT\n#define IMAGE\n#define FILL\n",
-                                                  "#define PLAIN\n",
-                                                  "#define CIRCLE\n"};
+    const char* screenDefines[kScreenVariants] = {
+        "#define TEXT\n", "#define IMAGE\n", "#define IMAGE\n#define FILL\n",
+        "#define TEXT\n#define IMAGE\n#define FILL\n", "#define PLAIN\n"};
     for (int v = 0; v < kScreenVariants; ++v) {
         const std::string fragment =
             std::string("#version 330 core\n") + screenDefines[v] + Shaders::kScreenFragment;
@@ -413,7 +408,7 @@ bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCac
     // Slot 0 is white: the texture of everything untextured.
     RegisterTexture("white", ProceduralTextures::White(), true);
     r.particleTexture = RegisterTexture("particle", ProceduralTextures::SoftDisc(64), false);
-    r.circleTexture = RegisterTexture("circle", ProceduralTextures::Circle(128), false);
+    r.screen.SetCircleTexture(RegisterTexture("circle", ProceduralTextures::Circle(128), false));
     RegisterTexture("stripes",
                     ProceduralTextures::Stripes(64, Color{0.22f, 0.24f, 0.28f, 1.f},
                                                 Color{0.42f, 0.45f, 0.50f, 1.f}, 4),
@@ -936,8 +931,7 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch, const glm::vec4& veil,
     Upload(GL_ARRAY_BUFFER, screenVbo, screenCapacity, vertices.data(),
            vertices.size() * sizeof(ScreenBatch::Vertex));
     int current = -1;
-    bool opaqueRun = false;  // blending is on as the pass starts
-    bool veiled = false;     // the program's veil is the folded one, not none
+    bool veiled = false;  // the program's veil is the folded one, not none
     const auto& commands = batch.commands();
     for (std::size_t c = 0; c < commands.size(); ++c) {
         const ScreenBatch::Command& cmd = commands[c];
@@ -952,10 +946,7 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch, const glm::vec4& veil,
         }
         // Slot 0 is white: an untextured run needs no texture fetch.
         const bool plain = !text && !fill && cmd.texture.index == 0;
-        // Whole circles need no texture either: the disc is computed.
-        const bool circle = !text && !fill && cmd.texture == circleTexture;
         const int variant = plain                     ? kScreenPlain
-                            : circle                  ? kScreenCircle
                             : text && !image && !fill ? kScreenText
                             : !text && !fill          ? kScreenImage
                             : !text                   ? kScreenImageFill
@@ -973,17 +964,12 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch, const glm::vec4& veil,
             const glm::vec4 v = veiled ? veil : glm::vec4(0.f);
             glUniform4f(screenVeils[current], v.r, v.g, v.b, v.a);
         }
-        if (cmd.opaque != opaqueRun) {
-            opaqueRun = cmd.opaque;
-            opaqueRun ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
-        }
         const std::uint32_t slot = cmd.texture.index < textures.size() ? cmd.texture.index : 0;
         glBindTexture(GL_TEXTURE_2D, textures[slot].id);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex),
                      static_cast<GLsizei>(cmd.vertexCount));
         ++stats.drawCalls;
     }
-    if (opaqueRun) glEnable(GL_BLEND);
     stats.screenQuads += static_cast<int>(vertices.size() / 6);
     batch.Clear();
 }

@@ -41,13 +41,10 @@ const FontAtlas* ScreenBatch::font(FontWeight weight) const {
 void ScreenBatch::Quad(const glm::vec2 corners[4], const glm::vec2 uvs[4],
                        const glm::vec2 locals[4], TextureId texture, const Color& color,
                        const glm::vec4& params, const glm::vec4& fill, const Color& outline) {
-    const bool opaque =
-        texture == TextureId{} && params.x == 0.f && params.y == kFillWhole && color.a >= 1.f;
     if (m_commands.empty() || !(m_commands.back().texture == texture) ||
-        m_commands.back().opaque != opaque || m_commands.back().veil != m_drawingVeil) {
+        m_commands.back().veil != m_drawingVeil) {
         Command c;
         c.texture = texture;
-        c.opaque = opaque;
         c.veil = m_drawingVeil;
         c.firstVertex = static_cast<std::uint32_t>(m_vertices.size());
         m_commands.push_back(c);
@@ -136,6 +133,11 @@ void ScreenBatch::DrawImage(const glm::vec2& min, const glm::vec2& size, Texture
     const glm::vec2 uvs[4] = {
         {uvRect.x, uvRect.y}, {uvRect.z, uvRect.y}, {uvRect.z, uvRect.w}, {uvRect.x, uvRect.w}};
     const glm::vec2 locals[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (texture == m_circle && params.y == kFillWhole) {
+        // The disc is computed from the uvs: no texture, the plain quads' run.
+        params.z = 1.f;
+        texture = TextureId{};
+    }
     Quad(corners, uvs, locals, texture, tint, params, fillData);
 }
 

@@ -166,9 +166,8 @@ void main() {
 )";
 
 // Built with TEXT (distance-field glyphs), IMAGE (textured quads) and FILL (partial fills) as a
-// run of the batch needs them, or PLAIN alone for untextured quads (the vertex colour), or
-// CIRCLE alone for quads of the circle texture (its disc computed); the software rasteriser
-// pays for every branch it compiles in.
+// run of the batch needs them, or PLAIN alone for untextured quads (the vertex colour, or the
+// circle's disc); the software rasteriser pays for every branch it compiles in.
 inline constexpr const char* kScreenFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
@@ -216,15 +215,13 @@ void main() {
     }
 #endif
 #ifdef PLAIN
-    fragColor = vColor;
-#endif
-#ifdef CIRCLE
-    // The circle texture's white disc, its rim about a pixel wide: computed, as cheap for the
-    // software rasteriser as plain colour, where a filtered fetch costs several times that.
+    // Plain colour, or (vParams.z 1) the circle image's white disc computed from the uvs, its
+    // rim about a pixel wide: a filtered fetch costs the software rasteriser several times this.
     // Half covered at 63.5 texels of the 128-texel image's 64, as the image is.
     float r = length(vUv - 0.5);
     float edge = max(fwidth(r), 1e-5);
-    fragColor = vec4(vColor.rgb, vColor.a * clamp((127.0 / 256.0 - r) / edge + 0.5, 0.0, 1.0));
+    float disc = clamp((127.0 / 256.0 - r) / edge + 0.5, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * mix(1.0, disc, vParams.z));
 #endif
     fragColor.rgb = mix(fragColor.rgb, uVeil.rgb, uVeil.a);
 }

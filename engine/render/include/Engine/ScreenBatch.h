@@ -53,18 +53,15 @@ public:
         glm::vec2 local;  // 0 to 1 across the quad, for fills
         std::uint8_t color[4];
         std::uint8_t outline[4];
-        glm::vec4 params;  // x: 1 for distance-field text; y: fill kind; z: outline edge; w: fill
-                           // direction
+        glm::vec4 params;  // x: 1 for distance-field text; y: fill kind; z: text: outline
+                           // edge, image: 1 for the circle's disc; w: fill direction
         glm::vec4 fill;    // linear fill: origin, axis; radial: pivot, start angle, sweep
     };
     struct Command {
         TextureId texture;
         std::uint32_t firstVertex = 0;
         std::uint32_t vertexCount = 0;  // six a quad
-        // Plain colour at full alpha, untextured, whole: drawn without blending (the result is
-        // the same, and the software rasteriser need not read what is under it).
-        bool opaque = false;
-        bool veil = false;  // a FillVeil of its own
+        bool veil = false;              // a FillVeil of its own
     };
     // The last veil gathered: its command, its whole rectangle and colour.
     struct Veil {
@@ -97,6 +94,11 @@ public:
 
     // The fonts and their atlas textures (the renderer sets them).
     void SetFont(FontWeight weight, const FontAtlas* font, TextureId atlas);
+    // The renderer's circle image (a white disc, the renderer sets it): a whole image of it is
+    // gathered as a plain quad flagged to be cut to the disc by the shader, so that circles and
+    // plain rectangles share one run (the software rasteriser pays dearly for every change of
+    // texture or program between draws).
+    void SetCircleTexture(TextureId circle) { m_circle = circle; }
     const FontAtlas* font(FontWeight weight) const;
 
     const std::vector<Vertex>& vertices() const { return m_vertices; }
@@ -117,6 +119,7 @@ private:
     TextureId m_fontTextures[2];
     bool m_warnedNoFont = false;
     bool m_drawingVeil = false;
+    TextureId m_circle{~0u};
     std::optional<Veil> m_veil;
 };
 
