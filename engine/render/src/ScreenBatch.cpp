@@ -41,10 +41,12 @@ const FontAtlas* ScreenBatch::font(FontWeight weight) const {
 void ScreenBatch::Quad(const glm::vec2 corners[4], const glm::vec2 uvs[4],
                        const glm::vec2 locals[4], TextureId texture, const Color& color,
                        const glm::vec4& params, const glm::vec4& fill, const Color& outline) {
+    const bool filled = params.y != kFillWhole;
     if (m_commands.empty() || !(m_commands.back().texture == texture) ||
-        m_commands.back().veil != m_drawingVeil) {
+        m_commands.back().veil != m_drawingVeil || m_commands.back().filled != filled) {
         Command c;
         c.texture = texture;
+        c.filled = filled;
         c.veil = m_drawingVeil;
         c.firstVertex = static_cast<std::uint32_t>(m_vertices.size());
         m_commands.push_back(c);

@@ -420,3 +420,52 @@ void UIDrawList::AddLabel(const Label& label, const Rect& rect, float scale, flo
 }
 
 }  // namespace Engine
+
+namespace Engine {
+
+void UIDrawList::GroupByRun() {
+    const std::size_t n = m_items.size();
+    m_order.clear();
+    // What an item may touch: its rectangle; text's glyphs reach out of its box.
+    m_bounds.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const UIDrawItem& item = m_items[i];
+        Rect r = item.rect;
+        if (item.kind == UIDrawItem::Kind::Text) {
+            const float m = item.fontSize * 0.5f;
+            r = Rect::MinMax(r.min() - glm::vec2(m), r.max() + glm::vec2(m));
+        }
+        m_bounds[i] = r;
+    }
+    // Between veils, greedily: the runs of the first waiting item's key, each item taken as
+    // soon as no item still waiting before it overlaps it.
+    std::size_t start = 0;
+    while (start < n) {
+        std::size_t end = start;
+        while (end < n && !m_items[end].veil)
+            ++end;
+        m_pending.clear();
+        for (std::size_t i = start; i < end; ++i)
+            m_pending.push_back(static_cast<std::uint32_t>(i));
+        while (!m_pending.empty()) {
+            const std::uint32_t key = m_keys[m_pending.front()];
+            std::size_t kept = 0;
+            for (std::size_t p = 0; p < m_pending.size(); ++p) {
+                const std::uint32_t i = m_pending[p];
+                bool take = m_keys[i] == key;
+                // The waiting items before it are m_pending[0, kept).
+                for (std::size_t q = 0; take && q < kept; ++q)
+                    if (Overlap(m_bounds[m_pending[q]], m_bounds[i])) take = false;
+                if (take)
+                    m_order.push_back(i);
+                else
+                    m_pending[kept++] = i;
+            }
+            m_pending.resize(kept);
+        }
+        if (end < n) m_order.push_back(static_cast<std::uint32_t>(end));  // the veil
+        start = end + 1;
+    }
+}
+
+}  // namespace Engine

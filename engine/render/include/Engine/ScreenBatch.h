@@ -62,6 +62,7 @@ public:
         std::uint32_t firstVertex = 0;
         std::uint32_t vertexCount = 0;  // six a quad
         bool veil = false;              // a FillVeil of its own
+        bool filled = false;            // partly filled images: a program of their own
     };
     // The last veil gathered: its command, its whole rectangle and colour.
     struct Veil {
@@ -99,6 +100,10 @@ public:
     // plain rectangles share one run (the software rasteriser pays dearly for every change of
     // texture or program between draws).
     void SetCircleTexture(TextureId circle) { m_circle = circle; }
+    // Whether an image of that texture (partly filled or not) joins the plain quads' run.
+    bool DrawsUntextured(TextureId texture, bool filled) const {
+        return !filled && (texture == TextureId{} || texture == m_circle);
+    }
     const FontAtlas* font(FontWeight weight) const;
 
     const std::vector<Vertex>& vertices() const { return m_vertices; }

@@ -26,6 +26,12 @@
 // panel. `items()` keeps every item whole. A translucent plain rectangle over the whole screen
 // goes to the batch as a veil, which the renderer may fold into the colours under it.
 //
+// Batching: Submit hands the items to the batch grouped by what they are drawn with (plain
+// colour and circles, each sprite texture, each font), moving an item ahead of earlier ones
+// only where they do not overlap, so that the picture is the same with far fewer runs (each
+// change of texture or program between draws costs the software rasteriser about as much as
+// filling a large panel). A veil is never crossed.
+//
 // Rule: a frame like the last allocates nothing in the list itself (the labels' own rich-text
 // parse still does).
 
@@ -93,7 +99,7 @@ public:
     void Build(const Scene& scene, const Camera* camera, const ScreenBatch& metrics);
     // Adds the items to a batch; `texture` resolves a sprite's texture name.
     template <class TextureLookup>
-    void Submit(ScreenBatch& batch, TextureLookup&& texture) const;
+    void Submit(ScreenBatch& batch, TextureLookup&& texture);
 
     std::span<const UIDrawItem> items() const { return m_items; }
     // The parts of cut items that show.
@@ -126,6 +132,8 @@ private:
     void AddParticles(const UIParticleRenderer& renderer, const UIFrame& frame, float alpha,
                       const RootCanvas& root, const GameObject& go);
     void CutHiddenParts();
+    // The order Submit draws in (m_order), from each item's run key (m_keys).
+    void GroupByRun();
 
     std::vector<UIDrawItem> m_items;
     std::string m_text;
@@ -133,12 +141,31 @@ private:
     std::vector<const GameObject*> m_stack;
     std::vector<Rect> m_pieces, m_scratch;
     std::vector<std::uint32_t> m_opaque;  // indices of the opaque items, in order
+    std::vector<std::uint32_t> m_keys, m_order, m_pending;
+    std::vector<Rect> m_bounds;  // what each item may touch
     const ScreenBatch* m_metrics = nullptr;
 };
 
 template <class TextureLookup>
-void UIDrawList::Submit(ScreenBatch& batch, TextureLookup&& texture) const {
-    for (const UIDrawItem& item : m_items) {
+void UIDrawList::Submit(ScreenBatch& batch, TextureLookup&& texture) {
+    // Run keys: 0 plain colour and whole circles (no texture), 1 and 2 the fonts, then a
+    // texture (and whether partly filled) of its own.
+    m_keys.resize(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const UIDrawItem& item = m_items[i];
+        std::uint32_t key = 0;
+        if (item.kind == UIDrawItem::Kind::Text) {
+            key = item.weight == FontWeight::Bold ? 2u : 1u;
+        } else if (item.sprite || item.fill.method != ImageFill::Method::Whole) {
+            const TextureId id = item.sprite ? texture(*item.sprite) : TextureId{};
+            const bool filled = item.fill.method != ImageFill::Method::Whole;
+            key = batch.DrawsUntextured(id, filled) ? 0u : 3u + 2u * id.index + (filled ? 1u : 0u);
+        }
+        m_keys[i] = key;
+    }
+    GroupByRun();
+    for (const std::uint32_t index : m_order) {
+        const UIDrawItem& item = m_items[index];
         if (item.veil) {
             if (!item.cut)
                 batch.FillVeil(item.rect.min(), item.rect.size(), item.color);
