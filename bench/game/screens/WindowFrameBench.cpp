@@ -8,7 +8,9 @@
 //
 // Both run in one process on one scene, alternating in blocks of frames, so that a change of
 // load on the machine hits both alike; the first frames of each block are not timed (the
-// switch itself). Prints each side's frame mean, median and 99th percentile and the ratio.
+// switch itself). Prints each side's frame mean, median and 99th percentile, the processor time
+// of all the process's threads, and what the interface adds: over all frames, and as the median
+// over pairs of neighbouring blocks (the steadiest figure on a loaded machine).
 //
 // Allocations: every allocator is counted. The timed frames report theirs per frame (all, and
 // those whose immediate caller is the program). A check pass then puts each allocation down to
@@ -378,6 +380,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     Side with{"with interface"}, without{"without interface"};
+    std::vector<double> blockMeans[2];  // each block's mean frame, by side, in order
     for (int b = 0; b < 2 * blocks; ++b) {
         // ABBA order: neither side always runs first after the other.
         const bool on = (b % 4 == 0 || b % 4 == 3);
@@ -391,7 +394,16 @@ int main(int argc, char** argv) {
         Side& side = on ? with : without;
         for (int i = 0; i < blockFrames; ++i)
             bench.TimedFrame(side);
+        double sum = 0;
+        for (int i = 0; i < blockFrames; ++i)
+            sum += side.frame[side.frame.size() - 1 - static_cast<std::size_t>(i)];
+        blockMeans[on ? 0 : 1].push_back(sum / blockFrames);
     }
+    // Pairs of neighbouring blocks (ABBA: each pair ran back to back), the ratio of their means:
+    // the load of the moment hits both blocks of a pair alike.
+    std::vector<double> pairRatios;
+    for (std::size_t i = 0; i < blockMeans[0].size() && i < blockMeans[1].size(); ++i)
+        pairRatios.push_back(blockMeans[0][i] / blockMeans[1][i]);
     const long long frames = static_cast<long long>(blocks) * blockFrames;
     std::printf("default level, 1280 x 720, %s, %lld frames a side in %d alternating blocks\n",
                 aa == Engine::AntiAliasing::None   ? "no smoothing"
@@ -409,6 +421,12 @@ int main(int argc, char** argv) {
         (meanRatio - 1.0) * 100.0, (medianRatio - 1.0) * 100.0,
         with.Mean(with.frame) - without.Mean(without.frame),
         (with.cpu / without.cpu - 1.0) * 100.0);
+    std::printf(
+        "pairs of neighbouring blocks: the interface adds %.1f %% (median of %zu pairs; quartiles "
+        "%.1f to %.1f %%)\n",
+        (Side::Percentile(pairRatios, 0.5) - 1.0) * 100.0, pairRatios.size(),
+        (Side::Percentile(pairRatios, 0.25) - 1.0) * 100.0,
+        (Side::Percentile(pairRatios, 0.75) - 1.0) * 100.0);
 
     // The check pass, alternating too.
     for (int b = 0; b < 2 * ((checkFrames + blockFrames - 1) / blockFrames); ++b) {
