@@ -167,16 +167,33 @@ glm::vec2 ScreenBatch::DrawText(const glm::vec2& position, std::string_view text
     const glm::vec4 params(1.f, kFillWhole, style.outlineColor.a > 0.f ? outlineEdge : 0.5f, 0.f);
     const float shear = style.italic ? kItalicShear : 0.f;
     const glm::vec2 locals[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // A glyph's quad holds the distance field's margin around the glyph (the spread, for
+    // outlines). Without an outline only the edge's smoothing (about a pixel) reaches into it, so
+    // the quad is trimmed to the glyph's box and a little more: the same pixels, fewer to fill.
+    const float keep = 2.f * f->bakeSize() / size;  // two pixels, in bake units
+    const float trim =
+        style.outlineColor.a > 0.f ? 0.f : std::max(0.f, f->spread() - keep) * size / f->bakeSize();
     f->Layout(text, size, [&](const FontGlyph& g, glm::vec2 qmin, glm::vec2 qmax, glm::vec2 pen) {
+        glm::vec2 uvMin = g.uvMin, uvMax = g.uvMax;
+        if (trim > 0.f) {
+            const glm::vec2 extent = qmax - qmin;
+            if (extent.x > 2.f * trim && extent.y > 2.f * trim) {
+                // uv y runs from the top (uvMin) down while quad y runs up.
+                const glm::vec2 t = glm::vec2(trim) / extent;
+                const glm::vec2 uvSpan = g.uvMax - g.uvMin;
+                uvMin = g.uvMin + uvSpan * t;
+                uvMax = g.uvMax - uvSpan * t;
+                qmin += glm::vec2(trim);
+                qmax -= glm::vec2(trim);
+            }
+        }
         const float lowShift = (qmin.y - pen.y) * shear, highShift = (qmax.y - pen.y) * shear;
         const glm::vec2 corners[4] = {origin + glm::vec2(qmin.x + lowShift, qmin.y),
                                       origin + glm::vec2(qmax.x + lowShift, qmin.y),
                                       origin + glm::vec2(qmax.x + highShift, qmax.y),
                                       origin + glm::vec2(qmin.x + highShift, qmax.y)};
-        const glm::vec2 uvs[4] = {{g.uvMin.x, g.uvMax.y},
-                                  {g.uvMax.x, g.uvMax.y},
-                                  {g.uvMax.x, g.uvMin.y},
-                                  {g.uvMin.x, g.uvMin.y}};
+        const glm::vec2 uvs[4] = {
+            {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
         Quad(corners, uvs, locals, atlas, color, params, glm::vec4(0.f), style.outlineColor);
     });
     return box;
