@@ -23,7 +23,10 @@
 // would show in nearly all of its frames).
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench_screens_window [--blocks N] [--block F]
-//       [--aa none|fxaa|msaa]
+//       [--check-frames N] [--aa none|fxaa|msaa] [--hide NAME]... [--split] [--list]
+// Finding where the time goes: --hide switches off the interface's objects of that name,
+// --split finishes the world before the screen pass and times that pass, --list prints the
+// UI's items with their pixel areas and the batch's runs.
 
 #include "Engine/Camera.h"
 #include "Engine/GameObject.h"
