@@ -7,7 +7,8 @@ so that most rounds play the early game, where tiles open and saves come every f
 of play, rather than the late one, where a round may end before the next tile), kills it
 with SIGKILL at a random moment
 (during the boot, while it pays into tiles, unlocks them and saves), then relaunches the game
-on that directory without playing a frame (`--frames 0 --dump-state`) and checks what it opens
+on that directory for one second of play, without input (`--seconds 1 --dump-state`: what it
+read is saved again at its quit), and checks what it opens
 against the rules below and against the state the round before opened.
 
 The rules (a torn save, writes out of order or a lost durable write break at least one):
@@ -19,7 +20,10 @@ The rules (a torn save, writes out of order or a lost durable write break at lea
             (price minus what is left), plus the workers' level prices, is at least what the
             state before held (coins only ever come in; they only move into tiles and workers);
   durable   tiles never fewer: every tile open before is open now, and no tile has more left
-            to pay than before.
+            to pay than before;
+  committed the relaunch holds at least what the killed run had committed: its store, read
+            right after the kill from a private copy (with its write-ahead log), is the
+            state before for the coins and durable rules too.
 Prints one line a round and a summary ("50 of 50 relaunches consistent"); exit status 1 when
 one is not.
 """
@@ -28,7 +32,9 @@ import argparse
 import json
 import os
 import random
+import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -79,6 +85,28 @@ class State:
     def describe(self):
         return (f"{len(self.open)} tiles open, bloc {self.bloc}, coins {self.coins}, "
                 f"wealth {self.wealth}")
+
+
+def committed_prefs(data, scratch):
+    """The values the killed run had committed, read from a copy of its store and log (reading
+    the store in place would fold the log into it before the game sees it)."""
+    if scratch.exists():
+        shutil.rmtree(scratch)
+    scratch.mkdir(parents=True)
+    for suffix in ("", "-wal"):
+        source = data / ("prefs.sqlite" + suffix)
+        if source.exists():
+            shutil.copyfile(source, scratch / source.name)
+    if not (scratch / "prefs.sqlite").exists():
+        return None
+    try:
+        db = sqlite3.connect(scratch / "prefs.sqlite")
+        try:
+            return {key: value for key, _, value in db.execute("SELECT key, kind, value FROM prefs")}
+        finally:
+            db.close()
+    except sqlite3.Error:
+        return None
 
 
 def run(cmd, **kwargs):
@@ -140,9 +168,10 @@ def main():
         if status != -signal.SIGKILL:
             problems.append(f"the game ended by itself (status {status}) before the kill")
 
+        committed = committed_prefs(data, work / "committed")
         check_log = work / "check.log"
         check_dump = work / "check.json"
-        r = run([args.game, "--headless", "--frames", "0", "--data-dir", str(data), "--log",
+        r = run([args.game, "--headless", "--seconds", "1", "--data-dir", str(data), "--log",
                  str(check_log), "--dump-state", str(check_dump)], env=env)
         errors = [line for line in check_log.read_text(errors="replace").splitlines()
                   if line.startswith("ERROR")] if check_log.exists() else ["no log"]
@@ -170,6 +199,14 @@ def main():
                     problems.append(f"tiles: {opened} tiles bought but bloc is {state.bloc}")
             elif state.bloc != 0:
                 problems.append(f"tiles: no tiles saved but bloc is {state.bloc}")
+            if committed is not None:
+                killed = State(committed, prices)
+                if state.wealth < killed.wealth:
+                    problems.append(f"committed: wealth {state.wealth} below the {killed.wealth} "
+                                    "the killed run had committed")
+                if killed.open - state.open:
+                    problems.append("committed: tiles the killed run had open are closed: "
+                                    f"{sorted(killed.open - state.open)}")
             if previous is not None:
                 if state.wealth < previous.wealth:
                     problems.append(f"coins: wealth {state.wealth} below the {previous.wealth} "
