@@ -9,66 +9,72 @@
 # target: executions, executions per second, coverage (cov: edges, ft: features), the corpus it
 # ended with, findings. Exit status 1 on a finding.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-tools/setup.sh
-all=(world_save positions scene template strings remote_config script)
-seconds=${1:-600}
-shift || true
-targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
-read -r -a cpus <<< "${FUZZ_CPUS:-}"
-if [ ${#cpus[@]} -gt 0 ] && [ ${#cpus[@]} -lt ${#targets[@]} ]; then
-  echo "fuzz: ${#targets[@]} targets need as many cores in FUZZ_CPUS, got ${#cpus[@]}" >&2
-  exit 2
-fi
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+# All of it in one function, so bash has read the whole script before a long run starts.
+main() {
+  cd "$(dirname "$0")/.."
+  tools/setup.sh  # clang, libFuzzer and llvm-symbolizer among the rest
+  all=(world_save positions scene template strings remote_config script)
+  seconds=${1:-600}
+  shift || true
+  targets=("$@")
+  [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
+  read -r -a cpus <<< "${FUZZ_CPUS:-}"
+  if [ ${#cpus[@]} -gt 0 ] && [ ${#cpus[@]} -lt ${#targets[@]} ]; then
+    echo "fuzz: ${#targets[@]} targets need as many cores in FUZZ_CPUS, got ${#cpus[@]}" >&2
+    exit 2
+  fi
 
-run() {  # target [core]
-  local t=$1 pin=()
-  [ $# -gt 1 ] && pin=(taskset -c "$2")
-  mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "${pin[@]}" "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=4096 -artifact_prefix="build/fuzz/findings/$t/" -print_final_stats=1 \
-    "build/fuzz/corpus/$t" "tests/fuzz/corpus/$t" > "build/fuzz/$t.log" 2>&1
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+  run() {  # target [core]
+    local t=$1 pin=()
+    [ $# -gt 1 ] && pin=(taskset -c "$2")
+    mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "${pin[@]}" "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=4096 -artifact_prefix="build/fuzz/findings/$t/" -print_final_stats=1 \
+      "build/fuzz/corpus/$t" "tests/fuzz/corpus/$t" > "build/fuzz/$t.log" 2>&1
+  }
+
+  declare -A status
+  if [ ${#cpus[@]} -gt 0 ]; then
+    echo "== fuzz ${targets[*]} for ${seconds}s each, at once on cores ${cpus[*]}"
+    declare -A pids
+    for i in "${!targets[@]}"; do
+      run "${targets[$i]}" "${cpus[$i]}" &
+      pids[${targets[$i]}]=$!
+    done
+    for t in "${targets[@]}"; do
+      if wait "${pids[$t]}"; then status[$t]=0; else status[$t]=1; fi
+    done
+  else
+    for t in "${targets[@]}"; do
+      echo "== fuzz $t for ${seconds}s"
+      if run "$t"; then status[$t]=0; else status[$t]=1; fi
+    done
+  fi
+
+  result=0
+  printf '%-14s %12s %8s %7s %7s %14s  %s\n' target executions exec/s cov ft corpus findings
+  for t in "${targets[@]}"; do
+    log=build/fuzz/$t.log
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
+    cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<< "$last")
+    ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<< "$last")
+    corp=$(sed -n 's/.* corp: \([^ ]*\).*/\1/p' <<< "$last")
+    found=none
+    if [ "${status[$t]}" != 0 ]; then
+      found="FINDING: see build/fuzz/findings/$t/ and $log"
+      result=1
+    fi
+    printf '%-14s %12s %8s %7s %7s %14s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" \
+      "${ft:-?}" "${corp:-?}" "$found"
+  done
+  exit $result
 }
 
-declare -A status
-if [ ${#cpus[@]} -gt 0 ]; then
-  echo "== fuzz ${targets[*]} for ${seconds}s each, at once on cores ${cpus[*]}"
-  declare -A pids
-  for i in "${!targets[@]}"; do
-    run "${targets[$i]}" "${cpus[$i]}" &
-    pids[${targets[$i]}]=$!
-  done
-  for t in "${targets[@]}"; do
-    if wait "${pids[$t]}"; then status[$t]=0; else status[$t]=1; fi
-  done
-else
-  for t in "${targets[@]}"; do
-    echo "== fuzz $t for ${seconds}s"
-    if run "$t"; then status[$t]=0; else status[$t]=1; fi
-  done
-fi
-
-result=0
-printf '%-14s %12s %8s %7s %7s %14s  %s\n' target executions exec/s cov ft corpus findings
-for t in "${targets[@]}"; do
-  log=build/fuzz/$t.log
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
-  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<< "$last")
-  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<< "$last")
-  corp=$(sed -n 's/.* corp: \([^ ]*\).*/\1/p' <<< "$last")
-  found=none
-  if [ "${status[$t]}" != 0 ]; then
-    found="FINDING: see build/fuzz/findings/$t/ and $log"
-    result=1
-  fi
-  printf '%-14s %12s %8s %7s %7s %14s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" \
-    "${ft:-?}" "${corp:-?}" "$found"
-done
-exit $result
+main "$@"
