@@ -28,11 +28,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The published file of this process and the one service that reads it, as in the game. One
+// service for every input: a service per input would start a worker thread per input, which
+// costs the fuzzer far more than the parsing (and a leak check each time).
 struct PublishedFile {
     fs::path path = fs::temp_directory_path() /
                     ("idle-fuzz-remote-config-" + std::to_string(getpid()) + ".json");
-    PublishedFile() { Engine::Log::RemoveAllSinks(); }
+    Platform::RemoteConfigService service{path};
+    PublishedFile() {
+        Engine::Log::RemoveAllSinks();
+        Platform::RemoteConfigService::SetCurrent(&service);
+    }
     ~PublishedFile() {
+        Platform::RemoteConfigService::SetCurrent(nullptr);
         std::error_code ec;
         fs::remove(path, ec);
     }
@@ -85,14 +93,15 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const PublishedFile file;
+    static PublishedFile file;
     const std::string text = Fuzz::Text(data, size);
     std::ofstream(file.path, std::ios::binary | std::ios::trunc) << text;
 
-    Engine::Time::Reset();
+    // Each input is a later launch, past the cache expiration of the fetch before, so the
+    // fetch reads the file again; what the inputs before published is replaced or, when
+    // this file is refused, not used.
+    Engine::Time::State().realTime += 2 * RemoteConfigManager::c_cacheExpiration;
     Engine::MainThread::Clear();
-    Platform::RemoteConfigService service(file.path);
-    Platform::RemoteConfigService::SetCurrent(&service);
     Engine::Scene scene;
     Engine::Scene::SetCurrent(&scene);
     RemoteConfigManager* remote =
@@ -128,6 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Engine::MainThread::Clear();  // the start-up's time-out, still waiting
     Engine::Scene::SetCurrent(nullptr);
-    Platform::RemoteConfigService::SetCurrent(nullptr);
     return 0;
 }
