@@ -11,6 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <filesystem>
+#include <future>
 #include <istream>
 #include <memory>
 #include <string>
@@ -34,6 +36,12 @@ public:
 
 private:
     int Setup();
+    // The store opens after every input is checked. A windowed run checks the data files and
+    // then opens the store on a worker while SDL starts, the first frame runs and the window
+    // opens (the store's first write waits on the disk); the game reads the snapshot until
+    // FinishStoreOpen, on the main thread, takes the store over.
+    void AwaitDataChecks();
+    void FinishStoreOpen();
     int PlayHeadless();
     int PlayWindowed();
     int PlayStream(std::istream& in);
@@ -49,6 +57,8 @@ private:
     std::unique_ptr<Engine::PrefsStore> m_store;
     ServiceStandIns m_services;
     std::unique_ptr<Engine::PrefsStore> m_staging;  // until the store opens (Setup)
+    std::future<void> m_dataChecked;                // the worker's check
+    std::future<std::unique_ptr<Engine::PrefsStore>> m_storeOpening;  // the worker's open
     std::unique_ptr<Engine::Scene> m_scene;
     std::unique_ptr<Engine::ScriptRunner> m_script;
     bool m_hasScript = false;

@@ -394,10 +394,21 @@ GameObject* Scene::Find(std::string_view path) const {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+void Scene::DeliverCompletions(bool frameStart) {
+    if (!m_promptCompletions) {
+        if (frameStart) MainThread::Drain();
+        return;
+    }
+    // A round runs what was due when it began; what those callbacks post waits for the next
+    // round. The cap keeps a callback that posts itself again from holding the frame.
+    for (int round = 0; round < c_promptRounds && MainThread::Drain() > 0; ++round) {
+    }
+}
+
 void Scene::Frame(float realSeconds) {
     Time::BeginFrame(realSeconds);
     // Completions of outside services reach the game here, before anything of the frame runs.
-    MainThread::Drain();
+    DeliverCompletions(true);
     m_sequences.BeginFrame();
     const auto& clock = Time::State();
 
@@ -433,6 +444,8 @@ void Scene::Frame(float realSeconds) {
     m_sequences.ResumeEndOfFrame();
     for (auto& s : m_systems)
         s->OnEndOfFrame();
+    // With prompt delivery, what the frame's own calls started and was answered at once.
+    DeliverCompletions(false);
 
     FlushDestroyQueue();
     CompactUpdateLists();
