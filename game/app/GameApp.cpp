@@ -297,10 +297,26 @@ void GameApp::FinishStoreOpen() {
     m_staging->CopyChangesTo(*m_store);
     Engine::Prefs::SetCurrent(m_store.get());
     m_staging.reset();
-    if (!m_store->IsBacked()) {
-        m_storeProblem = "progress cannot be saved: " + m_store->Problem();
-        Engine::Log::Error("[Prefs] The game plays on, but " + m_storeProblem);
-        std::cerr << "game: " << m_storeProblem << "\n";
+    if (!m_store->IsBacked()) SayStoreProblem();
+}
+
+void GameApp::SayStoreProblem() {
+    m_storeProblem = "progress cannot be saved: " + m_store->Problem();
+    Engine::Log::Error("[Prefs] The game plays on, but " + m_storeProblem);
+    std::cerr << "game: " << m_storeProblem << "\n";
+    if (m_frontend) m_frontend->ShowNotice("The game cannot save: " + m_storeProblem);
+}
+
+// Once a frame: the store's writer reports here, and a store that stopped saving during play
+// (a full disk, a data directory that went read-only) is said once, not at every save; once
+// saves work again, a later failure is said again.
+void GameApp::WatchStore() {
+    if (!m_store) return;
+    m_store->Poll();
+    if (m_store->Problem().empty()) {
+        m_storeProblem.clear();
+    } else if (m_storeProblem.empty()) {
+        SayStoreProblem();
     }
 }
 
@@ -325,6 +341,7 @@ bool GameApp::TimeIsUp() const {
 
 void GameApp::Frame() {
     m_scene->Frame(static_cast<float>(m_options.dt));
+    WatchStore();
 }
 
 int GameApp::PlayHeadless() {
@@ -343,6 +360,11 @@ int GameApp::PlayWindowed() {
     };
     const double windowStartMs = sinceStart();
     DesktopFrontend frontend(*m_scene);
+    // The window that says a store problem found during play (set once the window is open).
+    struct ForgetFrontend {
+        DesktopFrontend*& frontend;
+        ~ForgetFrontend() { frontend = nullptr; }
+    } forget{m_frontend};
     std::string reason;
     const auto noWindow = [&] {
         std::cerr << "game: no window can open here (" << reason
@@ -385,6 +407,7 @@ int GameApp::PlayWindowed() {
         if (m_options.renderScale)
             frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
         if (!m_storeProblem.empty()) frontend.ShowNotice("The game cannot save: " + m_storeProblem);
+        m_frontend = &frontend;
         if (bench) frontend.SetVSync(false);  // measure the frame, not the display's pace
         windowOpen = true;
         windowOpenMs = sinceStart();
@@ -412,6 +435,7 @@ int GameApp::PlayWindowed() {
         const float dt =
             screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
         m_scene->Frame(dt);
+        WatchStore();
         if (crowd) crowd->Update();
         if (!windowOpen) {
             // The first frame runs before the window opens: the game's start (the boot steps,
@@ -491,6 +515,21 @@ void GameApp::InstallScriptCommands() {
     });
     m_script->On("pause", [this](const nlohmann::json& line) {
         m_scene->SendApplicationPause(line.at("pause").get<bool>());
+    });
+    // A drill for the store's fault handling: from now on the store's files act as on a full
+    // disk ("full"), a read-only file system ("read-only") or a sound device ("ok").
+    m_script->On("storage", [](const nlohmann::json& line) {
+        const std::string mode = line.at("storage").get<std::string>();
+        if (mode == "full") {
+            Engine::PrefsStore::SimulateStorageFault(Engine::StorageFault::DiskFull);
+        } else if (mode == "read-only") {
+            Engine::PrefsStore::SimulateStorageFault(Engine::StorageFault::ReadOnly);
+        } else if (mode == "ok") {
+            Engine::PrefsStore::SimulateStorageFault(Engine::StorageFault::None);
+        } else {
+            Engine::Log::Warning(
+                "Script: \"storage\" is \"full\", \"read-only\" or \"ok\", not \"" + mode + "\"");
+        }
     });
     m_script->On("dump", [this](const nlohmann::json& line) {
         WriteDump(line.at("dump").get<std::string>());

@@ -22,6 +22,7 @@ class ScriptRunner;
 }
 
 class Autoplay;
+class DesktopFrontend;
 
 class GameApp {
 public:
@@ -51,6 +52,9 @@ private:
     // Sends the quit notice and saves the store; false when that last save failed.
     bool Shutdown();
     bool TimeIsUp() const;
+    // Says, once, that progress cannot be saved: log, standard error and the window.
+    void SayStoreProblem();
+    void WatchStore();
     static double ScriptClock();
 
     Engine::AppOptions m_options;
@@ -65,5 +69,6 @@ private:
     Autoplay* m_autoplay = nullptr;  // a system of the scene, with --autoplay
     bool m_quit = false;
     bool m_shutDown = false;
-    std::string m_storeProblem;  // why the store cannot save; empty when it can
+    std::string m_storeProblem;  // why the store cannot save, once said; empty when it can
+    DesktopFrontend* m_frontend = nullptr;  // while the window plays
 };

@@ -101,6 +101,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original,
         cc->BindType(type);
         map.emplace_back(c->Id(), cc->Id());
         copy->m_components.push_back(std::move(cc));
+        if (type.hasTriggerHooks) ++copy->m_triggerListeners;
     }
     for (const auto& child : original.m_children) {
         auto childCopy = CloneTree(*child, map);
@@ -352,10 +353,13 @@ void Scene::DestroyImmediate(GameObject* object) {
 void Scene::DestroyImmediate(Component* component) {
     if (!component) return;
     TearDownComponent(*component);
-    auto& list = component->m_gameObject->m_components;
+    GameObject& owner = *component->m_gameObject;
+    auto& list = owner.m_components;
     auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    if (component->type().hasTriggerHooks) --owner.m_triggerListeners;
+    list.erase(it);
 }
 
 void Scene::FlushDestroyQueue() {
