@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <new>
 
+#include <execinfo.h>
+#include <link.h>
 #include <unistd.h>
+
+#include <cstring>
 
 // glibc's own allocator entry points: the replacements below count, then call these.
 extern "C" {
@@ -28,13 +32,80 @@ std::atomic<long long> g_counts[kKinds];
 
 std::atomic<long long> g_programAllocations{0};
 
+bool InProgram(const void* address) {
+    const auto* c = static_cast<const char*>(address);
+    return c >= &__executable_start && c < &etext;
+}
+
+// Attribution by call stack (StartAttributing): the code ranges of the runtime libraries,
+// found once when it starts, and the counts.
+struct CodeRange {
+    const char* begin;
+    const char* end;
+};
+constexpr int kMaxRuntimeRanges = 32;
+CodeRange g_runtimeRanges[kMaxRuntimeRanges];
+int g_runtimeRangeCount = 0;
+std::atomic<bool> g_attributing{false};
+std::atomic<long long> g_attributedProgram{0}, g_attributedLibraries{0};
+std::atomic<const void*> g_firstProgramCaller{nullptr};
+thread_local bool t_inAttribution = false;
+
+bool InRuntime(const void* address) {
+    const auto* c = static_cast<const char*>(address);
+    for (int i = 0; i < g_runtimeRangeCount; ++i)
+        if (c >= g_runtimeRanges[i].begin && c < g_runtimeRanges[i].end) return true;
+    return false;
+}
+
+int AddRuntimeRanges(dl_phdr_info* info, std::size_t, void*) {
+    const char* name = info->dlpi_name ? info->dlpi_name : "";
+    const char* base = std::strrchr(name, '/');
+    base = base ? base + 1 : name;
+    const bool runtime =
+        std::strncmp(base, "libc.so", 7) == 0 || std::strncmp(base, "libstdc++.so", 12) == 0 ||
+        std::strncmp(base, "libgcc_s.so", 11) == 0 || std::strncmp(base, "libm.so", 7) == 0;
+    if (!runtime) return 0;
+    for (int i = 0; i < info->dlpi_phnum && g_runtimeRangeCount < kMaxRuntimeRanges; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X)) continue;
+        const char* begin = reinterpret_cast<const char*>(info->dlpi_addr + ph.p_vaddr);
+        g_runtimeRanges[g_runtimeRangeCount++] = {begin, begin + ph.p_memsz};
+    }
+    return 0;
+}
+
+// Walks the stack from the allocation's caller outwards past the runtime's own frames.
+void Attribute(const void* caller) {
+    if (t_inAttribution) return;
+    t_inAttribution = true;
+    void* frames[48];
+    const int n = backtrace(frames, 48);
+    int i = 0;
+    while (i < n && frames[i] != caller)
+        ++i;
+    const void* owner = caller;
+    if (i < n) {
+        while (i < n && InRuntime(frames[i]))
+            ++i;
+        if (i < n) owner = frames[i];
+    }
+    if (InProgram(owner)) {
+        g_attributedProgram.fetch_add(1, std::memory_order_relaxed);
+        const void* none = nullptr;
+        g_firstProgramCaller.compare_exchange_strong(none, owner);
+    } else {
+        g_attributedLibraries.fetch_add(1, std::memory_order_relaxed);
+    }
+    t_inAttribution = false;
+}
+
 // Counts one allocation of a kind made from `caller` (a return address): the program's own
 // code, or a shared library such as the GL driver.
 inline void Count(Kind kind, const void* caller) {
     g_counts[kind].fetch_add(1, std::memory_order_relaxed);
-    const auto* c = static_cast<const char*>(caller);
-    if (c >= &__executable_start && c < &etext)
-        g_programAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (InProgram(caller)) g_programAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_attributing.load(std::memory_order_relaxed)) Attribute(caller);
 }
 
 #define CALLER __builtin_extract_return_addr(__builtin_return_address(0))
@@ -81,6 +152,22 @@ long long AllocationCount() {
 
 long long ProgramAllocationCount() {
     return g_programAllocations.load();
+}
+
+void StartAttributing() {
+    if (g_runtimeRangeCount == 0) dl_iterate_phdr(AddRuntimeRanges, nullptr);
+    // The first backtrace loads the unwinder, which allocates: done before counting starts.
+    void* frames[4];
+    backtrace(frames, 4);
+    g_attributedProgram = 0;
+    g_attributedLibraries = 0;
+    g_firstProgramCaller = nullptr;
+    g_attributing = true;
+}
+
+Attribution StopAttributing() {
+    g_attributing = false;
+    return {g_attributedProgram.load(), g_attributedLibraries.load(), g_firstProgramCaller.load()};
 }
 
 std::string Allocations::Describe() const {

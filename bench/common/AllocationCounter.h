@@ -35,6 +35,21 @@ long long AllocationCount();
 // not from inside a shared library such as the GL driver.
 long long ProgramAllocationCount();
 
+// A finer split for a check pass, too slow for timed frames: while attribution is on, each
+// allocation, on any thread, is put down to the nearest function on its call stack outside the
+// C and C++ runtime libraries (libc, libstdc++, libgcc, libm). A std::string or std::vector that
+// our code grows through libstdc++ is then the program's; what the GL driver, X or SDL allocate
+// for themselves is the libraries'. The immediate-caller split of ProgramAllocationCount puts
+// the first kind on the libraries.
+struct Attribution {
+    long long program = 0;    // the nearest caller is in the program's own code
+    long long libraries = 0;  // in a shared library other than the runtime's
+    // Return address, in the program, of the first program allocation seen (0: none).
+    const void* firstProgramCaller = nullptr;
+};
+void StartAttributing();
+Attribution StopAttributing();
+
 // The check of a steady-state benchmark: reports the allocations per frame (or per cycle,
 // under the counter's name) and, when the frames measured allocated at all, fails the
 // benchmark with the counts by kind (also printed on standard error).

@@ -160,10 +160,19 @@ struct Renderer::Impl {
 
     // Mesh programs by variant: bit 0 textured, bit 1 fogged.
     GlProgram meshPrograms[4];
-    // Screen programs: text only, images only, images with partial fills, and everything.
-    enum ScreenVariant { kScreenText, kScreenImage, kScreenImageFill, kScreenAll, kScreenVariants };
+    // Screen programs: text only, images only, images with partial fills, everything, and plain
+    // colour (untextured quads, the circle's disc computed: no texture fetch).
+    enum ScreenVariant {
+        kScreenText,
+        kScreenImage,
+        kScreenImageFill,
+        kScreenAll,
+        kScreenPlain,
+        kScreenVariants
+    };
     GlProgram screenPrograms[kScreenVariants];
-    GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{};
+    GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{},
+        screenVeils[kScreenVariants]{};
     GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram, fxaaDetectProgram;
     struct MeshUniforms {
         GLint viewProj, texture, toLight, lightColor, ambientSky, ambientGround, cameraPosition,
@@ -173,7 +182,7 @@ struct Renderer::Impl {
     int unflushedTriangles = 0;
     GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
           particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1,
-          fxaaDetectScene = -1, fxaaDetectTexel = -1;
+          fxaaDetectScene = -1, fxaaDetectTexel = -1, fxaaVeil = -1, fxaaDetectVeil = -1;
     // The window has a depth buffer: the edge filter runs in two passes (see Shaders.h), the
     // first reading through the nearest-texel sampler.
     bool windowDepth = false;
@@ -247,11 +256,15 @@ struct Renderer::Impl {
     void BindInstances(std::size_t firstInstance) const;
     void BuildEffects();
     void DrawEffects();
-    void FlushScreen(ScreenBatch& batch);
+    // Draws the batch. `veil`: this frame's folded veil (colour and amount), mixed into the
+    // commands before `veilCommand`; that command is left out (it is in the picture already).
+    void FlushScreen(ScreenBatch& batch, const glm::vec4& veil = glm::vec4(0.f),
+                     std::size_t veilCommand = 0);
     void EnsureQuadIndices(std::size_t quads);
     bool EnsureTarget(glm::ivec2 size, int samples);
     void ReleaseTarget();
-    void Composite();
+    // `veil`: a colour and amount mixed into the scene on its way (a folded screen veil).
+    void Composite(const glm::vec4& veil);
     bool BuildPrograms(std::string& error);
     bool BuildFxaa(std::string& error);
     void ReleaseGl();
@@ -309,6 +322,8 @@ bool Renderer::Impl::BuildFxaa(std::string& error) {
     fxaaTexel = fxaaProgram.Uniform("uTexel");
     fxaaDetectScene = fxaaDetectProgram.Uniform("uScene");
     fxaaDetectTexel = fxaaDetectProgram.Uniform("uTexel");
+    fxaaVeil = fxaaProgram.Uniform("uVeil");
+    fxaaDetectVeil = fxaaDetectProgram.Uniform("uVeil");
     return true;
 }
 
@@ -329,15 +344,16 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         !particleProgram.Build(Shaders::kParticleVertex, Shaders::kParticleFragment, error) ||
         !BuildFxaa(error))
         return false;
-    const char* screenDefines[kScreenVariants] = {"#define TEXT\n", "#define IMAGE\n",
-                                                  "#define IMAGE\n#define FILL\n",
-                                                  "#define TEXT\n#define IMAGE\n#define FILL\n"};
+    const char* screenDefines[kScreenVariants] = {
+        "#define TEXT\n", "#define IMAGE\n", "#define IMAGE\n#define FILL\n",
+        "#define TEXT\n#define IMAGE\n#define FILL\n", "#define PLAIN\n"};
     for (int v = 0; v < kScreenVariants; ++v) {
         const std::string fragment =
             std::string("#version 330 core\n") + screenDefines[v] + Shaders::kScreenFragment;
         if (!screenPrograms[v].Build(Shaders::kScreenVertex, fragment.c_str(), error)) return false;
         screenSizes[v] = screenPrograms[v].Uniform("uScreenSize");
         screenTextures[v] = screenPrograms[v].Uniform("uTexture");
+        screenVeils[v] = screenPrograms[v].Uniform("uVeil");
     }
     shadowViewProj = shadowProgram.Uniform("uViewProj");
     shadowColor = shadowProgram.Uniform("uShadowColor");
@@ -425,7 +441,7 @@ bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCac
     // Slot 0 is white: the texture of everything untextured.
     RegisterTexture("white", ProceduralTextures::White(), true);
     r.particleTexture = RegisterTexture("particle", ProceduralTextures::SoftDisc(64), false);
-    RegisterTexture("circle", ProceduralTextures::Circle(128), false);
+    r.screen.SetCircleTexture(RegisterTexture("circle", ProceduralTextures::Circle(128), false));
     RegisterTexture("stripes",
                     ProceduralTextures::Stripes(64, Color{0.22f, 0.24f, 0.28f, 1.f},
                                                 Color{0.42f, 0.45f, 0.50f, 1.f}, 4),
@@ -948,14 +964,20 @@ void Renderer::DrawWorldText(const glm::vec3& position, std::string_view text, f
     r.labels.push_back(label);
 }
 
-void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
+void Renderer::Impl::FlushScreen(ScreenBatch& batch, const glm::vec4& veil,
+                                 std::size_t veilCommand) {
     if (batch.empty()) return;
     const auto& vertices = batch.vertices();
     glBindVertexArray(screenVao);
     Upload(GL_ARRAY_BUFFER, screenVbo, screenCapacity, vertices.data(),
            vertices.size() * sizeof(ScreenBatch::Vertex));
     int current = -1;
-    for (const auto& cmd : batch.commands()) {
+    bool veiled = false;  // the program's veil is the folded one, not none
+    const auto& commands = batch.commands();
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        const ScreenBatch::Command& cmd = commands[c];
+        if (c == veilCommand && veil.a > 0.f) continue;  // folded into what is under it
+        if (cmd.vertexCount == 0) continue;
         // The program that has the branches this run's quads take, and no others.
         bool text = false, image = false, fill = false;
         for (std::uint32_t v = cmd.firstVertex; v < cmd.firstVertex + cmd.vertexCount; ++v) {
@@ -963,16 +985,25 @@ void Renderer::Impl::FlushScreen(ScreenBatch& batch) {
             (params.x > 0.5f ? text : image) = true;
             fill = fill || params.y > 0.5f;
         }
-        const int variant = text && !image && !fill ? kScreenText
-                            : !text && !fill        ? kScreenImage
-                            : !text                 ? kScreenImageFill
-                                                    : kScreenAll;
+        // Slot 0 is white: an untextured run needs no texture fetch.
+        const bool plain = !text && !fill && cmd.texture.index == 0;
+        const int variant = plain                     ? kScreenPlain
+                            : text && !image && !fill ? kScreenText
+                            : !text && !fill          ? kScreenImage
+                            : !text                   ? kScreenImageFill
+                                                      : kScreenAll;
         if (variant != current) {
             current = variant;
             screenPrograms[variant].Use();
             glUniform2f(screenSizes[variant], static_cast<float>(viewport.x),
                         static_cast<float>(viewport.y));
             glUniform1i(screenTextures[variant], 0);
+            veiled = !(c < veilCommand);  // set below
+        }
+        if (veiled != (c < veilCommand)) {
+            veiled = c < veilCommand;
+            const glm::vec4 v = veiled ? veil : glm::vec4(0.f);
+            glUniform4f(screenVeils[current], v.r, v.g, v.b, v.a);
         }
         const std::uint32_t slot = cmd.texture.index < textures.size() ? cmd.texture.index : 0;
         glBindTexture(GL_TEXTURE_2D, textures[slot].id);
@@ -1048,7 +1079,7 @@ bool Renderer::Impl::EnsureTarget(glm::ivec2 size, int samples) {
 // or scaled with bilinear filtering. Where the window has a depth buffer the filter runs in
 // two passes, the second only on the pixels the first marked (see Shaders.h); the window's
 // depth is free here, the scene having its own.
-void Renderer::Impl::Composite() {
+void Renderer::Impl::Composite(const glm::vec4& veil) {
     const SceneTarget& t = target;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -1077,6 +1108,7 @@ void Renderer::Impl::Composite() {
             fxaaDetectProgram.Use();
             glUniform1i(fxaaDetectScene, 0);
             glUniform2f(fxaaDetectTexel, texel.x, texel.y);
+            glUniform4f(fxaaDetectVeil, veil.r, veil.g, veil.b, veil.a);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_ALWAYS);
             glDepthMask(GL_TRUE);
@@ -1089,6 +1121,7 @@ void Renderer::Impl::Composite() {
         fxaaProgram.Use();
         glUniform1i(fxaaScene, 0);
         glUniform2f(fxaaTexel, texel.x, texel.y);
+        glUniform4f(fxaaVeil, veil.r, veil.g, veil.b, veil.a);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
         glDisable(GL_DEPTH_TEST);
@@ -1287,7 +1320,20 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     r.trailPoints.clear();
     r.effects.clear();
 
-    if (offscreen) r.Composite();
+    // A veil over the whole window (a view's dimming) is folded into the edge filter's pass
+    // and into the colours of the screen elements drawn before it: the same picture without
+    // blending it over every pixel. Without that pass it is drawn as it is.
+    glm::vec4 veil(0.f);
+    std::size_t veilCommand = 0;
+    if (offscreen && r.antiAliasing == AntiAliasing::Fxaa) {
+        if (const auto& v = r.screen.lastVeil(); v && v->min.x <= 0.f && v->min.y <= 0.f &&
+                                                 v->max.x >= static_cast<float>(r.viewport.x) &&
+                                                 v->max.y >= static_cast<float>(r.viewport.y)) {
+            veil = {v->color.r, v->color.g, v->color.b, std::clamp(v->color.a, 0.f, 1.f)};
+            veilCommand = v->command;
+        }
+    }
+    if (offscreen) r.Composite(veil);
     glViewport(0, 0, r.viewport.x, r.viewport.y);
     OnDrawScreen.Raise(*this);
 
@@ -1295,8 +1341,9 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    r.FlushScreen(r.labelBatch);
-    r.FlushScreen(r.screen);
+    // The world's labels are under every screen element.
+    r.FlushScreen(r.labelBatch, veil, veil.a > 0.f ? r.labelBatch.commands().size() : 0);
+    r.FlushScreen(r.screen, veil, veilCommand);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

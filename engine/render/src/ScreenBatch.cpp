@@ -22,6 +22,7 @@ constexpr float kFillWhole = 0.f, kFillLinear = 1.f, kFillRadial = 2.f;
 void ScreenBatch::Clear() {
     m_vertices.clear();
     m_commands.clear();
+    m_veil.reset();
 }
 
 void ScreenBatch::SetFont(FontWeight weight, const FontAtlas* font, TextureId atlas) {
@@ -40,9 +41,13 @@ const FontAtlas* ScreenBatch::font(FontWeight weight) const {
 void ScreenBatch::Quad(const glm::vec2 corners[4], const glm::vec2 uvs[4],
                        const glm::vec2 locals[4], TextureId texture, const Color& color,
                        const glm::vec4& params, const glm::vec4& fill, const Color& outline) {
-    if (m_commands.empty() || !(m_commands.back().texture == texture)) {
+    const bool filled = params.y != kFillWhole;
+    if (m_commands.empty() || !(m_commands.back().texture == texture) ||
+        m_commands.back().veil != m_drawingVeil || m_commands.back().filled != filled) {
         Command c;
         c.texture = texture;
+        c.filled = filled;
+        c.veil = m_drawingVeil;
         c.firstVertex = static_cast<std::uint32_t>(m_vertices.size());
         m_commands.push_back(c);
     }
@@ -63,6 +68,25 @@ void ScreenBatch::Quad(const glm::vec2 corners[4], const glm::vec2 uvs[4],
 
 void ScreenBatch::FillRect(const glm::vec2& min, const glm::vec2& size, const Color& color) {
     DrawImage(min, size, TextureId{}, color);
+}
+
+void ScreenBatch::FillVeil(const glm::vec2& min, const glm::vec2& size, const Color& color,
+                           std::span<const Rect> visible) {
+    if (size.x <= 0.f || size.y <= 0.f || color.a <= 0.f) return;
+    // A command of its own, even right after another veil.
+    Command c;
+    c.veil = true;
+    c.firstVertex = static_cast<std::uint32_t>(m_vertices.size());
+    m_commands.push_back(c);
+    m_drawingVeil = true;
+    if (visible.empty()) {
+        FillRect(min, size, color);
+    } else {
+        for (const Rect& piece : visible)
+            FillRect(piece.min(), piece.size(), color);
+    }
+    m_drawingVeil = false;
+    m_veil = Veil{static_cast<std::uint32_t>(m_commands.size() - 1), min, min + size, color};
 }
 
 void ScreenBatch::DrawImage(const glm::vec2& min, const glm::vec2& size, TextureId texture,
@@ -111,6 +135,11 @@ void ScreenBatch::DrawImage(const glm::vec2& min, const glm::vec2& size, Texture
     const glm::vec2 uvs[4] = {
         {uvRect.x, uvRect.y}, {uvRect.z, uvRect.y}, {uvRect.z, uvRect.w}, {uvRect.x, uvRect.w}};
     const glm::vec2 locals[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (texture == m_circle && params.y == kFillWhole) {
+        // The disc is computed from the uvs: no texture, the plain quads' run.
+        params.z = 1.f;
+        texture = TextureId{};
+    }
     Quad(corners, uvs, locals, texture, tint, params, fillData);
 }
 
@@ -138,16 +167,33 @@ glm::vec2 ScreenBatch::DrawText(const glm::vec2& position, std::string_view text
     const glm::vec4 params(1.f, kFillWhole, style.outlineColor.a > 0.f ? outlineEdge : 0.5f, 0.f);
     const float shear = style.italic ? kItalicShear : 0.f;
     const glm::vec2 locals[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // A glyph's quad holds the distance field's margin around the glyph (the spread, for
+    // outlines). Without an outline only the edge's smoothing (about a pixel) reaches into it, so
+    // the quad is trimmed to the glyph's box and a little more: the same pixels, fewer to fill.
+    const float keep = 2.f * f->bakeSize() / size;  // two pixels, in bake units
+    const float trim =
+        style.outlineColor.a > 0.f ? 0.f : std::max(0.f, f->spread() - keep) * size / f->bakeSize();
     f->Layout(text, size, [&](const FontGlyph& g, glm::vec2 qmin, glm::vec2 qmax, glm::vec2 pen) {
+        glm::vec2 uvMin = g.uvMin, uvMax = g.uvMax;
+        if (trim > 0.f) {
+            const glm::vec2 extent = qmax - qmin;
+            if (extent.x > 2.f * trim && extent.y > 2.f * trim) {
+                // uv y runs from the top (uvMin) down while quad y runs up.
+                const glm::vec2 t = glm::vec2(trim) / extent;
+                const glm::vec2 uvSpan = g.uvMax - g.uvMin;
+                uvMin = g.uvMin + uvSpan * t;
+                uvMax = g.uvMax - uvSpan * t;
+                qmin += glm::vec2(trim);
+                qmax -= glm::vec2(trim);
+            }
+        }
         const float lowShift = (qmin.y - pen.y) * shear, highShift = (qmax.y - pen.y) * shear;
         const glm::vec2 corners[4] = {origin + glm::vec2(qmin.x + lowShift, qmin.y),
                                       origin + glm::vec2(qmax.x + lowShift, qmin.y),
                                       origin + glm::vec2(qmax.x + highShift, qmax.y),
                                       origin + glm::vec2(qmin.x + highShift, qmax.y)};
-        const glm::vec2 uvs[4] = {{g.uvMin.x, g.uvMax.y},
-                                  {g.uvMax.x, g.uvMax.y},
-                                  {g.uvMax.x, g.uvMin.y},
-                                  {g.uvMin.x, g.uvMin.y}};
+        const glm::vec2 uvs[4] = {
+            {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
         Quad(corners, uvs, locals, atlas, color, params, glm::vec4(0.f), style.outlineColor);
     });
     return box;

@@ -150,7 +150,7 @@ layout(location = 6) in vec4 aFill;
 uniform vec2 uScreenSize;
 out vec2 vUv;
 out vec2 vLocal;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour a quad: not interpolated
 flat out vec4 vOutline;
 flat out vec4 vParams;
 flat out vec4 vFill;
@@ -166,15 +166,17 @@ void main() {
 )";
 
 // Built with TEXT (distance-field glyphs), IMAGE (textured quads) and FILL (partial fills) as a
-// run of the batch needs them; the software rasteriser pays for every branch it compiles in.
+// run of the batch needs them, or PLAIN alone for untextured quads (the vertex colour, or the
+// circle's disc); the software rasteriser pays for every branch it compiles in.
 inline constexpr const char* kScreenFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in vec4 vOutline;
 flat in vec4 vParams;
 flat in vec4 vFill;
 uniform sampler2D uTexture;
+uniform vec4 uVeil;  // a folded veil over this element: colour, amount (0: none)
 out vec4 fragColor;
 const float TAU = 6.28318530718;
 void main() {
@@ -212,6 +214,16 @@ void main() {
 #if defined(TEXT) && defined(IMAGE)
     }
 #endif
+#ifdef PLAIN
+    // Plain colour, or (vParams.z 1) the circle image's white disc computed from the uvs, its
+    // rim about a pixel wide: a filtered fetch costs the software rasteriser several times this.
+    // Half covered at 63.5 texels of the 128-texel image's 64, as the image is.
+    float r = length(vUv - 0.5);
+    float edge = max(fwidth(r), 1e-5);
+    float disc = clamp((127.0 / 256.0 - r) / edge + 0.5, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * mix(1.0, disc, vParams.z));
+#endif
+    fragColor.rgb = mix(fragColor.rgb, uVeil.rgb, uVeil.a);
 }
 )";
 
@@ -240,6 +252,7 @@ inline constexpr const char* kFxaaFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;  // one texel of the scene image, in uv
+uniform vec4 uVeil;   // a screen veil folded in: colour, amount (0: none)
 out vec4 fragColor;
 const vec3 LUMA = vec3(0.299, 0.587, 0.114);
 void main() {
@@ -266,19 +279,20 @@ void main() {
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
     bool even = lumaMax - lumaMin < max(0.05, lumaMax * 0.125);
 #ifdef DETECT
-    fragColor = vec4(rgbM, 1.0);
+    fragColor = vec4(mix(rgbM, uVeil.rgb, uVeil.a), 1.0);
     gl_FragDepth = even ? 0.0 : 1.0;
 #else
     if (even) {
-        fragColor = vec4(rgbM, 1.0);
+        fragColor = vec4(mix(rgbM, uVeil.rgb, uVeil.a), 1.0);
         return;
     }
     vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
     float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 / 8.0), 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    fragColor = vec4(0.5 * (textureLod(uScene, vUv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
-                            textureLod(uScene, vUv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb), 1.0);
+    vec3 rgb = 0.5 * (textureLod(uScene, vUv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
+                      textureLod(uScene, vUv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb);
+    fragColor = vec4(mix(rgb, uVeil.rgb, uVeil.a), 1.0);
 #endif
 }
 )";

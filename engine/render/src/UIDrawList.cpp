@@ -10,6 +10,7 @@
 #include "Engine/Log.h"
 #include "Engine/ParticleSystem.h"
 #include "Engine/Scene.h"
+#include "Engine/Screen.h"
 #include "Engine/Transform.h"
 #include "Engine/UIParticleRenderer.h"
 
@@ -90,6 +91,11 @@ Rect UIDrawList::CanvasMap::Map(const Rect& r) const {
 void UIDrawList::Clear() {
     m_items.clear();
     m_text.clear();
+    m_pieces.clear();
+}
+
+namespace {
+bool Contains(const Rect& outer, const Rect& inner);
 }
 
 void UIDrawList::Build(const Scene& scene, const Camera* camera, const ScreenBatch& metrics) {
@@ -101,6 +107,105 @@ void UIDrawList::Build(const Scene& scene, const Camera* camera, const ScreenBat
     for (const RootCanvas& root : m_screen)
         DrawCanvas(root);
     m_metrics = nullptr;
+    CutHiddenParts();
+    const Rect screen{0.f, 0.f, static_cast<float>(Screen::width()),
+                      static_cast<float>(Screen::height())};
+    for (UIDrawItem& item : m_items)
+        item.veil = item.kind == UIDrawItem::Kind::Image && !item.sprite &&
+                    item.fill.method == ImageFill::Method::Whole && item.color.a < 1.f &&
+                    screen.width > 0.f && Contains(item.rect, screen);
+}
+
+namespace {
+
+constexpr std::size_t kMaxPieces = 16;  // past that an item is drawn as cut so far
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.max().x && b.x < a.max().x && a.y < b.max().y && b.y < a.max().y;
+}
+bool Contains(const Rect& outer, const Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && inner.max().x <= outer.max().x &&
+           inner.max().y <= outer.max().y;
+}
+
+// Where a piece beside a hole stops: the rasteriser fills the pixels whose centres lie inside a
+// rectangle, so the cut edges sit on whole pixels chosen to take every pixel the hole leaves,
+// and, where the hole's edge lies on a pixel's centre (whichever way the rasteriser decides it),
+// that pixel too: it is then drawn twice, and the opaque hole drawn later covers it.
+constexpr float kEdgeMargin = 1.f / 64;
+float EndBefore(float holeMin) {  // a piece below or left of the hole ends here
+    return std::floor(holeMin + 0.5f + kEdgeMargin);
+}
+float StartAfter(float holeMax) {  // a piece above or right of the hole starts here
+    return std::ceil(holeMax - 0.5f - kEdgeMargin);
+}
+
+// Adds to `out` the parts of `r` the hole leaves (up to four bands: below, above, then left and
+// right between them); false, adding nothing, when the hole is too thin to cut on whole pixels.
+bool Subtract(const Rect& r, const Rect& hole, std::vector<Rect>& out) {
+    const glm::vec2 lo = r.min(), hi = r.max();
+    const float y0 = hole.y > lo.y ? std::clamp(EndBefore(hole.y), lo.y, hi.y) : lo.y;
+    const float y1 = hole.max().y < hi.y ? std::clamp(StartAfter(hole.max().y), lo.y, hi.y) : hi.y;
+    const float x0 = hole.x > lo.x ? std::clamp(EndBefore(hole.x), lo.x, hi.x) : lo.x;
+    const float x1 = hole.max().x < hi.x ? std::clamp(StartAfter(hole.max().x), lo.x, hi.x) : hi.x;
+    if (y1 <= y0 || x1 <= x0) return false;
+    if (y0 > lo.y) out.push_back(Rect::MinMax(lo, {hi.x, y0}));
+    if (y1 < hi.y) out.push_back(Rect::MinMax({lo.x, y1}, hi));
+    if (x0 > lo.x) out.push_back(Rect::MinMax({lo.x, y0}, {x0, y1}));
+    if (x1 < hi.x) out.push_back(Rect::MinMax({x1, y0}, {hi.x, y1}));
+    return true;
+}
+
+}  // namespace
+
+void UIDrawList::CutHiddenParts() {
+    m_opaque.clear();
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].Opaque()) m_opaque.push_back(static_cast<std::uint32_t>(i));
+    if (m_opaque.empty()) return;
+    std::size_t nextOpaque = 0;  // the first opaque item after the current one
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        while (nextOpaque < m_opaque.size() && m_opaque[nextOpaque] <= i)
+            ++nextOpaque;
+        if (nextOpaque == m_opaque.size()) break;
+        UIDrawItem& item = m_items[i];
+        const bool image = item.kind == UIDrawItem::Kind::Image;
+        const bool plain = image && !item.sprite && item.fill.method == ImageFill::Method::Whole;
+        const std::size_t firstPiece = m_pieces.size();
+        bool touched = false;
+        for (std::size_t k = nextOpaque; k < m_opaque.size(); ++k) {
+            const Rect& hole = m_items[m_opaque[k]].rect;
+            if (!plain) {
+                // A sprite or a partial fill is only left out when wholly hidden; text, whose
+                // glyphs reach out of its box, is always drawn.
+                if (image && Contains(hole, item.rect)) {
+                    item.cut = true;
+                    item.pieceCount = 0;
+                    break;
+                }
+                continue;
+            }
+            if (!touched) {
+                if (!Overlap(item.rect, hole)) continue;
+                touched = true;
+                m_pieces.push_back(item.rect);
+            }
+            // Cut every piece so far by the hole.
+            m_scratch.clear();
+            for (std::size_t p = firstPiece; p < m_pieces.size(); ++p)
+                if (!Overlap(m_pieces[p], hole) || !Subtract(m_pieces[p], hole, m_scratch))
+                    m_scratch.push_back(m_pieces[p]);
+            if (m_scratch.size() > kMaxPieces) break;
+            m_pieces.resize(firstPiece);
+            m_pieces.insert(m_pieces.end(), m_scratch.begin(), m_scratch.end());
+            if (m_pieces.size() == firstPiece) break;  // nothing left
+        }
+        if (touched) {
+            item.cut = true;
+            item.firstPiece = static_cast<std::uint32_t>(firstPiece);
+            item.pieceCount = static_cast<std::uint32_t>(m_pieces.size() - firstPiece);
+        }
+    }
 }
 
 void UIDrawList::CollectCanvases(const Scene& scene, const Camera* camera) {
@@ -311,6 +416,55 @@ void UIDrawList::AddLabel(const Label& label, const Rect& rect, float scale, flo
         UIDrawItem& item = m_items[i];
         const float lineBottom = top - size - item.rect.y * lineHeight;
         item.rect.y = lineBottom + (size - item.rect.height) * 0.5f;
+    }
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+void UIDrawList::GroupByRun() {
+    const std::size_t n = m_items.size();
+    m_order.clear();
+    // What an item may touch: its rectangle; text's glyphs reach out of its box.
+    m_bounds.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const UIDrawItem& item = m_items[i];
+        Rect r = item.rect;
+        if (item.kind == UIDrawItem::Kind::Text) {
+            const float m = item.fontSize * 0.5f;
+            r = Rect::MinMax(r.min() - glm::vec2(m), r.max() + glm::vec2(m));
+        }
+        m_bounds[i] = r;
+    }
+    // Between veils, greedily: the runs of the first waiting item's key, each item taken as
+    // soon as no item still waiting before it overlaps it.
+    std::size_t start = 0;
+    while (start < n) {
+        std::size_t end = start;
+        while (end < n && !m_items[end].veil)
+            ++end;
+        m_pending.clear();
+        for (std::size_t i = start; i < end; ++i)
+            m_pending.push_back(static_cast<std::uint32_t>(i));
+        while (!m_pending.empty()) {
+            const std::uint32_t key = m_keys[m_pending.front()];
+            std::size_t kept = 0;
+            for (std::size_t p = 0; p < m_pending.size(); ++p) {
+                const std::uint32_t i = m_pending[p];
+                bool take = m_keys[i] == key;
+                // The waiting items before it are m_pending[0, kept).
+                for (std::size_t q = 0; take && q < kept; ++q)
+                    if (Overlap(m_bounds[m_pending[q]], m_bounds[i])) take = false;
+                if (take)
+                    m_order.push_back(i);
+                else
+                    m_pending[kept++] = i;
+            }
+            m_pending.resize(kept);
+        }
+        if (end < n) m_order.push_back(static_cast<std::uint32_t>(end));  // the veil
+        start = end + 1;
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -373,3 +374,122 @@ TEST_F(UIDrawListTest, PriceTagFromSceneFileShowsItsDigitsBesideTheCoin) {
 }
 
 }  // namespace
+
+// The quads the batch holds, as screen rectangles with their colour's alpha byte and whether
+// they belong to a veil.
+struct BatchQuad {
+    glm::vec2 min, max;
+    std::uint8_t alpha, red;
+    std::size_t firstVertex;
+    bool veil;
+};
+std::vector<BatchQuad> Quads(const ScreenBatch& batch) {
+    std::vector<BatchQuad> out;
+    const auto& v = batch.vertices();
+    for (const ScreenBatch::Command& c : batch.commands())
+        for (std::uint32_t i = c.firstVertex; i < c.firstVertex + c.vertexCount; i += 6) {
+            glm::vec2 lo = v[i].position, hi = v[i].position;
+            for (int k = 1; k < 6; ++k) {
+                lo = glm::min(lo, v[i + k].position);
+                hi = glm::max(hi, v[i + k].position);
+            }
+            out.push_back({lo, hi, v[i].color[3], v[i].color[0], i, c.veil});
+        }
+    return out;
+}
+
+// How many of the quads take the pixel whose centre is c, by either way a rasteriser may
+// decide a centre that lies on an edge.
+int Covering(const std::vector<BatchQuad>& quads, glm::vec2 c, bool edgeRule, std::uint8_t red) {
+    int n = 0;
+    for (const BatchQuad& q : quads) {
+        if (q.red != red) continue;
+        const bool in = edgeRule
+                            ? q.min.x <= c.x && c.x < q.max.x && q.min.y <= c.y && c.y < q.max.y
+                            : q.min.x < c.x && c.x <= q.max.x && q.min.y < c.y && c.y <= q.max.y;
+        n += in ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(UIDrawListTest, WhatAnOpaquePanelHidesIsLeftOutAndEveryOtherPixelIsDrawnOnce) {
+    Screen::SetResolution(200, 100);
+    GameObject* canvas = MakeCanvas("Canvas");
+    // Told apart by their red: the veil over the whole screen, a translucent back, a sprite and
+    // a label under the panel, the opaque panel (on fractional pixels), a sprite over it.
+    AddImage(canvas, "Veil", {0, 0, 200, 100})->SetColor({10.f / 255, 0, 0, 0.5f});
+    AddImage(canvas, "Back", {10, 10, 120, 70})->SetColor({20.f / 255, 0, 0, 0.5f});
+    UISprites::Register("gem", {"gem", Color::White()});
+    Image* under = AddImage(canvas, "Under", {40, 30, 10, 10});
+    under->SetSprite("gem");
+    under->SetColor({30.f / 255, 1, 1, 1});
+    AddLabel(canvas, "Caption", {30, 20, 40, 20}, "Hi")->SetColor({40.f / 255, 0, 0, 1});
+    const Rect panel{20.5f, 15.5f, 60.25f, 40.75f};
+    AddImage(canvas, "Panel", panel)->SetColor({50.f / 255, 0, 0, 1});
+    Image* over = AddImage(canvas, "Over", {40, 30, 10, 10});
+    over->SetSprite("gem");
+    over->SetColor({60.f / 255, 1, 1, 1});
+    Build();
+    ASSERT_EQ(items.size(), 6u);  // the list itself keeps every item whole
+
+    ScreenBatch batch;
+    batch.SetFont(FontWeight::Regular, &Font(FontWeight::Regular), TextureId{1});
+    list.Submit(batch, [](const UISprite&) { return TextureId{7}; });
+    const std::vector<BatchQuad> quads = Quads(batch);
+    const auto count = [&](std::uint8_t red) {
+        return std::count_if(quads.begin(), quads.end(),
+                             [&](const BatchQuad& q) { return q.red == red; });
+    };
+    EXPECT_EQ(count(30), 0) << "a sprite wholly under the panel is not drawn";
+    EXPECT_EQ(count(60), 1);
+    EXPECT_GE(count(40), 2) << "text under the panel is still drawn (its glyphs reach out)";
+    ASSERT_TRUE(batch.lastVeil());
+    EXPECT_EQ(batch.lastVeil()->min, glm::vec2(0, 0));
+    EXPECT_EQ(batch.lastVeil()->max, glm::vec2(200, 100));
+    for (const BatchQuad& q : quads)
+        EXPECT_EQ(q.veil, q.red == 10) << int(q.red);
+
+    // Pixel for pixel, whichever way edges through pixel centres are decided: where the panel
+    // does not take a pixel, the veil and the back cover it exactly once (the back only in its
+    // rectangle); under the panel at most once.
+    for (const bool rule : {true, false}) {
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const glm::vec2 c(x + 0.5f, y + 0.5f);
+                const bool hidden = Covering(quads, c, rule, 50) == 1;
+                const bool inBack = 10 <= c.x && c.x < 130 && 10 <= c.y && c.y < 80;
+                const int veil = Covering(quads, c, rule, 10);
+                const int back = Covering(quads, c, rule, 20);
+                if (hidden) {
+                    EXPECT_LE(veil, 1) << x << "," << y;
+                    EXPECT_LE(back, 1) << x << "," << y;
+                } else {
+                    EXPECT_EQ(veil, 1) << x << "," << y;
+                    EXPECT_EQ(back, inBack ? 1 : 0) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(UIDrawListTest, SubmitGroupsRunsButKeepsWhatOverlapsInItsOrder) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    // Three buttons with their captions side by side: two runs (the buttons, the captions).
+    for (int i = 0; i < 3; ++i) {
+        const float x = 10.f + 200.f * static_cast<float>(i);
+        AddImage(canvas, "Button", {x, 10, 150, 60})->SetColor({0.2f, 0.4f, 0.6f, 1});
+        AddLabel(canvas, "Caption", {x, 10, 150, 60}, "Go")->SetColor({1, 1, 1, 1});
+    }
+    // A badge over the last caption: it must stay over it, so a run of its own after it.
+    AddImage(canvas, "Badge", {420, 20, 40, 40})->SetColor({1, 0, 0, 0.8f});
+    Build();
+    ScreenBatch batch;
+    batch.SetFont(FontWeight::Regular, &Font(FontWeight::Regular), TextureId{1});
+    list.Submit(batch, [](const UISprite&) { return TextureId{7}; });
+    ASSERT_EQ(batch.commands().size(), 3u);
+    EXPECT_EQ(batch.commands()[0].texture, TextureId{});
+    EXPECT_EQ(batch.commands()[0].vertexCount, 3u * 6u);
+    EXPECT_EQ(batch.commands()[1].texture, TextureId{1});
+    EXPECT_EQ(batch.commands()[2].texture, TextureId{});
+    EXPECT_EQ(batch.commands()[2].vertexCount, 6u);
+}

@@ -252,3 +252,53 @@ TEST_F(UIDrawWindow, CanvasesLabelsSpritesAndEffectsShowWhereTheyAreLaidOut) {
 }
 
 }  // namespace
+
+// A view's veil over the whole window: folded into the edge filter's pass and the colours under
+// it (FXAA), or blended over every pixel (no smoothing, no offscreen pass). Both pictures match.
+TEST_F(UIDrawWindow, AFoldedVeilLooksAsTheBlendedOne) {
+    GameObject* camGo = scene.CreateGameObject("Camera");
+    camGo->transform().SetPosition({0, 10, 0.01f});
+    camGo->transform().LookAt({0, 0, 0});
+    camGo->AddComponent<Camera>()->SetBackgroundColor(*Color::FromHex("#8FD0F2"));
+    GameObject* ground = scene.CreateGameObject("Ground");
+    ground->transform().SetLocalScale({200, 1, 200});
+    auto* groundMesh = ground->AddComponent<MeshRenderer>();
+    groundMesh->SetMesh("plane");
+    groundMesh->SetColor(*Color::FromHex("#8CCB5E"));
+    GameObject* hud = scene.CreateGameObject("Hud");
+    hud->AddComponent<Canvas>();
+    hud->AddComponent<UIRect>()->SetAnchors({0, 0}, {1, 1});
+    // Under the veil: a translucent band with a caption; over it, an opaque panel with its title.
+    Fill(Element(hud, "Band", {0, 1}, {20, -20}, {300, 80}), {0.1f, 0.1f, 0.3f, 0.5f});
+    auto* caption = Element(hud, "Caption", {0, 1}, {20, -20}, {300, 80})->AddComponent<Label>();
+    caption->SetText("1250");
+    caption->SetFontSize(48.f);
+    GameObject* veil = Element(hud, "Veil", {0, 0}, {0, 0}, {0, 0});
+    veil->GetComponent<UIRect>()->SetAnchors({0, 0}, {1, 1});
+    Fill(veil, {0.f, 0.f, 0.f, 0.6f});
+    Fill(Element(hud, "Panel", {0.5f, 0.5f}, {0.5f, 0.25f}, {400.5f, 300.25f}),
+         {1.f, 0.97f, 0.92f, 1.f});
+    auto* title = Element(hud, "Title", {0.5f, 0.5f}, {0, 100}, {300, 60})->AddComponent<Label>();
+    title->SetText("Hire workers");
+    title->SetFontSize(40.f);
+    title->SetColor({0.15f, 0.2f, 0.25f, 1.f});
+
+    renderer().SetAntiAliasing(AntiAliasing::None);
+    const Bitmap blended = Draw();
+    renderer().SetAntiAliasing(AntiAliasing::Fxaa);
+    const Bitmap folded = Draw();
+    renderer().SetAntiAliasing(AntiAliasing::None);
+    ASSERT_TRUE(WritePng(ScreenshotPath("ui_veil_folded.png"), folded));
+    ASSERT_EQ(blended.width, folded.width);
+    ASSERT_EQ(blended.height, folded.height);
+    int differ = 0, worst = 0;
+    for (std::size_t i = 0; i < blended.pixels.size(); ++i) {
+        const int d = std::abs(int(blended.pixels[i]) - int(folded.pixels[i]));
+        worst = std::max(worst, d);
+        if (d > 2) ++differ;
+    }
+    EXPECT_EQ(differ, 0) << "worst difference " << worst;
+    // The veil is there: the ground is darkened to 40 %.
+    const glm::u8vec4 ground0 = At(folded, {5.f, 5.f});
+    EXPECT_NEAR(ground0.g, 0xCB * 0.4f, 12.f);
+}

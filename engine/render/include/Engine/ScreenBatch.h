@@ -5,11 +5,14 @@
 // Building the list needs no GPU; an idle frame reuses its buffers and allocates nothing.
 
 #include "Engine/Color.h"
+#include "Engine/Rect.h"
 #include "Engine/TextureId.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -50,18 +53,33 @@ public:
         glm::vec2 local;  // 0 to 1 across the quad, for fills
         std::uint8_t color[4];
         std::uint8_t outline[4];
-        glm::vec4 params;  // x: 1 for distance-field text; y: fill kind; z: outline edge; w: fill
-                           // direction
+        glm::vec4 params;  // x: 1 for distance-field text; y: fill kind; z: text: outline
+                           // edge, image: 1 for the circle's disc; w: fill direction
         glm::vec4 fill;    // linear fill: origin, axis; radial: pivot, start angle, sweep
     };
     struct Command {
         TextureId texture;
         std::uint32_t firstVertex = 0;
         std::uint32_t vertexCount = 0;  // six a quad
+        bool veil = false;              // a FillVeil of its own
+        bool filled = false;            // partly filled images: a program of their own
+    };
+    // The last veil gathered: its command, its whole rectangle and colour.
+    struct Veil {
+        std::uint32_t command = 0;
+        glm::vec2 min{0.f}, max{0.f};
+        Color color;
     };
 
     // Fills a rectangle with a colour.
     void FillRect(const glm::vec2& min, const glm::vec2& size, const Color& color);
+    // A translucent colour over a rectangle (a view's dimming veil), drawn as `visible`: the parts
+    // of it that show, the rest being hidden under opaque quads drawn later (empty: the whole
+    // rectangle). Kept as a command of its own, so that when it covers the whole window the
+    // renderer can fold it into the scene's composite and into the colours drawn before it
+    // instead of blending it over every pixel; the picture is the same.
+    void FillVeil(const glm::vec2& min, const glm::vec2& size, const Color& color,
+                  std::span<const Rect> visible = {});
     // Draws a texture (or the part uvRect = u0, v0, u1, v1 of it, v0 at the image's bottom)
     // tinted by a colour.
     void DrawImage(const glm::vec2& min, const glm::vec2& size, TextureId texture,
@@ -77,10 +95,20 @@ public:
 
     // The fonts and their atlas textures (the renderer sets them).
     void SetFont(FontWeight weight, const FontAtlas* font, TextureId atlas);
+    // The renderer's circle image (a white disc, the renderer sets it): a whole image of it is
+    // gathered as a plain quad flagged to be cut to the disc by the shader, so that circles and
+    // plain rectangles share one run (the software rasteriser pays dearly for every change of
+    // texture or program between draws).
+    void SetCircleTexture(TextureId circle) { m_circle = circle; }
+    // Whether an image of that texture (partly filled or not) joins the plain quads' run.
+    bool DrawsUntextured(TextureId texture, bool filled) const {
+        return !filled && (texture == TextureId{} || texture == m_circle);
+    }
     const FontAtlas* font(FontWeight weight) const;
 
     const std::vector<Vertex>& vertices() const { return m_vertices; }
     const std::vector<Command>& commands() const { return m_commands; }
+    const std::optional<Veil>& lastVeil() const { return m_veil; }
     bool empty() const { return m_vertices.empty(); }
     // Forgets what was gathered; the renderer calls it after drawing.
     void Clear();
@@ -95,6 +123,9 @@ private:
     const FontAtlas* m_fonts[2] = {nullptr, nullptr};
     TextureId m_fontTextures[2];
     bool m_warnedNoFont = false;
+    bool m_drawingVeil = false;
+    TextureId m_circle{~0u};
+    std::optional<Veil> m_veil;
 };
 
 }  // namespace Engine

@@ -19,6 +19,19 @@
 // Labels: rich-text runs on lines broken at line breaks (no wrapping), aligned in the
 // element's rectangle; an inline sprite is a square about the text's height.
 //
+// Hidden parts: a plain opaque rectangle (no sprite, no partial fill, full alpha) hides what was
+// drawn before it. Build finds, for every plain rectangle under later opaque ones, the parts
+// that still show, and Submit draws only those (an item wholly hidden is not drawn at all): the
+// picture is the same, and the software rasteriser does not fill a full-screen veil under a
+// panel. `items()` keeps every item whole. A translucent plain rectangle over the whole screen
+// goes to the batch as a veil, which the renderer may fold into the colours under it.
+//
+// Batching: Submit hands the items to the batch grouped by what they are drawn with (plain
+// colour and circles, each sprite texture, each font), moving an item ahead of earlier ones
+// only where they do not overlap, so that the picture is the same with far fewer runs (each
+// change of texture or program between draws costs the software rasteriser about as much as
+// filling a large panel). A veil is never crossed.
+//
 // Rule: a frame like the last allocates nothing in the list itself (the labels' own rich-text
 // parse still does).
 
@@ -61,6 +74,19 @@ struct UIDrawItem {
     float fontSize = 0.f;
     FontWeight weight = FontWeight::Regular;
     bool italic = false;
+    // Drawn as the list's pieces [firstPiece, firstPiece + pieceCount) instead of whole: the
+    // parts no later opaque rectangle hides (none: wholly hidden).
+    bool cut = false;
+    std::uint32_t firstPiece = 0, pieceCount = 0;
+    // A translucent plain rectangle over the whole screen (a view's dimming veil): handed to the
+    // batch as a veil (ScreenBatch::FillVeil).
+    bool veil = false;
+
+    // A plain rectangle of full alpha: it hides what is under it.
+    bool Opaque() const {
+        return kind == Kind::Image && !sprite && fill.method == ImageFill::Method::Whole &&
+               color.a >= 1.f;
+    }
 };
 
 class UIDrawList {
@@ -73,9 +99,11 @@ public:
     void Build(const Scene& scene, const Camera* camera, const ScreenBatch& metrics);
     // Adds the items to a batch; `texture` resolves a sprite's texture name.
     template <class TextureLookup>
-    void Submit(ScreenBatch& batch, TextureLookup&& texture) const;
+    void Submit(ScreenBatch& batch, TextureLookup&& texture);
 
     std::span<const UIDrawItem> items() const { return m_items; }
+    // The parts of cut items that show.
+    std::span<const Rect> pieces() const { return m_pieces; }
     std::string_view Text(const UIDrawItem& item) const {
         return std::string_view(m_text).substr(item.textOffset, item.textLength);
     }
@@ -103,17 +131,56 @@ private:
                   const GameObject& go);
     void AddParticles(const UIParticleRenderer& renderer, const UIFrame& frame, float alpha,
                       const RootCanvas& root, const GameObject& go);
+    void CutHiddenParts();
+    // The order Submit draws in (m_order), from each item's run key (m_keys).
+    void GroupByRun();
 
     std::vector<UIDrawItem> m_items;
     std::string m_text;
     std::vector<RootCanvas> m_world, m_screen;
     std::vector<const GameObject*> m_stack;
+    std::vector<Rect> m_pieces, m_scratch;
+    std::vector<std::uint32_t> m_opaque;  // indices of the opaque items, in order
+    std::vector<std::uint32_t> m_keys, m_order, m_pending;
+    std::vector<Rect> m_bounds;  // what each item may touch
     const ScreenBatch* m_metrics = nullptr;
 };
 
 template <class TextureLookup>
-void UIDrawList::Submit(ScreenBatch& batch, TextureLookup&& texture) const {
-    for (const UIDrawItem& item : m_items) {
+void UIDrawList::Submit(ScreenBatch& batch, TextureLookup&& texture) {
+    // Run keys: 0 plain colour and whole circles (no texture), 1 and 2 the fonts, then a
+    // texture (and whether partly filled) of its own.
+    m_keys.resize(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const UIDrawItem& item = m_items[i];
+        std::uint32_t key = 0;
+        if (item.kind == UIDrawItem::Kind::Text) {
+            key = item.weight == FontWeight::Bold ? 2u : 1u;
+        } else if (item.sprite || item.fill.method != ImageFill::Method::Whole) {
+            const TextureId id = item.sprite ? texture(*item.sprite) : TextureId{};
+            const bool filled = item.fill.method != ImageFill::Method::Whole;
+            key = batch.DrawsUntextured(id, filled) ? 0u : 3u + 2u * id.index + (filled ? 1u : 0u);
+        }
+        m_keys[i] = key;
+    }
+    GroupByRun();
+    for (const std::uint32_t index : m_order) {
+        const UIDrawItem& item = m_items[index];
+        if (item.veil) {
+            if (!item.cut)
+                batch.FillVeil(item.rect.min(), item.rect.size(), item.color);
+            else if (item.pieceCount > 0)
+                batch.FillVeil(item.rect.min(), item.rect.size(), item.color,
+                               pieces().subspan(item.firstPiece, item.pieceCount));
+            continue;
+        }
+        if (item.cut) {
+            for (std::uint32_t i = 0; i < item.pieceCount; ++i) {
+                const Rect& piece = m_pieces[item.firstPiece + i];
+                batch.FillRect(piece.min(), piece.size(), item.color);
+            }
+            continue;
+        }
         if (item.kind == UIDrawItem::Kind::Text) {
             TextStyle style;
             style.weight = item.weight;
