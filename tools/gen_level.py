@@ -439,6 +439,8 @@ def managers(pooled, first_target):
         {"name": "AdManager", "components": [{"type": "AdManager"}]},
         # The interface as the game flow reaches it (views, texts).
         {"name": "GameViews", "components": [{"type": "GameViews"}]},
+        # What the workers earned while the game was closed, shown once in play.
+        {"name": "WelcomeBack", "components": [{"type": "WelcomeBack"}]},
         # The tutorial's first step points the player's arrow at the first tile to buy.
         {"name": "TutoManager", "components": [{"type": "TutoManager", "m_firstTarget": first_target}]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},

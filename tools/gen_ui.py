@@ -1,6 +1,6 @@
 """The interface of the default level, for gen_level.py: the UI root canvas with the view manager
 and every view (loading with the black veil, menu, the in-game HUD, the hire view, settings,
-message, rating, success, failed), the hire view's worker cart template and the pop-ups'
+message, rating, welcome back, success, failed), the hire view's worker cart template and the pop-ups'
 animation controller.
 
 The canvas scales with the screen around a 720 x 1280 reference, blending width and height
@@ -28,7 +28,7 @@ SUPPORT_URL = "https://www.example.com/idle-arcade/support"
 LINKS = [("loading", "loading"), ("menu", "menu"), ("game", "game"), ("success", "success"),
          ("failed", "failed")]
 VIEW_IDS = ["menu", "game", "success", "failed", "message", "settings", "loading", "rating",
-            "reward-seal", "grange", "rain"]
+            "reward-seal", "grange", "rain", "welcome"]
 
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
@@ -247,6 +247,35 @@ def rating_view():
                 {"m_fadingTime": 0.25})
 
 
+def welcome_view():
+    # The summary of what the workers earned while the game was closed; the values are set when
+    # it opens, the capped note shows only when more time passed than is counted.
+    top = (0.5, 1)
+    popup = node("Popup", [rect(size=(560, 580)), image(PAPER), popup_animator()], [
+        text_node("Title", "Welcome back!", 56, rect(top, pivot=top, pos=(0, -24), size=(520, 76)),
+                  ORANGE, bold=True, key="welcome.title"),
+        text_node("AwayLabel", "Time away", 34, rect(top, pivot=top, pos=(0, -116), size=(520, 44)),
+                  "#5C6B73", key="welcome.away"),
+        text_node("AwayValue", "", 48, rect(top, pivot=top, pos=(0, -160), size=(520, 64)), INK,
+                  bold=True),
+        text_node("EarnedLabel", "Your workers earned", 34,
+                  rect(top, pivot=top, pos=(0, -240), size=(520, 44)), "#5C6B73",
+                  key="welcome.earned"),
+        # The coin beside the amount, read from its left edge (up to five digits fill the row).
+        node("Coins", [rect(top, pivot=top, pos=(0, -284), size=(320, 90))], [
+            node("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(72, 72)),
+                          image("#FFFFFF", "coin", raycast=False)]),
+            text_node("Value", "", 72, rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(100, 0),
+                                            size=(-100, 0)), INK, "Left", bold=True)]),
+        text_node("Capped", "", 28, rect(top, pivot=top, pos=(0, -378), size=(520, 36)),
+                  "#5C6B73"),
+        button("CollectButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 32), size=(340, 110)), TEAL,
+               "Collect", 48, key="welcome.collect"),
+    ])
+    return view("WelcomeBack", "WelcomeBackView", "welcome",
+                [node("Dim", [stretch(), image(DIM)]), popup], {"m_fadingTime": 0.25})
+
+
 def end_view(name, view_type, view_id, title, color, button_name, button_text, title_key,
              button_key):
     return view(name, view_type, view_id, [
@@ -271,7 +300,7 @@ def ui_root():
                       "Continue", "success.title", "success.continue"),
              end_view("Failed", "FailedView", "failed", "Failed", RED, "RetryButton",
                       "Try again", "failed.title", "failed.retry"),
-             hire_view(), settings_view(), rating_view(), message_view(), veil()]
+             hire_view(), settings_view(), rating_view(), welcome_view(), message_view(), veil()]
     return {"name": "UI", "components": [
         {"type": "Canvas", "space": "screen", "sortingOrder": 10,
          "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},

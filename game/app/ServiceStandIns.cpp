@@ -1,7 +1,7 @@
 #include "app/ServiceStandIns.h"
 
-#include "Corvane/Advertise/Ads.h"
-#include "Corvane/Analytics/Analytics.h"
+#include "flow/ServiceClients.h"
+
 #include "Engine/Log.h"
 #include "Engine/MainThread.h"
 #include "Engine/Time.h"
@@ -93,15 +93,10 @@ bool ServiceStandIns::Start(const Options& options, std::string& error) {
     m_consent = std::make_unique<Platform::TrackingConsentPrompt>(
         answer.value_or(Platform::TrackingConsentPrompt::Answer::NotAnswered));
 
-    Platform::ServiceSettings::SetCurrent(&m_settings);
-    Platform::FirebaseApp::SetCurrent(m_firebase.get());
-    Platform::FirebaseAnalyticsClient::SetCurrent(m_firebaseAnalytics.get());
-    Platform::FacebookClient::SetCurrent(m_facebook.get());
-    Platform::GameAnalyticsClient::SetCurrent(m_gameAnalytics.get());
-    Platform::RemoteConfigService::SetCurrent(m_remoteConfig.get());
-    Platform::AdMediationClient::SetCurrent(m_ads.get());
-    Platform::AttributionClient::SetCurrent(m_attribution.get());
-    Platform::TrackingConsentPrompt::SetCurrent(m_consent.get());
+    ServiceClients{&m_settings,      m_firebase.get(),      m_firebaseAnalytics.get(),
+                   m_facebook.get(), m_gameAnalytics.get(), m_remoteConfig.get(),
+                   m_ads.get(),      m_attribution.get(),   m_consent.get()}
+        .MakeCurrent();
     m_started = true;
     return true;
 }
@@ -110,18 +105,8 @@ void ServiceStandIns::Stop() {
     if (!m_started) return;
     m_started = false;
     // The facades hold engines subscribed to these clients: they go first.
-    Corvane::Advertise::Ads::Instance().Reset();
-    Corvane::Analytics::Analytics::Reset();
-    Engine::MainThread::Clear();
-    Platform::ServiceSettings::SetCurrent(nullptr);
-    Platform::FirebaseApp::SetCurrent(nullptr);
-    Platform::FirebaseAnalyticsClient::SetCurrent(nullptr);
-    Platform::FacebookClient::SetCurrent(nullptr);
-    Platform::GameAnalyticsClient::SetCurrent(nullptr);
-    Platform::RemoteConfigService::SetCurrent(nullptr);
-    Platform::AdMediationClient::SetCurrent(nullptr);
-    Platform::AttributionClient::SetCurrent(nullptr);
-    Platform::TrackingConsentPrompt::SetCurrent(nullptr);
+    ServiceClients::ResetFacades();
+    ServiceClients::ClearCurrent();
     m_remoteConfig.reset();  // its worker finishes first
     m_ads.reset();
     m_attribution.reset();

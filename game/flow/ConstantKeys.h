@@ -18,6 +18,12 @@ public:
     static constexpr std::string_view PP_ReviewAsked = "rewiew_asked";  // bool as int
     static constexpr std::string_view PP_PlayTime = "play_time";        // float, seconds
     static constexpr std::string_view PP_LastSession = "last_session";  // binary date-time text
+    // The idle production's grant (IdleGrant.h): the "last_session" text last measured, and the
+    // coins and seconds of the grant not collected yet.
+    static constexpr std::string_view PP_IdleGrantFor = "idle_grant_for";          // text
+    static constexpr std::string_view PP_IdleGrantCoins = "idle_grant_coins";      // int
+    static constexpr std::string_view PP_IdleGrantSeconds = "idle_grant_seconds";  // float
+    static constexpr std::string_view PP_IdleGrantCapped = "idle_grant_capped";    // bool as int
 
     // Remote configuration.
     static constexpr std::string_view RC_AdCapping = "ad_inter_capping";       // float, seconds

@@ -15,6 +15,7 @@
 #include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
 #include "screens/WalletCoinBurst.h"
+#include "screens/WelcomeBackView.h"
 
 void RegisterScreenComponents() {
     using namespace Varo::UI;
@@ -46,4 +47,6 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<SuccessView>("SuccessView");
     Engine::RegisterComponent<FailedView>("FailedView");
     Engine::RegisterComponent<WalletCoinBurst>("WalletCoinBurst");
+    Engine::RegisterComponent<WelcomeBackView>("WelcomeBackView");
+    Engine::RegisterComponent<WelcomeBack>("WelcomeBack");
 }

@@ -12,6 +12,7 @@
 #include "flow/FloatText.h"
 #include "flow/GameManager.h"
 #include "flow/IGameCharacters.h"
+#include "flow/IdleGrant.h"
 #include "flow/RemoteConfigManager.h"
 #include "world/CustomerExit.h"
 #include "world/CustomerSpawn.h"
@@ -265,10 +266,8 @@ bool World::RebuildNavigationMesh() {
 }
 
 int World::IdleUnits(float idleSeconds, float secondsPerUnit) {
-    if (!(secondsPerUnit > 0.f) || !(idleSeconds > 0.f)) return -1;
-    const double units = std::floor(static_cast<double>(idleSeconds) / secondsPerUnit);
-    constexpr int kMostUnits = std::numeric_limits<int>::max();
-    return units >= kMostUnits ? kMostUnits : static_cast<int>(units);
+    // The same count the welcome-back grant pays for.
+    return IdleGrant::Units(idleSeconds, secondsPerUnit);
 }
 
 void World::RefreshIdleContent() {

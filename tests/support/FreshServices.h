@@ -3,9 +3,6 @@
 // the current ones, with the dispatcher and the two facades emptied; everything is taken down
 // again in the destructor. Simulation knobs can be changed before the boot starts.
 
-#include "Corvane/Advertise/Ads.h"
-#include "Corvane/Analytics/Analytics.h"
-#include "Engine/MainThread.h"
 #include "Engine/Time.h"
 #include "Platform/AdMediationClient.h"
 #include "Platform/AttributionClient.h"
@@ -17,6 +14,7 @@
 #include "Platform/RemoteConfigService.h"
 #include "Platform/ServiceSettings.h"
 #include "Platform/TrackingConsentPrompt.h"
+#include "flow/ServiceClients.h"
 
 #include <filesystem>
 
@@ -24,33 +22,15 @@ struct FreshServices {
     explicit FreshServices(std::filesystem::path published = {})
         : remoteConfig(std::move(published)) {
         Reset();
-        Platform::ServiceSettings::SetCurrent(&settings);
-        Platform::FirebaseApp::SetCurrent(&firebase);
-        Platform::FirebaseAnalyticsClient::SetCurrent(&firebaseAnalytics);
-        Platform::FacebookClient::SetCurrent(&facebook);
-        Platform::GameAnalyticsClient::SetCurrent(&gameAnalytics);
-        Platform::RemoteConfigService::SetCurrent(&remoteConfig);
-        Platform::AdMediationClient::SetCurrent(&ads);
-        Platform::AttributionClient::SetCurrent(&attribution);
-        Platform::TrackingConsentPrompt::SetCurrent(&consent);
+        ServiceClients{&settings,     &firebase, &firebaseAnalytics, &facebook, &gameAnalytics,
+                       &remoteConfig, &ads,      &attribution,       &consent}
+            .MakeCurrent();
     }
     ~FreshServices() {
         Reset();
-        Platform::ServiceSettings::SetCurrent(nullptr);
-        Platform::FirebaseApp::SetCurrent(nullptr);
-        Platform::FirebaseAnalyticsClient::SetCurrent(nullptr);
-        Platform::FacebookClient::SetCurrent(nullptr);
-        Platform::GameAnalyticsClient::SetCurrent(nullptr);
-        Platform::RemoteConfigService::SetCurrent(nullptr);
-        Platform::AdMediationClient::SetCurrent(nullptr);
-        Platform::AttributionClient::SetCurrent(nullptr);
-        Platform::TrackingConsentPrompt::SetCurrent(nullptr);
+        ServiceClients::ClearCurrent();
     }
-    static void Reset() {
-        Corvane::Advertise::Ads::Instance().Reset();
-        Corvane::Analytics::Analytics::Reset();
-        Engine::MainThread::Clear();
-    }
+    static void Reset() { ServiceClients::ResetFacades(); }
 
     Platform::ServiceSettings settings = Platform::PlaceholderServiceSettings();
     Platform::JsonLinesRecorder firebaseLog, facebookLog, gameAnalyticsLog, attributionLog;

@@ -33,6 +33,7 @@
 #include "screens/ScreenComponents.h"
 #include "screens/SettingsView.h"
 #include "screens/ToggleButton.h"
+#include "screens/WelcomeBackView.h"
 #include "screens/WorkerCart.h"
 
 #include <gtest/gtest.h>
@@ -574,6 +575,86 @@ TEST_F(ScreenSceneTest, AWorkerAtItsHighestLevelShowsMaxAndSellsNothing) {
     towel->OnBuyButtonClick();  // nothing left to buy: the coins stay
     EXPECT_EQ(inventory->GetCurrency("coin"), 950);
     EXPECT_EQ(AIManager::Instance()->GetWorkerLevel("attendant"), 1);
+}
+
+// --- Welcome back ---------------------------------------------------------------------------
+
+TEST(WelcomeBackViewTest, TimeAwayInHoursAndMinutes) {
+    using Varo::UI::WelcomeBackView;
+    struct Case {
+        float seconds;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0.f, "0 s"}, Case{59.9f, "59 s"}, Case{60.f, "1 min"}, Case{3599.f, "59 min"},
+          Case{3600.f, "1 h"}, Case{7530.f, "2 h 05 min"}, Case{28800.f, "8 h"}, Case{-5.f, "0 s"},
+          Case{NAN, "0 s"}, Case{3e38f, "2500000000000 h"}})
+        EXPECT_EQ(WelcomeBackView::FormatAway(c.seconds), c.text) << c.seconds;
+}
+
+const std::string kWelcomeUI = R"(
+        {"name": "WelcomeBack", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
+            {"type": "WelcomeBackView", "m_viewId": "welcome", "m_fadingTime": 0.25}],
+         "children": [{"name": "Popup", "components": [{"type": "UIRect"}], "children": [
+            {"name": "AwayValue", "components": [{"type": "UIRect"}, {"type": "Label"}]},
+            {"name": "Coins", "children": [
+                {"name": "Value", "components": [{"type": "UIRect"}, {"type": "Label"}]}]},
+            {"name": "Capped", "components": [{"type": "UIRect"}, {"type": "Label"}]},
+            {"name": "CollectButton", "components": [{"type": "UIRect"}, {"type": "Image"},
+                                                     {"type": "Button"}]}]}]})";
+
+// The view opens on entering the game while a grant waits, shows it, and its button pays it
+// into the wallet once and closes it.
+TEST_F(ScreenSceneTest, TheWelcomeBackViewShowsTheWaitingGrantAndCollectsItOnce) {
+    resources.Write("ViewIds", R"({"Ids": ["menu", "game", "welcome"]})");
+    Load(std::string(c_gameView) + "," + kWelcomeUI,
+         kHireManagers + R"(, {"name": "WelcomeBack", "components": [{"type": "WelcomeBack"}]})");
+    auto* save = Varo::Core::SaveManager::Instance();
+    save->SetInt("w_levelwaterboy", 2);
+    save->SetInt("w_levelattendant", 3);
+    save->SetInt("w_levelvisitor", 7);  // a customer kind: no level of its own
+    EXPECT_EQ(WelcomeBack::CoinsPerUnit(*AIManager::Instance()), 5);
+
+    auto* view = View<Varo::UI::WelcomeBackView>("welcome");
+    states->ChangeState("game");
+    Frames(2);
+    EXPECT_FALSE(view->IsOpened()) << "nothing waits";
+
+    save->SetInt("idle_grant_coins", 960);
+    save->SetFloat("idle_grant_seconds", 28800.f);
+    save->SetInt("idle_grant_capped", 1);
+    inventory->SetCurrency("coin", 40);
+    states->ChangeState("menu");
+    states->ChangeState("game");
+    ASSERT_TRUE(view->IsOpened());
+    const Engine::GameObject& root = view->gameObject();
+    EXPECT_EQ(root.FindChild("Popup/AwayValue")->GetComponent<Engine::Label>()->text(), "8 h");
+    EXPECT_EQ(root.FindChild("Popup/Coins/Value")->GetComponent<Engine::Label>()->text(), "960");
+    Engine::GameObject* capped = root.FindChild("Popup/Capped");
+    EXPECT_TRUE(capped->activeSelf());
+    EXPECT_EQ(capped->GetComponent<Engine::Label>()->text(), "Counted up to 8 h");
+
+    Frames(30);
+    ASSERT_TRUE(Click("welcome", "Popup/CollectButton"));
+    EXPECT_EQ(inventory->GetCurrency("coin"), 1000);
+    EXPECT_EQ(save->GetInt("idle_grant_coins", -1), 0);
+    EXPECT_TRUE(view->IsClosing());
+    view->OnCollectClicked();  // pressed again while it fades out
+    EXPECT_EQ(inventory->GetCurrency("coin"), 1000);
+    Frames(30);
+    EXPECT_FALSE(view->IsOpened());
+
+    // A shorter grant, in French: no capped note.
+    Corvane::Localize::Localizer::SelectLocale("French");
+    save->SetInt("idle_grant_coins", 12);
+    save->SetFloat("idle_grant_seconds", 390.f);
+    save->SetInt("idle_grant_capped", 0);
+    states->ChangeState("menu");
+    states->ChangeState("game");
+    ASSERT_TRUE(view->IsOpened());
+    EXPECT_EQ(root.FindChild("Popup/AwayValue")->GetComponent<Engine::Label>()->text(), "6 min");
+    EXPECT_FALSE(capped->activeSelf());
+    EXPECT_EQ(Corvane::Localize::Localizer::Localize("welcome.capped"), "Compté jusqu'à");
 }
 
 }  // namespace

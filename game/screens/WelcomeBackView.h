@@ -1,0 +1,64 @@
+#pragma once
+// The welcome-back summary ("welcome", additive): the time away and the coins the hired workers
+// earned meanwhile (IdleGrant.h), with a collect button that puts the coins into the wallet (the
+// HUD's coin burst flies them in) and closes the view. The capped note shows when more time
+// passed than is counted.
+//
+// WelcomeBack, on an object that stays active, decides when it shows: on each entry into "menu"
+// the recorded return is measured (once per return, whatever the number of starts), and on
+// entry into "game" the view opens while a grant waits. It opens in play, not over the menu: the
+// wallet the coins fly into is on the HUD, and the whole menu is a tap-to-start button that a
+// tap meant for the pop-up would also press.
+
+#include "Engine/Component.h"
+#include "Engine/Label.h"
+#include "Engine/Object.h"
+#include "screens/UIAdditiveView.h"
+
+#include <string>
+
+class AIManager;
+
+namespace Varo::UI {
+
+class WelcomeBackView : public UIAdditiveView {
+public:
+    static constexpr const char* c_viewId = "welcome";
+
+    void Initialize() override;
+    void Open(const ViewParameters& parameters) override;
+    // Collects the grant (once: a second press finds nothing pending) and closes the view.
+    void OnCollectClicked();
+
+    // "2 h 05 min", "8 h", "45 min", "30 s": hours and minutes, seconds only below a minute.
+    static std::string FormatAway(float seconds);
+
+    template <class V>
+    void Visit(V& v) {
+        UIAdditiveView::Visit(v);
+    }
+
+private:
+    Engine::Handle<Engine::Label> m_awayValue;
+    Engine::Handle<Engine::Label> m_coinsValue;
+    Engine::Handle<Engine::GameObject> m_cappedNote;
+};
+
+}  // namespace Varo::UI
+
+class WelcomeBack : public Engine::Component {
+public:
+    void Start() override;
+    void OnDestroy() override;
+
+    // Coins a produced unit is worth: the sum of the hired worker kinds' levels.
+    static int CoinsPerUnit(const AIManager& ai);
+
+    template <class V>
+    void Visit(V&) {}
+
+private:
+    void OnStateChanged(const std::string& stateId);
+
+    bool m_subscribed = false;
+};
