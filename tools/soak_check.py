@@ -185,6 +185,7 @@ def summary_of(args, rows, report, wall, figures):
            "tiles_opened": (report.get("tiles_unlocked", 0) - report.get("tiles_at_start", 0))
            if report else None,
            "tiles_for_sale": report.get("tiles_for_sale") if report else None,
+           "tiles_total": report.get("tiles_total") if report else None,
            "all_unlocked_at": report.get("all_unlocked_at") if report else None,
            "touches": report.get("chaos") if report else None}
     out.update(figures)
@@ -194,9 +195,9 @@ def summary_of(args, rows, report, wall, figures):
 def print_summary(s):
     print(f"soak: {s['seconds']} s of game time, seed {s['seed']}, chaos {s['chaos']}, scene "
           f"{s['scene']}: {s['frames']} frames in {s['wall_seconds']} s of real time")
-    print(f"  customers {s['customers']}, tiles opened {s['tiles_opened']} of "
-          f"{s['tiles_for_sale']} for sale (all at {s['all_unlocked_at']}), touches "
-          f"{s['touches']}")
+    print(f"  customers {s['customers']}, tiles bought {s['tiles_opened']}, open "
+          f"{s['samples'][-1]['tiles_open']} of {s['tiles_total']} ({s['tiles_for_sale']} for "
+          f"sale; the last opened at {s['all_unlocked_at']}), touches {s['touches']}")
     head = ["t", "rss_mib", "heap_mib", "tiles_open", "worker_levels", "served"] + BOUNDED + list(LOOSE) + SHOWN
     print("  " + " ".join(f"{h:>10}" for h in head))
     for sample in s["samples"]:
