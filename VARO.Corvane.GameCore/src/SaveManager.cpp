@@ -86,7 +86,11 @@ void SaveManager::SetBool(std::string_view id, bool value) {
 }
 
 void SaveManager::ForceSave() {
-    Store().Save();
+    Store().SaveAsync();
+}
+
+bool SaveManager::FlushSave() {
+    return Store().Save();
 }
 
 // ---------------------------------------------------------------------------------------------

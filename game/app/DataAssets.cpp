@@ -80,13 +80,32 @@ void CollectControllers(const nlohmann::json& j, const std::string& file,
 
 void CheckGameDataAssets(const Engine::Scene& scene, const fs::path& assetsRoot,
                          const fs::path& sceneFile, const fs::path& templatesDir) {
-    const fs::path resources = assetsRoot / "Resources";
-    if (scene.FindObjectOfType<Varo::Core::StateManager>(true)) CheckIdList(resources, "StateIds");
-    if (scene.FindObjectOfType<Varo::Tools::Pool::Pool>(true)) CheckIdList(resources, "PoolIds");
-    if (scene.FindObjectOfType<Varo::FX::Particles::ParticleManager>(true))
-        CheckIdList(resources, "ParticleIds");
+    RunGameDataChecks(PlanGameDataChecks(scene, assetsRoot, sceneFile, templatesDir));
+}
 
-    if (scene.FindObjectOfType<Character>(true)) {
+GameDataChecks PlanGameDataChecks(const Engine::Scene& scene, const fs::path& assetsRoot,
+                                  const fs::path& sceneFile, const fs::path& templatesDir) {
+    GameDataChecks checks;
+    checks.stateIds = scene.FindObjectOfType<Varo::Core::StateManager>(true) != nullptr;
+    checks.poolIds = scene.FindObjectOfType<Varo::Tools::Pool::Pool>(true) != nullptr;
+    checks.particleIds =
+        scene.FindObjectOfType<Varo::FX::Particles::ParticleManager>(true) != nullptr;
+    checks.actionParameters = scene.FindObjectOfType<Character>(true) != nullptr;
+    checks.assetsRoot = assetsRoot;
+    checks.sceneFile = sceneFile;
+    checks.templatesDir = templatesDir;
+    return checks;
+}
+
+void RunGameDataChecks(const GameDataChecks& checks) {
+    const fs::path resources = checks.assetsRoot / "Resources";
+    const fs::path& sceneFile = checks.sceneFile;
+    const fs::path& templatesDir = checks.templatesDir;
+    if (checks.stateIds) CheckIdList(resources, "StateIds");
+    if (checks.poolIds) CheckIdList(resources, "PoolIds");
+    if (checks.particleIds) CheckIdList(resources, "ParticleIds");
+
+    if (checks.actionParameters) {
         CheckParameters<StackActionParameters>("StackParameters", "StackActionParameters");
         CheckParameters<TerraformActionParameters>("TerraformParameters",
                                                    "TerraformActionParameters");

@@ -19,3 +19,16 @@ class Scene;
 void CheckGameDataAssets(const Engine::Scene& scene, const std::filesystem::path& assetsRoot,
                          const std::filesystem::path& sceneFile,
                          const std::filesystem::path& templatesDir);
+
+// The same check in two parts, so that the files can be read on a worker: what the scene
+// needs (on the main thread: it looks at the scene), then the files read and checked (on any
+// thread, which then has the resource cache to itself until it is done).
+struct GameDataChecks {
+    bool stateIds = false, poolIds = false, particleIds = false, actionParameters = false;
+    std::filesystem::path assetsRoot, sceneFile, templatesDir;
+};
+GameDataChecks PlanGameDataChecks(const Engine::Scene& scene,
+                                  const std::filesystem::path& assetsRoot,
+                                  const std::filesystem::path& sceneFile,
+                                  const std::filesystem::path& templatesDir);
+void RunGameDataChecks(const GameDataChecks& checks);

@@ -48,8 +48,21 @@ DesktopFrontend::~DesktopFrontend() {
     m_window.Destroy();
 }
 
+bool DesktopFrontend::CheckDisplay(std::string& reason) {
+    m_displayChecked = Engine::Window::HasDisplay(&reason);
+    return m_displayChecked;
+}
+
+void DesktopFrontend::PrepareScene() {
+    if (m_scenePrepared) return;
+    m_scenePrepared = true;
+    RegisterSprites();
+    EnsureCamera();
+}
+
 bool DesktopFrontend::Open(std::string& reason, int width, int height) {
-    if (!Engine::Window::HasDisplay(&reason)) return false;
+    // A second display check would restart SDL's video, which costs more than the first.
+    if (!m_displayChecked && !CheckDisplay(reason)) return false;
     Engine::WindowSettings settings;
     if (width > 0 && height > 0) {
         settings.width = width;
@@ -76,8 +89,7 @@ bool DesktopFrontend::Open(std::string& reason, int width, int height) {
         m_window.Rumble(strength * (1.f - entry.sharpness * 0.5f), strength * entry.sharpness,
                         seconds);
     });
-    RegisterSprites();
-    EnsureCamera();
+    PrepareScene();
     return true;
 }
 

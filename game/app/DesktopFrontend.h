@@ -20,8 +20,14 @@ public:
     explicit DesktopFrontend(Engine::Scene& scene);
     ~DesktopFrontend();
 
+    // Whether a window can open here (false with a one-line reason); what it starts is kept
+    // for Open.
+    bool CheckDisplay(std::string& reason);
+    // What the scene needs from the front end before it runs, with no window yet: the UI
+    // sprites and a camera (one that follows the player when the scene has none).
+    void PrepareScene();
     // Opens the window (of that size in pixels, 0 for the default) and the renderer; false
-    // with a one-line reason when it cannot.
+    // with a one-line reason when it cannot. Prepares the scene if PrepareScene did not.
     bool Open(std::string& reason, int width = 0, int height = 0);
     // Reads the window's events into input and notices. False once the window was closed
     // (the quit notice has been sent).
@@ -53,4 +59,6 @@ private:
     Engine::FrameStats m_frames{600};
     bool m_quit = false;
     bool m_mouseDown = false;
+    bool m_displayChecked = false;
+    bool m_scenePrepared = false;
 };

@@ -4,6 +4,7 @@
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Device.h"
 #include "Engine/Log.h"
+#include "Engine/NavMeshAgent.h"
 #include "Engine/Prefs.h"
 #include "Engine/Random.h"
 #include "Engine/Resources.h"
@@ -202,6 +203,10 @@ int GameApp::Setup() {
     m_scene = std::make_unique<Engine::Scene>();
     Engine::Scene::SetCurrent(m_scene.get());
     AddEngineSystems(*m_scene);
+    // The last navigation mesh is kept in the user's cache: a launch over the world as it was
+    // left reads it back instead of building it again.
+    if (auto* navigation = Engine::NavigationSystem::Of(*m_scene))
+        navigation->SetMeshCacheFile(Engine::NavMeshBuilder::DefaultCacheFile());
 
     if (!m_options.script.empty() && m_options.script != "-") {
         std::ifstream in(m_options.script);
@@ -260,19 +265,73 @@ int GameApp::Setup() {
     Engine::SceneLoader loader(*m_scene, assets / "templates");
     loader.LoadScene(sceneFile);
     if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
-    CheckGameDataAssets(*m_scene, assets, sceneFile, assets / "templates");
+    const GameDataChecks checks =
+        PlanGameDataChecks(*m_scene, assets, sceneFile, assets / "templates");
+    const bool windowed = !m_options.headless && m_options.script != "-";
+    if (!windowed) {
+        RunGameDataChecks(checks);
+        m_storeOpening = std::async(std::launch::deferred, [this, dataDir] {
+            auto store = Engine::PrefsStore::Open(dataDir);
+            m_services.PersistSettings();
+            return store;
+        });
+        FinishStoreOpen();
+        return 0;
+    }
+    // A window is to come: a worker reads the data files while SDL starts (AwaitDataChecks),
+    // then opens the store and writes the service settings' file into the data folder that
+    // the open has made, while the first frame runs and the window opens. Nothing else sees
+    // the store until FinishStoreOpen, and the settings are only read meanwhile.
+    auto checked = std::make_shared<std::promise<void>>();
+    m_dataChecked = checked->get_future();
+    m_storeOpening = std::async(std::launch::async, [this, checks, checked, dataDir] {
+        try {
+            RunGameDataChecks(checks);
+        } catch (...) {
+            checked->set_exception(std::current_exception());
+            return std::unique_ptr<Engine::PrefsStore>();  // nothing is stored after bad data
+        }
+        checked->set_value();
+        auto store = Engine::PrefsStore::Open(dataDir);
+        m_services.PersistSettings();
+        return store;
+    });
+    return 0;
+}
 
-    m_store = Engine::PrefsStore::Open(dataDir);
+void GameApp::AwaitDataChecks() {
+    if (m_dataChecked.valid()) m_dataChecked.get();  // a bad file throws its LoadError here
+}
+
+void GameApp::FinishStoreOpen() {
+    if (!m_storeOpening.valid()) return;
+    m_store = m_storeOpening.get();
+    if (!m_store) return;  // the data check failed: its error ends the run
+    // What the game wrote to the snapshot meanwhile goes into the store, which takes over.
     m_staging->CopyChangesTo(*m_store);
     Engine::Prefs::SetCurrent(m_store.get());
     m_staging.reset();
-    m_services.PersistSettings();
-    if (!m_store->IsBacked()) {
-        m_storeProblem = "progress cannot be saved: " + m_store->Problem();
-        Engine::Log::Error("[Prefs] The game plays on, but " + m_storeProblem);
-        std::cerr << "game: " << m_storeProblem << "\n";
+    if (!m_store->IsBacked()) SayStoreProblem();
+}
+
+void GameApp::SayStoreProblem() {
+    m_storeProblem = "progress cannot be saved: " + m_store->Problem();
+    Engine::Log::Error("[Prefs] The game plays on, but " + m_storeProblem);
+    std::cerr << "game: " << m_storeProblem << "\n";
+    if (m_frontend) m_frontend->ShowNotice("The game cannot save: " + m_storeProblem);
+}
+
+// Once a frame: the store's writer reports here, and a store that stopped saving during play
+// (a full disk, a data directory that went read-only) is said once, not at every save; once
+// saves work again, a later failure is said again.
+void GameApp::WatchStore() {
+    if (!m_store) return;
+    m_store->Poll();
+    if (m_store->Problem().empty()) {
+        m_storeProblem.clear();
+    } else if (m_storeProblem.empty()) {
+        SayStoreProblem();
     }
-    return 0;
 }
 
 // Scripts run on the real clock: it is the game clock while the game runs, and it goes on
@@ -296,6 +355,7 @@ bool GameApp::TimeIsUp() const {
 
 void GameApp::Frame() {
     m_scene->Frame(static_cast<float>(m_options.dt));
+    WatchStore();
 }
 
 int GameApp::PlayHeadless() {
@@ -314,39 +374,65 @@ int GameApp::PlayWindowed() {
     };
     const double windowStartMs = sinceStart();
     DesktopFrontend frontend(*m_scene);
+    // The window that says a store problem found during play (set once the window is open).
+    struct ForgetFrontend {
+        DesktopFrontend*& frontend;
+        ~ForgetFrontend() { frontend = nullptr; }
+    } forget{m_frontend};
     std::string reason;
-    const int width = m_options.window ? m_options.window->first : 0;
-    const int height = m_options.window ? m_options.window->second : 0;
-    if (!frontend.Open(reason, width, height)) {
+    const auto noWindow = [&] {
         std::cerr << "game: no window can open here (" << reason
                   << "); play headless with: game --headless --seconds 10 --dump-state -\n";
         return 1;
+    };
+    const bool display = frontend.CheckDisplay(reason);
+    // Bad data ends the run with status 2 before anything else, a missing display included.
+    AwaitDataChecks();
+    if (!display) {
+        FinishStoreOpen();
+        return noWindow();
     }
-    frontend.renderer().SetAntiAliasing(AntiAliasingOption(m_options.antiAliasing));
-    if (m_options.renderScale)
-        frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
-    if (!m_storeProblem.empty()) frontend.ShowNotice("The game cannot save: " + m_storeProblem);
-    // A window lowers its render scale where the machine cannot hold the frame rate; a forced
-    // scale, a screenshot or a benchmark keeps what it was given.
-    if (!m_options.renderScale && m_options.screenshot.empty() && !m_options.benchFrames)
-        if (GameManager* game = GameManager::Instance()) game->SetAdaptPerformance(true);
+    frontend.PrepareScene();
     const bool screenshot = !m_options.screenshot.empty();
     const bool bench = m_options.benchFrames.has_value();
+    // A window lowers its render scale where the machine cannot hold the frame rate; a forced
+    // scale, a screenshot or a benchmark keeps what it was given.
+    if (!m_options.renderScale && !screenshot && !bench)
+        if (GameManager* game = GameManager::Instance()) game->SetAdaptPerformance(true);
     // A screenshot without a stop condition shows the game after a short moment of play.
     if (screenshot && !m_options.frames && !m_options.seconds && !m_hasScript)
         m_options.seconds = 1.0;
     std::unique_ptr<BenchCrowd> crowd;
-    if (bench) {
-        if (!m_options.benchPlain) crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
-        frontend.SetVSync(false);  // measure the frame, not the display's pace
-    }
+    if (bench && !m_options.benchPlain) crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
+    // A shown frame costs far more than a headless one: completions of the services run
+    // through within the frame that received them (the boot's steps go on in the same frame).
+    m_scene->SetPromptCompletions(true);
 
-    const double windowOpenMs = sinceStart();
+    // The window, its renderer and the store that a worker has been opening meanwhile.
+    bool windowOpen = false;
+    double windowOpenMs = 0.0, firstFrameRunMs = 0.0;
+    const auto openWindow = [&] {
+        const int width = m_options.window ? m_options.window->first : 0;
+        const int height = m_options.window ? m_options.window->second : 0;
+        const bool opened = frontend.Open(reason, width, height);
+        FinishStoreOpen();
+        if (!opened) return false;
+        frontend.renderer().SetAntiAliasing(AntiAliasingOption(m_options.antiAliasing));
+        if (m_options.renderScale)
+            frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
+        if (!m_storeProblem.empty()) frontend.ShowNotice("The game cannot save: " + m_storeProblem);
+        m_frontend = &frontend;
+        if (bench) frontend.SetVSync(false);  // measure the frame, not the display's pace
+        windowOpen = true;
+        windowOpenMs = sinceStart();
+        return true;
+    };
+
     auto last = Clock::now();
     long long benchFrames = 0;
     std::optional<double> bootMs, firstFrameMs;
     while (!m_quit) {
-        if (!frontend.PumpEvents()) {
+        if (windowOpen && !frontend.PumpEvents()) {
             m_quit = true;  // the window was closed: the quit notice has gone out
             break;
         }
@@ -363,7 +449,17 @@ int GameApp::PlayWindowed() {
         const float dt =
             screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
         m_scene->Frame(dt);
+        WatchStore();
         if (crowd) crowd->Update();
+        if (!windowOpen) {
+            // The first frame runs before the window opens: the game's start (the boot steps,
+            // the world's assembly, the first game seconds of the boot's wait) needs no
+            // window, and it runs while nothing is on the screen yet. The window's first shown
+            // frame is the next one, under the black veil as ever.
+            firstFrameRunMs = sinceStart();
+            if (!openWindow()) return noWindow();
+            continue;
+        }
         frontend.Present(real);
         ++benchFrames;
         if (!firstFrameMs) firstFrameMs = sinceStart();
@@ -372,17 +468,19 @@ int GameApp::PlayWindowed() {
             if (states && states->CurrentState() == "menu") {
                 // Counted once "menu" is on the screen: the frame that reached it was shown.
                 bootMs = sinceStart();
-                // The stages, each counted from the start: the scene loaded, the window and
-                // the renderer up, the first frame shown.
-                char line[200];
+                // The stages, each counted from the start: the scene loaded, the first frame
+                // run, the window and the renderer up, the first frame shown.
+                char line[240];
                 std::snprintf(line, sizeof line,
                               "Boot: menu shown %.1f ms after the start (scene loaded %.1f, "
-                              "window open %.1f, first frame shown %.1f)",
-                              *bootMs, windowStartMs, windowOpenMs, *firstFrameMs);
+                              "first frame run %.1f, window open %.1f, first frame shown %.1f)",
+                              *bootMs, windowStartMs, firstFrameRunMs, windowOpenMs, *firstFrameMs);
                 Engine::Log::Info(line);
             }
         }
     }
+    // A run that ended before its first frame still opens its window (a screenshot of it).
+    if (!windowOpen && !openWindow()) return noWindow();
     if (screenshot && !frontend.Screenshot(m_options.screenshot)) return 1;
     if (bench) {
         const auto& stats = frontend.frameStats();
@@ -432,6 +530,21 @@ void GameApp::InstallScriptCommands() {
     m_script->On("pause", [this](const nlohmann::json& line) {
         m_scene->SendApplicationPause(line.at("pause").get<bool>());
     });
+    // A drill for the store's fault handling: from now on the store's files act as on a full
+    // disk ("full"), a read-only file system ("read-only") or a sound device ("ok").
+    m_script->On("storage", [](const nlohmann::json& line) {
+        const std::string mode = line.at("storage").get<std::string>();
+        if (mode == "full") {
+            Engine::PrefsStore::SimulateStorageFault(Engine::StorageFault::DiskFull);
+        } else if (mode == "read-only") {
+            Engine::PrefsStore::SimulateStorageFault(Engine::StorageFault::ReadOnly);
+        } else if (mode == "ok") {
+            Engine::PrefsStore::SimulateStorageFault(Engine::StorageFault::None);
+        } else {
+            Engine::Log::Warning(
+                "Script: \"storage\" is \"full\", \"read-only\" or \"ok\", not \"" + mode + "\"");
+        }
+    });
     m_script->On("dump", [this](const nlohmann::json& line) {
         WriteDump(line.at("dump").get<std::string>());
     });
@@ -441,6 +554,7 @@ void GameApp::InstallScriptCommands() {
 bool GameApp::Shutdown() {
     if (m_shutDown) return true;
     m_shutDown = true;
+    FinishStoreOpen();
     // An orderly end is a quit: components hear it, then the store is saved. A last save that
     // failed ends the run with a non-zero status: the progress of this session is lost.
     if (!m_quit) m_scene->SendApplicationQuit();

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <filesystem>
+#include <future>
 #include <istream>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@ class ScriptRunner;
 }
 
 class Autoplay;
+class DesktopFrontend;
 
 class GameApp {
 public:
@@ -34,6 +37,12 @@ public:
 
 private:
     int Setup();
+    // The store opens after every input is checked. A windowed run checks the data files and
+    // then opens the store on a worker while SDL starts, the first frame runs and the window
+    // opens (the store's first write waits on the disk); the game reads the snapshot until
+    // FinishStoreOpen, on the main thread, takes the store over.
+    void AwaitDataChecks();
+    void FinishStoreOpen();
     int PlayHeadless();
     int PlayWindowed();
     int PlayStream(std::istream& in);
@@ -43,17 +52,23 @@ private:
     // Sends the quit notice and saves the store; false when that last save failed.
     bool Shutdown();
     bool TimeIsUp() const;
+    // Says, once, that progress cannot be saved: log, standard error and the window.
+    void SayStoreProblem();
+    void WatchStore();
     static double ScriptClock();
 
     Engine::AppOptions m_options;
     std::unique_ptr<Engine::PrefsStore> m_store;
     ServiceStandIns m_services;
     std::unique_ptr<Engine::PrefsStore> m_staging;  // until the store opens (Setup)
+    std::future<void> m_dataChecked;                // the worker's check
+    std::future<std::unique_ptr<Engine::PrefsStore>> m_storeOpening;  // the worker's open
     std::unique_ptr<Engine::Scene> m_scene;
     std::unique_ptr<Engine::ScriptRunner> m_script;
     bool m_hasScript = false;
     Autoplay* m_autoplay = nullptr;  // a system of the scene, with --autoplay
     bool m_quit = false;
     bool m_shutDown = false;
-    std::string m_storeProblem;  // why the store cannot save; empty when it can
+    std::string m_storeProblem;  // why the store cannot save, once said; empty when it can
+    DesktopFrontend* m_frontend = nullptr;  // while the window plays
 };

@@ -180,7 +180,12 @@ void GameManager::EndSession() {
 }
 
 void GameManager::SaveWorld() {
-    if (IGameWorld* world = FindInScene<IGameWorld>()) world->SaveWorld();
+    IGameWorld* world = FindInScene<IGameWorld>();
+    if (!world) return;
+    world->SaveWorld();
+    // Pause and quit may be the process's last moments (a phone ends a paused app without a
+    // word): wait until the world's save is on disk.
+    if (SaveManager* save = SaveManager::Instance()) save->FlushSave();
 }
 
 float GameManager::GetPlayTime() const {

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourCommon.h>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cstdint>
@@ -130,8 +131,8 @@ void BM_BareDtCrowdUpdate(benchmark::State& state) {
     const auto mesh = NavMeshAccess::Get(RoomsMesh());
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd(dtAllocCrowd(), dtFreeCrowd);
     if (!crowd->init(256, 1.0f, mesh->mesh)) std::abort();
-    SetAvoidanceConfigs(*crowd);
-    const dtCrowdAgentParams params = ToDetourParams(AgentParams{});
+    SetAvoidanceConfigs(*crowd, NavCrowdSettings{});
+    const dtCrowdAgentParams params = ToDetourParams(AgentParams{}, NavCrowdSettings{});
     const float stoppingDistance = AgentParams{}.stoppingDistance;
     const glm::vec3 extents = NavCrowdSettings{}.searchHalfExtents;
     const dtNavMeshQuery* query = crowd->getNavMeshQuery();
@@ -164,6 +165,101 @@ void BM_BareDtCrowdUpdate(benchmark::State& state) {
     RunWalk(state, frame, trips);
 }
 BENCHMARK(BM_BareDtCrowdUpdate)->Iterations(kFrames)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// The crowd's settings against cost and the quality of the walk: the same 200 agents over the
+// three rooms with one setting changed per row. Besides the frame's time, each row reports the
+// trips completed in the timed frames (more: the agents got through faster), the ground
+// walked per trip, and the pairs of agents found standing in each other (closer than their two
+// radii, counted every tenth frame, outside the timing).
+struct CrowdRow {
+    const char* name;
+    NavCrowdSettings settings;
+};
+
+NavCrowdSettings With(float query, float optimisation, AvoidanceSampling medium) {
+    NavCrowdSettings s;
+    s.collisionQueryRadii = query;
+    s.pathOptimizationRadii = optimisation;
+    s.sampling[1] = medium;
+    return s;
+}
+
+const std::vector<CrowdRow>& CrowdRows() {
+    static const std::vector<CrowdRow> rows = {
+        {"query 12, optimise 30, sampling 5/2/2 (before)", With(12, 30, {5, 2, 2})},
+        {"query 8", With(8, 30, {5, 2, 2})},
+        {"query 6 (chosen)", With(6, 30, {5, 2, 2})},
+        {"query 4", With(4, 30, {5, 2, 2})},
+        {"optimise 15", With(12, 15, {5, 2, 2})},
+        {"optimise 60", With(12, 60, {5, 2, 2})},
+        {"sampling 5/2/1", With(12, 30, {5, 2, 1})},
+        {"sampling 5/1/2", With(12, 30, {5, 1, 2})},
+        {"sampling 7/2/2", With(12, 30, {7, 2, 2})},
+        {"sampling 7/2/3", With(12, 30, {7, 2, 3})},
+        {"query 8, sampling 5/2/1", With(8, 30, {5, 2, 1})},
+        {"query 6, sampling 5/2/1", With(6, 30, {5, 2, 1})},
+    };
+    return rows;
+}
+
+void BM_CrowdSettings(benchmark::State& state) {
+    const CrowdRow& row = CrowdRows()[static_cast<size_t>(state.range(0))];
+    state.SetLabel(row.name);
+    const auto& points = Points();
+    NavCrowd crowd;
+    if (!crowd.Init(RoomsMesh(), row.settings)) std::abort();
+    const float radius = AgentParams{}.radius;
+    std::vector<AgentId> ids;
+    std::vector<int> trips(kAgents, 0);
+    std::vector<glm::vec3> last(kAgents);
+    for (int i = 0; i < kAgents; ++i) {
+        ids.push_back(crowd.AddAgent(points[i]));
+        crowd.SetDestination(ids[i], points[NextPoint(i, trips[i])]);
+        last[i] = crowd.Position(ids[i]);
+    }
+    const auto frame = [&] {
+        crowd.Update(kDt);
+        for (int i = 0; i < kAgents; ++i)
+            if (crowd.IsStopped(ids[i]))
+                crowd.SetDestination(ids[i], points[NextPoint(i, trips[i])]);
+    };
+    for (int i = 0; i < kWarmUp; ++i)
+        frame();
+    const std::vector<int> tripsBefore = trips;
+    for (int i = 0; i < kAgents; ++i)
+        last[i] = crowd.Position(ids[i]);
+    double walked = 0.0;
+    long long overlaps = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        frame();
+        state.PauseTiming();
+        for (int i = 0; i < kAgents; ++i) {
+            const glm::vec3 p = crowd.Position(ids[i]);
+            walked += glm::length(glm::vec2(p.x - last[i].x, p.z - last[i].z));
+            last[i] = p;
+        }
+        if (++frames % 10 == 0)
+            for (int i = 0; i < kAgents; ++i)
+                for (int j = i + 1; j < kAgents; ++j) {
+                    const glm::vec3 d = last[i] - last[j];
+                    if (d.x * d.x + d.z * d.z < 4.0f * radius * radius) ++overlaps;
+                }
+        state.ResumeTiming();
+    }
+    int arrivals = 0;
+    for (int i = 0; i < kAgents; ++i)
+        arrivals += trips[i] - tripsBefore[i];
+    state.counters["arrivals"] = arrivals;
+    state.counters["m_per_trip"] = arrivals ? walked / arrivals : 0.0;
+    state.counters["overlaps_per_check"] =
+        static_cast<double>(overlaps) / static_cast<double>(frames / 10);
+}
+BENCHMARK(BM_CrowdSettings)
+    ->DenseRange(0, 11)
+    ->ArgName("row")
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BuildFloor100(benchmark::State& state) {
     NavMeshBuilder builder;

@@ -48,7 +48,15 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,13 +350,28 @@ void BM_DemandScaling(benchmark::State& state) {
     DemandLevel level({customers, customers / 2, kCoins}, false);
     for (int i = 0; i < 600; ++i)
         level.Frame();
+    // Each frame timed on its own as well: on a shared machine the median frame is the figure
+    // that other work disturbs least (the mean takes every preemption and cache-hungry
+    // neighbour in).
+    std::vector<double> frameSeconds;
+    frameSeconds.reserve(static_cast<std::size_t>(state.max_iterations));
     const Bench::Allocations before = Bench::AllocationCounts();
     long long frames = 0;
+    // Under `valgrind --tool=callgrind --instr-atstart=no` only these frames are counted.
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         level.Frame();
+        frameSeconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         ++frames;
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     Bench::ExpectNoAllocations(state, before, frames);
+    std::nth_element(frameSeconds.begin(), frameSeconds.begin() + frameSeconds.size() / 2,
+                     frameSeconds.end());
+    state.counters["median_per_customer_us"] =
+        frameSeconds.empty() ? 0.0 : frameSeconds[frameSeconds.size() / 2] * 1e6 / customers;
     state.counters["customers"] = Customers(level);
     state.counters["working"] = level.Working();
     // Seconds of frame per customer (the frame's mean over the customers).

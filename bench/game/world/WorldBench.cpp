@@ -1,7 +1,8 @@
 // World benchmarks: the assembly of a world (restore of a save with every other tile bought,
 // element set-up, the navigation-mesh build, idle units) for the default level and for a
-// generated level of 1,000 tiles and 1,000 elements; and SaveWorld of the generated level into
-// a store on disk (both texts, then the flush). The scene is loaded outside the timing.
+// generated level of 1,000 tiles and 1,000 elements; and SaveWorld of both levels into a store
+// on disk, the caller's cost with the write in the background beside the cost of waiting for
+// the disk. The scene is loaded outside the timing.
 
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
@@ -18,6 +19,7 @@
 #include <stdlib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -233,30 +235,71 @@ void BM_NavMeshGeneratedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshGeneratedLevel)->Unit(benchmark::kMillisecond);
 
-// SaveWorld of the generated level into a store on disk: both texts and the durable flush.
-void BM_SaveWorldGeneratedLevel(benchmark::State& state) {
+// SaveWorld into a store on disk, as a tile unlock runs it, timed on the calling (main)
+// thread. `waited` keeps the caller until the save is on disk, as every unlock did before the
+// store wrote in the background; otherwise the caller only builds the texts and hands the
+// changes over, and the writer's own time (the transaction and its fsync) is waited for
+// outside the timing, so that every save meets an idle writer, as saves seconds apart do in
+// play. `writer_ms` is that wait: the part of the durable write the caller no longer sees.
+void SaveWorld(benchmark::State& state, const std::string* text, const std::filesystem::path& file,
+               bool waited) {
     Engine::Log::RemoveAllSinks();
     Engine::Resources::SetAssetsRoot(kAssets);
     RegisterAllComponents();
-    const std::string text = GeneratedLevel(10);
     ScratchDir dir;
     auto store = Engine::PrefsStore::Open(dir.path());
     store->SetString("v", "1.0");
-    WriteSave(*store, &text, {});
-    Level level(*store, &text, {});
+    WriteSave(*store, text, file);
+    Level level(*store, text, file);
     level.world->CreateWold();
-    int i = 0;
+    const std::size_t tiles = level.world->Tiles().size();
+    std::size_t i = 0;
+    double writerSeconds = 0;
     for (auto _ : state) {
         // A payment between saves, so every save has a change to write.
-        GroundTile* tile = level.world->Tiles()[static_cast<std::size_t>(i++) % 1000].Get();
+        GroundTile* tile = level.world->Tiles()[i++ % tiles].Get();
         tile->UpdateUnlockState(tile->CurrencyAmountLeft() > 0 ? tile->CurrencyAmountLeft() - 1 : 5,
                                 false);
         level.world->SaveWorld();
+        if (waited) {
+            if (!store->Save()) state.SkipWithError("save failed");
+            continue;
+        }
+        state.PauseTiming();
+        const auto begin = std::chrono::steady_clock::now();
+        if (!store->Save()) state.SkipWithError("save failed");
+        writerSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.ResumeTiming();
     }
     state.counters["bytes"] = static_cast<double>(level.world->BuildTilesSave().size() +
                                                   level.world->BuildElementsSave().size());
+    if (!waited)
+        state.counters["writer_ms"] =
+            benchmark::Counter(writerSeconds * 1000.0 / static_cast<double>(state.iterations()));
+}
+
+void BM_SaveWorldGeneratedLevel(benchmark::State& state) {
+    const std::string text = GeneratedLevel(10);
+    SaveWorld(state, &text, {}, false);
 }
 BENCHMARK(BM_SaveWorldGeneratedLevel)->Unit(benchmark::kMillisecond);
+
+void BM_SaveWorldGeneratedLevelWaited(benchmark::State& state) {
+    const std::string text = GeneratedLevel(10);
+    SaveWorld(state, &text, {}, true);
+}
+BENCHMARK(BM_SaveWorldGeneratedLevelWaited)->Unit(benchmark::kMillisecond);
+
+void BM_SaveWorldDefaultLevel(benchmark::State& state) {
+    SaveWorld(state, nullptr, kAssets / "scenes" / "Main.json", false);
+}
+BENCHMARK(BM_SaveWorldDefaultLevel)->Unit(benchmark::kMillisecond);
+
+void BM_SaveWorldDefaultLevelWaited(benchmark::State& state) {
+    SaveWorld(state, nullptr, kAssets / "scenes" / "Main.json", true);
+}
+BENCHMARK(BM_SaveWorldDefaultLevelWaited)->Unit(benchmark::kMillisecond);
 
 // The two texts alone, without the store.
 void BM_BuildSaveTextsGeneratedLevel(benchmark::State& state) {

@@ -35,6 +35,15 @@ bool ParamsAreValid(const AgentParams& p) {
            p.avoidance >= AvoidanceQuality::None && p.avoidance <= AvoidanceQuality::High;
 }
 
+// Detour's pattern holds at most 32 divisions and 4 rings; no pass samples nothing.
+bool SamplingIsValid(const NavCrowdSettings& s) {
+    if (!Positive(s.collisionQueryRadii) || !Positive(s.pathOptimizationRadii)) return false;
+    return std::all_of(s.sampling.begin(), s.sampling.end(), [](const AvoidanceSampling& a) {
+        return a.divisions >= 1 && a.divisions <= DT_MAX_PATTERN_DIVS && a.rings >= 1 &&
+               a.rings <= DT_MAX_PATTERN_RINGS && a.depth >= 1;
+    });
+}
+
 // Ground distance along the steering corners, then straight on to the corridor's end.
 float PathLeft(const dtCrowdAgent& ag) {
     float left = 0.0f;
@@ -67,30 +76,26 @@ void Place(dtCrowdAgent& ag, dtPolyRef ref, glm::vec3 pos) {
 
 }  // namespace
 
-void SetAvoidanceConfigs(dtCrowd& crowd) {
-    // Adaptive velocity sampling, from cheap to thorough: divisions, rings, depth.
-    struct Sampling {
-        unsigned char divs, rings, depth;
-    };
-    constexpr Sampling kSampling[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+void SetAvoidanceConfigs(dtCrowd& crowd, const NavCrowdSettings& settings) {
     for (int i = 0; i < 4; ++i) {
+        const AvoidanceSampling& sampling = settings.sampling[static_cast<size_t>(i)];
         dtObstacleAvoidanceParams params = *crowd.getObstacleAvoidanceParams(i);
         params.velBias = 0.5f;
-        params.adaptiveDivs = kSampling[i].divs;
-        params.adaptiveRings = kSampling[i].rings;
-        params.adaptiveDepth = kSampling[i].depth;
+        params.adaptiveDivs = sampling.divisions;
+        params.adaptiveRings = sampling.rings;
+        params.adaptiveDepth = sampling.depth;
         crowd.setObstacleAvoidanceParams(i, &params);
     }
 }
 
-dtCrowdAgentParams ToDetourParams(const AgentParams& agent) {
+dtCrowdAgentParams ToDetourParams(const AgentParams& agent, const NavCrowdSettings& settings) {
     dtCrowdAgentParams params{};
     params.radius = agent.radius;
     params.height = agent.height;
     params.maxAcceleration = agent.acceleration;
     params.maxSpeed = agent.speed;
-    params.collisionQueryRange = agent.radius * 12.0f;
-    params.pathOptimizationRange = agent.radius * 30.0f;
+    params.collisionQueryRange = agent.radius * settings.collisionQueryRadii;
+    params.pathOptimizationRange = agent.radius * settings.pathOptimizationRadii;
     params.separationWeight = 2.0f;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (agent.avoidance != AvoidanceQuality::None) {
@@ -153,13 +158,19 @@ bool NavCrowd::Init(const NavMesh& mesh, const NavCrowdSettings& settings) {
             "and searchHalfExtents above 0");
         return false;
     }
+    if (!SamplingIsValid(settings)) {
+        Log::Error(
+            "Navigation crowd not started: collision query and path optimisation ranges must be "
+            "above 0; avoidance sampling needs 1 to 32 divisions, 1 to 4 rings, depth 1 or more");
+        return false;
+    }
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
     if (!crowd || !crowd->init(settings.maxAgents, settings.maxAgentRadius, meshImpl->mesh)) {
         Log::Error("Navigation crowd not started: out of memory for " +
                    std::to_string(settings.maxAgents) + " agents");
         return false;
     }
-    SetAvoidanceConfigs(*crowd);
+    SetAvoidanceConfigs(*crowd, settings);
 
     Impl& m = *m_impl;
     m.crowd = std::move(crowd);
@@ -193,7 +204,7 @@ AgentId NavCrowd::AddAgent(glm::vec3 pos, const AgentParams& params) {
         Log::Warning("Navigation agent not added: no navigation mesh near " + Describe(pos));
         return {};
     }
-    const dtCrowdAgentParams detourParams = ToDetourParams(params);
+    const dtCrowdAgentParams detourParams = ToDetourParams(params, m.settings);
     const int crowdIndex = m.crowd->addAgent(Ptr(nearest), &detourParams);
     if (crowdIndex < 0) {
         Log::Error("Navigation agent not added: the crowd refused it");
@@ -293,7 +304,7 @@ void NavCrowd::SetSpeed(AgentId id, float speed) {
     }
     slot->params.speed = speed;
     if (slot->crowdIndex >= 0) {
-        const dtCrowdAgentParams params = ToDetourParams(slot->params);
+        const dtCrowdAgentParams params = ToDetourParams(slot->params, m.settings);
         m.crowd->updateAgentParameters(slot->crowdIndex, &params);
     }
 }
@@ -310,7 +321,7 @@ void NavCrowd::SetEnabled(AgentId id, bool enabled) {
         return;
     }
     // Every live slot holds at most one crowd place, so there is always one free.
-    const dtCrowdAgentParams params = ToDetourParams(slot->params);
+    const dtCrowdAgentParams params = ToDetourParams(slot->params, m.settings);
     slot->crowdIndex = m.crowd->addAgent(Ptr(slot->position), &params);
 }
 

@@ -72,8 +72,8 @@ bool Slide(const dtNavMeshQuery& query, const dtQueryFilter* filter, dtPolyRef r
            glm::vec3 to, glm::vec3& reached, dtPolyRef (&visited)[kMaxVisited], int& visitedCount);
 
 // Sets the crowd's avoidance configurations, one per AvoidanceQuality above None.
-void SetAvoidanceConfigs(dtCrowd& crowd);
+void SetAvoidanceConfigs(dtCrowd& crowd, const NavCrowdSettings& settings);
 // The crowd parameters of an agent.
-dtCrowdAgentParams ToDetourParams(const AgentParams& params);
+dtCrowdAgentParams ToDetourParams(const AgentParams& params, const NavCrowdSettings& settings);
 
 }  // namespace Engine

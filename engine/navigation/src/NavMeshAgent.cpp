@@ -116,7 +116,7 @@ bool NavigationSystem::BuildNavMesh() {
             o->transform().localToWorldMatrix() * glm::translate(glm::mat4(1.f), o->m_center);
         builder.AddBox(m, o->m_size, NavArea::Obstacle);
     }
-    if (!builder.Build(m_mesh)) return false;
+    if (!builder.Build(m_mesh, m_cacheFile)) return false;
     NavCrowdSettings crowd;
     crowd.maxAgents = 1024;
     if (!m_crowd.Init(m_mesh, crowd)) {

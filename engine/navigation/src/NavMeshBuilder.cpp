@@ -11,11 +11,22 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -115,6 +126,152 @@ std::vector<glm::vec2> GroundHull(std::span<const glm::vec3> points) {
     return hull;
 }
 
+// The cache file: a header, then the Detour tile's bytes as Detour made them.
+constexpr char kCacheMagic[4] = {'N', 'A', 'V', 'C'};
+constexpr std::uint32_t kCacheVersion = 2;
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+
+std::uint64_t Fnv1a(std::uint64_t h, const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 0x100000001b3ull;
+    }
+    for (; i < size; ++i)
+        h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+struct CacheHeader {
+    char magic[4];
+    std::uint32_t version;
+    std::uint64_t key;
+    std::int32_t polygonCount;
+    std::uint32_t size;
+    std::uint64_t checksum;  // of the polygon count and the tile's bytes (TileChecksum)
+};
+
+std::uint64_t TileChecksum(std::int32_t polygonCount, const unsigned char* data, std::size_t size) {
+    return Fnv1a(Fnv1a(kFnvOffset, &polygonCount, sizeof polygonCount), data, size);
+}
+
+// A tile read from the cache, in Detour's allocator (the mesh frees it).
+struct CachedTile {
+    unsigned char* data = nullptr;
+    int size = 0;
+    int polygonCount = 0;
+    CachedTile() = default;
+    CachedTile(const CachedTile&) = delete;
+    CachedTile& operator=(const CachedTile&) = delete;
+    ~CachedTile() {
+        if (data) dtFree(data);
+    }
+    unsigned char* Release() { return std::exchange(data, nullptr); }
+};
+
+constexpr std::uint32_t kMaxCachedTile = 256u << 20;
+
+std::unique_ptr<CachedTile> ReadCache(const std::string& file, std::uint64_t key) {
+    std::ifstream in(file, std::ios::binary);
+    CacheHeader header{};
+    if (!in || !in.read(reinterpret_cast<char*>(&header), sizeof header)) return nullptr;
+    if (std::memcmp(header.magic, kCacheMagic, sizeof kCacheMagic) != 0 ||
+        header.version != kCacheVersion || header.key != key || header.polygonCount <= 0 ||
+        header.size == 0 || header.size > kMaxCachedTile)
+        return nullptr;
+    auto tile = std::make_unique<CachedTile>();
+    tile->data = static_cast<unsigned char*>(dtAlloc(header.size, DT_ALLOC_PERM));
+    if (!tile->data) return nullptr;
+    tile->size = static_cast<int>(header.size);
+    tile->polygonCount = header.polygonCount;
+    if (!in.read(reinterpret_cast<char*>(tile->data), header.size) ||
+        in.peek() != std::ifstream::traits_type::eof() ||
+        TileChecksum(header.polygonCount, tile->data, header.size) != header.checksum)
+        return nullptr;  // cut short, longer than said, or changed
+    return tile;
+}
+
+bool MakeOwnerOnlyDirectories(const std::filesystem::path& target) {
+    std::error_code ec;
+    std::filesystem::path partial;
+    for (const auto& part : target) {
+        partial /= part;
+        if (std::filesystem::is_directory(partial, ec)) continue;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return std::filesystem::is_directory(target, ec);
+}
+
+// Written beside and renamed over, so that a reader (another copy of the program) never sees
+// half a file. A cache that cannot be written is said once a run.
+void WriteCache(const std::string& file, std::uint64_t key, const unsigned char* data, int size,
+                int polygonCount) {
+    static bool s_warned = false;
+    const auto warn = [&](const std::string& why) {
+        if (s_warned) return;
+        s_warned = true;
+        Log::Warning("Navigation mesh cache " + file + ": " + why +
+                     "; the mesh is built each time");
+    };
+    const std::filesystem::path path(file);
+    if (path.has_parent_path() && !MakeOwnerOnlyDirectories(path.parent_path())) {
+        warn("cannot create its folder");
+        return;
+    }
+    CacheHeader header{};
+    std::memcpy(header.magic, kCacheMagic, sizeof kCacheMagic);
+    header.version = kCacheVersion;
+    header.key = key;
+    header.polygonCount = polygonCount;
+    header.size = static_cast<std::uint32_t>(size);
+    header.checksum = TileChecksum(polygonCount, data, static_cast<std::size_t>(size));
+    const std::string temp = file + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(data), size);
+        if (!out) {
+            out.close();
+            std::remove(temp.c_str());
+            warn("cannot be written");
+            return;
+        }
+    }
+    ::chmod(temp.c_str(), 0600);
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
+        std::remove(temp.c_str());
+        warn("cannot be replaced");
+    }
+}
+
+// Makes `data` (dtAlloc'd, owned from here on) the mesh. A tile from the cache that Detour
+// refuses fails quietly: the caller builds anew.
+bool AdoptTile(NavMesh& mesh, unsigned char* data, int dataSize, int polygonCount, bool quiet) {
+    const auto fail = [&](const std::string& why) {
+        if (!quiet) Fail(why);
+        return false;
+    };
+    auto impl = std::make_shared<NavMesh::Impl>();
+    impl->mesh = dtAllocNavMesh();
+    if (!impl->mesh) {
+        dtFree(data);
+        return fail("out of memory for the Detour mesh");
+    }
+    // The mesh owns the tile data once init succeeds.
+    if (dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return fail("Detour rejected the tile");
+    }
+    impl->query = dtAllocNavMeshQuery();
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kQueryNodes)))
+        return fail("out of memory for the mesh query");
+    impl->polygonCount = polygonCount;
+    NavMeshAccess::Set(mesh, std::move(impl));
+    return true;
+}
+
 }  // namespace
 
 NavMeshBuilder::NavMeshBuilder(const NavMeshSettings& settings) : m_settings(settings) {}
@@ -206,8 +363,50 @@ int NavMeshBuilder::TriangleCount() const {
 }
 
 bool NavMeshBuilder::Build(NavMesh& mesh) const {
+    return Build(mesh, std::string());
+}
+
+std::string NavMeshBuilder::DefaultCacheFile() {
+    // XDG says a relative value is to be ignored.
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/idle-arcade/navmesh/last.navmesh";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.cache/idle-arcade/navmesh/last.navmesh";
+    return {};
+}
+
+std::uint64_t NavMeshBuilder::CacheKey() const {
+    std::uint64_t h = kFnvOffset;
+    const auto add = [&h](const void* bytes, std::size_t size) { h = Fnv1a(h, bytes, size); };
+    const auto addValue = [&add](const auto& value) { add(&value, sizeof value); };
+    addValue(kCacheVersion);
+    addValue(static_cast<std::int32_t>(DT_NAVMESH_VERSION));
+    addValue(static_cast<std::int32_t>(kVertsPerPoly));
     const NavMeshSettings& s = m_settings;
-    if (const std::string bad = BadSetting(s); !bad.empty()) {
+    for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb,
+                    s.agentMaxSlope, s.regionMinSize, s.regionMergeSize, s.edgeMaxLength,
+                    s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
+        addValue(f);
+    // Each list with its length first, so that no two different inputs run together alike.
+    const auto addList = [&](const auto& list) {
+        addValue(static_cast<std::uint64_t>(list.size()));
+        add(list.data(), list.size() * sizeof(list[0]));
+    };
+    for (const Soup* soup : {&m_walkable, &m_obstacles}) {
+        addList(soup->vertices);
+        addList(soup->triangles);
+    }
+    addValue(static_cast<std::uint64_t>(m_obstacleOutlines.size()));
+    for (const Obstacle& o : m_obstacleOutlines) {
+        addList(o.outline);
+        addValue(o.minY);
+        addValue(o.maxY);
+    }
+    return h;
+}
+
+bool NavMeshBuilder::Build(NavMesh& mesh, const std::string& cacheFile) const {
+    if (const std::string bad = BadSetting(m_settings); !bad.empty()) {
         Fail("bad settings: " + bad);
         return false;
     }
@@ -215,7 +414,24 @@ bool NavMeshBuilder::Build(NavMesh& mesh) const {
         Fail("no walkable geometry");
         return false;
     }
+    const std::uint64_t key = cacheFile.empty() ? 0 : CacheKey();
+    if (!cacheFile.empty()) {
+        if (auto cached = ReadCache(cacheFile, key)) {
+            const int polygons = cached->polygonCount;
+            if (AdoptTile(mesh, cached->Release(), cached->size, polygons, /*quiet=*/true))
+                return true;
+            Log::Warning("Navigation mesh cache " + cacheFile + " was refused; building anew");
+        }
+    }
+    unsigned char* data = nullptr;
+    int dataSize = 0, polygonCount = 0;
+    if (!BuildTile(data, dataSize, polygonCount)) return false;
+    if (!cacheFile.empty()) WriteCache(cacheFile, key, data, dataSize, polygonCount);
+    return AdoptTile(mesh, data, dataSize, polygonCount, /*quiet=*/false);
+}
 
+bool NavMeshBuilder::BuildTile(unsigned char*& data, int& dataSize, int& polygonCount) const {
+    const NavMeshSettings& s = m_settings;
     BuildContext ctx;
     rcConfig cfg{};
     cfg.cs = s.cellSize;
@@ -354,33 +570,12 @@ bool NavMeshBuilder::Build(NavMesh& mesh) const {
     params.ch = cfg.ch;
     params.buildBvTree = true;
 
-    unsigned char* data = nullptr;
-    int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         Fail("the polygons do not fit one Detour tile (" + std::to_string(polys->nverts) +
              " vertices, 65534 at most)");
         return false;
     }
-    auto impl = std::make_shared<NavMesh::Impl>();
-    impl->mesh = dtAllocNavMesh();
-    if (!impl->mesh) {
-        dtFree(data);
-        Fail("out of memory for the Detour mesh");
-        return false;
-    }
-    // The mesh owns the tile data once init succeeds.
-    if (dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        Fail("Detour rejected the tile");
-        return false;
-    }
-    impl->query = dtAllocNavMeshQuery();
-    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kQueryNodes))) {
-        Fail("out of memory for the mesh query");
-        return false;
-    }
-    impl->polygonCount = polys->npolys;
-    NavMeshAccess::Set(mesh, std::move(impl));
+    polygonCount = polys->npolys;
     return true;
 }
 

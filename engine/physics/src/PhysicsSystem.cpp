@@ -232,11 +232,12 @@ void PhysicsSystem::SwitchOn(Collider& c) {
 }
 
 void PhysicsSystem::Sync(Collider& c) {
-    // Only what changed since the last step: the transform's version tells, at the cost of
-    // one compare for everything that stood still.
+    // Switched-off colliders (pooled coins) first, without touching their objects. Then only
+    // what changed since the last step: the transform's version tells, at the cost of one
+    // compare for everything that stood still.
+    if (c.m_switchedOff) return;
     const Transform& t = c.transform();
     if (t.version() == c.m_syncedVersion && c.gameObject().layer() == c.m_syncedLayer) return;
-    if (c.m_switchedOff) return;
     const glm::vec3 scale = t.lossyScale();
     if (scale != c.m_syncedScale) {
         c.Recreate();  // sizes follow the scale
@@ -276,7 +277,7 @@ void PhysicsSystem::Dispatch() {
     auto deliver = [](Collider* self, Collider* other, Hook hook) {
         if (!self || !other) return;
         GameObject& go = self->gameObject();
-        if (!go.activeInHierarchy()) return;
+        if (!go.activeInHierarchy() || go.triggerListenerCount() == 0) return;
         // Index loop: a handler may add components.
         for (std::size_t k = 0; k < go.components().size(); ++k) {
             Component* comp = go.components()[k].get();

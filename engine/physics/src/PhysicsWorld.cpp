@@ -289,6 +289,16 @@ struct PhysicsWorld::Impl {
         world.Park(body);
     }
 
+    // Kinematic bodies move only by SetTransform, a teleport, so Bullet never sees them with a
+    // velocity: awake, one that stood still for Bullet's deactivation time (2 s) goes to sleep,
+    // and while it sleeps the step neither refreshes its box nor saves its state, and the
+    // trigger pass keeps its pairs' answers. Every move wakes it again first, so what it
+    // touches from then on is woken as before.
+    static void WakeKinematic(btRigidBody& body) {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+
     // Marked static and out of the simulation while parked, so that nothing (a wake-up by a
     // neighbour, an island) sets it moving. Resume gives the body its type's flags back.
     static void Park(btRigidBody& body) {
@@ -305,7 +315,7 @@ struct PhysicsWorld::Impl {
             body.setCollisionFlags(
                 (body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                 btCollisionObject::CF_KINEMATIC_OBJECT);
-            body.forceActivationState(DISABLE_DEACTIVATION);
+            WakeKinematic(body);
         } else if (slot.bodyType == BodyType::Dynamic) {
             body.setCollisionFlags(
                 body.getCollisionFlags() &
@@ -376,7 +386,7 @@ struct PhysicsWorld::Impl {
             body.setCollisionFlags(
                 (body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                 btCollisionObject::CF_KINEMATIC_OBJECT);
-            body.forceActivationState(DISABLE_DEACTIVATION);
+            WakeKinematic(body);
             slot.bodyType = BodyType::Kinematic;
         } else {
             btVector3 inertia(0, 0, 0);
@@ -570,6 +580,7 @@ void PhysicsWorld::SetTransform(ColliderId id, glm::vec3 position, glm::quat rot
     body.setWorldTransform(transform);
     body.setInterpolationWorldTransform(transform);
     if (slot->bodyType == BodyType::Dynamic) body.activate(true);
+    if (slot->bodyType == BodyType::Kinematic && slot->enabled) Impl::WakeKinematic(body);
     if (slot->enabled) {
         const btVector3 oldMin = body.getBroadphaseHandle()->m_aabbMin;
         const btVector3 oldMax = body.getBroadphaseHandle()->m_aabbMax;

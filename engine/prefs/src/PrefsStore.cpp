@@ -4,12 +4,19 @@
 //   SQL helpers       statements that finalize themselves, error texts
 //   Files             the data directory, moving a bad database aside
 //   Open              opening, checking and loading a database
+//   File layer        the SQLite file layer the store opens its files through (fault drills)
 //   Values            the in-memory map and its change list
-//   Save              one transaction per save
+//   Save              one transaction per save, written by the writer thread
 //
 // The database runs in WAL mode with synchronous = FULL: a commit is one append and one fsync
 // of the log, and is durable when it returns; a crash at any point leaves the last committed
 // state, which the next open recovers.
+//
+// Saves are written off the calling thread. The caller copies the changed keys' values into a
+// batch and hands it to the writer thread; batches that wait for the writer fold into one (the
+// later batch's values win, a delete-all drops what came before it), so each transaction
+// takes the file from one state the caller handed over to a later one, never back and never
+// to a mix. The in-memory map stays the caller's: reads never wait for the writer.
 
 #include "Engine/PrefsStore.h"
 
@@ -19,14 +26,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace Engine {
 
@@ -191,7 +203,155 @@ void RepairSharedMemoryFile(const fs::path& database) {
         Log::Warning("[Prefs] " + shm + " was read-only; made it writable again");
 }
 
+// --- File layer
+
+// The store's files go through a thin layer over SQLite's default file layer. It passes every
+// call through, except that a simulated storage fault (SimulateStorageFault) makes writes,
+// truncations and syncs fail as a full disk or a read-only file system would make them fail.
+std::atomic<int> g_storageFault{static_cast<int>(StorageFault::None)};
+
+constexpr const char* c_VfsName = "idle-prefs";
+
+struct LayerFile {
+    sqlite3_file base;   // what SQLite sees; its methods are c_LayerMethods
+    sqlite3_file* real;  // the default layer's file, allocated right after this struct
+};
+
+sqlite3_file* Real(sqlite3_file* file) {
+    return reinterpret_cast<LayerFile*>(file)->real;
+}
+
+StorageFault CurrentFault() {
+    return static_cast<StorageFault>(g_storageFault.load(std::memory_order_relaxed));
+}
+
+int LayerClose(sqlite3_file* f) {
+    return Real(f)->pMethods->xClose(Real(f));
+}
+int LayerRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 offset) {
+    return Real(f)->pMethods->xRead(Real(f), out, amount, offset);
+}
+int LayerWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+    switch (CurrentFault()) {
+        case StorageFault::DiskFull:
+            return SQLITE_FULL;
+        case StorageFault::ReadOnly:
+            return SQLITE_IOERR_WRITE;
+        case StorageFault::None:
+            break;
+    }
+    return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
+}
+int LayerTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    if (CurrentFault() != StorageFault::None) return SQLITE_IOERR_TRUNCATE;
+    return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int LayerSync(sqlite3_file* f, int flags) {
+    if (CurrentFault() != StorageFault::None) return SQLITE_IOERR_FSYNC;
+    return Real(f)->pMethods->xSync(Real(f), flags);
+}
+int LayerFileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+int LayerLock(sqlite3_file* f, int level) {
+    return Real(f)->pMethods->xLock(Real(f), level);
+}
+int LayerUnlock(sqlite3_file* f, int level) {
+    return Real(f)->pMethods->xUnlock(Real(f), level);
+}
+int LayerCheckReservedLock(sqlite3_file* f, int* out) {
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+int LayerFileControl(sqlite3_file* f, int op, void* arg) {
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
+int LayerSectorSize(sqlite3_file* f) {
+    return Real(f)->pMethods->xSectorSize(Real(f));
+}
+int LayerDeviceCharacteristics(sqlite3_file* f) {
+    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
+int LayerShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+    return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+}
+int LayerShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+void LayerShmBarrier(sqlite3_file* f) {
+    Real(f)->pMethods->xShmBarrier(Real(f));
+}
+int LayerShmUnmap(sqlite3_file* f, int deleteFlag) {
+    return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+}
+int LayerFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+    return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
+}
+int LayerUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+    return Real(f)->pMethods->xUnfetch(Real(f), offset, page);
+}
+
+// Version 3 of the method table: the default Unix layer gives every file all of it.
+const sqlite3_io_methods c_LayerMethods = {3,
+                                           LayerClose,
+                                           LayerRead,
+                                           LayerWrite,
+                                           LayerTruncate,
+                                           LayerSync,
+                                           LayerFileSize,
+                                           LayerLock,
+                                           LayerUnlock,
+                                           LayerCheckReservedLock,
+                                           LayerFileControl,
+                                           LayerSectorSize,
+                                           LayerDeviceCharacteristics,
+                                           LayerShmMap,
+                                           LayerShmLock,
+                                           LayerShmBarrier,
+                                           LayerShmUnmap,
+                                           LayerFetch,
+                                           LayerUnfetch};
+
+sqlite3_vfs g_layerVfs{};
+
+int LayerOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    auto* layered = reinterpret_cast<LayerFile*>(file);
+    layered->real = reinterpret_cast<sqlite3_file*>(layered + 1);
+    layered->base.pMethods = nullptr;
+    const int rc = real->xOpen(real, name, layered->real, flags, outFlags);
+    if (rc != SQLITE_OK) return rc;
+    if (layered->real->pMethods == nullptr || layered->real->pMethods->iVersion < 3) {
+        // A layer below without the full table: use its file as it is.
+        file->pMethods = layered->real->pMethods;
+        return rc;
+    }
+    layered->base.pMethods = &c_LayerMethods;
+    return rc;
+}
+
+// Registers the layer once, over the default one; returns its name, or null when SQLite has
+// no default layer to wrap (the store then opens its files directly).
+const char* LayerVfsName() {
+    static const bool registered = [] {
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        if (!real) return false;
+        g_layerVfs = *real;
+        g_layerVfs.iVersion = std::min(real->iVersion, 3);
+        g_layerVfs.szOsFile = static_cast<int>(sizeof(LayerFile)) + real->szOsFile;
+        g_layerVfs.pNext = nullptr;
+        g_layerVfs.zName = c_VfsName;
+        g_layerVfs.pAppData = real;
+        g_layerVfs.xOpen = LayerOpen;
+        return sqlite3_vfs_register(&g_layerVfs, 0) == SQLITE_OK;
+    }();
+    return registered ? c_VfsName : nullptr;
+}
+
 }  // namespace
+
+void PrefsStore::SimulateStorageFault(StorageFault fault) {
+    g_storageFault.store(static_cast<int>(fault), std::memory_order_relaxed);
+}
 
 // --- Open
 
@@ -239,17 +399,68 @@ std::string UriPath(const std::string& path) {
 
 }  // namespace
 
+bool PrefsStore::SnapshotMayBeBehind(const fs::path& dataDir) {
+    std::error_code ec;
+    const auto size = fs::file_size(dataDir / (std::string(c_FileName) + "-wal"), ec);
+    return !ec && size > 0;
+}
+
+namespace {
+
+// The store's file and its write-ahead log copied into a private folder of their own, removed
+// again when the copy goes.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const fs::path& file) {
+        std::error_code ec;
+        std::string folder = (fs::temp_directory_path(ec) / "idle-arcade-prefs-XXXXXX").string();
+        if (ec || !mkdtemp(folder.data())) return;  // made 0700
+        m_folder = folder;
+        const fs::path copy = m_folder / file.filename();
+        const fs::path log = file.string() + "-wal";
+        if (fs::copy_file(file, copy, ec) && fs::copy_file(log, copy.string() + "-wal", ec))
+            m_file = copy;
+    }
+    ~PrivateCopy() {
+        std::error_code ec;
+        if (!m_folder.empty()) fs::remove_all(m_folder, ec);
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    const fs::path& file() const { return m_file; }  // empty when the copy failed
+
+private:
+    fs::path m_folder, m_file;
+};
+
+}  // namespace
+
 std::unique_ptr<PrefsStore> PrefsStore::OpenSnapshot(const fs::path& dataDir) {
     std::unique_ptr<PrefsStore> store(new PrefsStore());
     store->m_staging = true;
     const fs::path file = dataDir / c_FileName;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return store;
-    // "immutable": no locks, no journal or shared-memory file; the file is only read.
-    const std::string uri = "file:" + UriPath(fs::absolute(file, ec).string()) + "?immutable=1";
+    // "immutable": no locks, no journal or shared-memory file; the file is only read. A
+    // write-ahead log left by a run that never closed the store (a crash, a kill) holds its
+    // newest saves, and the main file alone would show an older state; reading the log means
+    // recovering it, which writes, so the two are read from a private copy instead.
+    std::optional<PrivateCopy> copy;
+    if (SnapshotMayBeBehind(dataDir)) {
+        copy.emplace(file);
+        if (copy->file().empty())
+            Log::Warning(
+                "[Prefs] Could not copy the store aside to read its last saves; "
+                "reading the file alone until the store opens");
+    }
+    const bool fromCopy = copy && !copy->file().empty();
+    const std::string uri =
+        fromCopy ? "file:" + UriPath(copy->file().string())
+                 : "file:" + UriPath(fs::absolute(file, ec).string()) + "?immutable=1";
+    const int flags = (fromCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_URI;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) == SQLITE_OK) {
         Statement rows(db, "SELECT key, kind, value FROM prefs");
         while (rows && sqlite3_step(rows.get()) == SQLITE_ROW) {
             if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) continue;
@@ -315,6 +526,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
 }
 
 PrefsStore::~PrefsStore() {
+    m_writer.reset();  // writes what was handed over, then stops
     Close();
 }
 
@@ -329,8 +541,8 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, std::
     const bool inMemory = target == ":memory:";
     const bool existed = !inMemory && PathExists(target);
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   inMemory ? nullptr : LayerVfsName());
     m_db = db;  // closed by Close() on every failure below
     auto fail = [&](OpenResult result, std::string why) {
         reason = std::move(why);
@@ -599,10 +811,6 @@ void PrefsStore::DeleteAll() {
     m_clearedAll = true;
 }
 
-bool PrefsStore::HasUnsavedChanges() const {
-    return m_clearedAll || !m_dirty.empty();
-}
-
 std::vector<PrefEntry> PrefsStore::Entries() const {
     std::vector<PrefEntry> entries;
     entries.reserve(m_values.size());
@@ -613,46 +821,165 @@ std::vector<PrefEntry> PrefsStore::Entries() const {
 
 // --- Save
 
-bool PrefsStore::Save() {
-    if (m_staging) return true;  // the changes wait for CopyChangesTo
-    if (!m_db) {
-        // Said once: the app has told the player already, and every save of the run would
-        // repeat it.
-        const std::string line =
-            "[Prefs] Save failed: no database is open for " + DescribePath(m_path);
-        if (m_saveFailureLogged) {
-            Log::Debug(line);
-        } else {
-            Log::Error(line);
-            m_saveFailureLogged = true;
-        }
-        return false;
-    }
-    if (!HasUnsavedChanges()) return true;
+// The changes of one or more saves, as the writer receives them.
+struct PrefsStore::Batch {
+    bool clearAll = false;  // the file's rows are deleted before the changes are written
+    // Each changed key with its new value; none for a deleted key.
+    std::map<std::string, std::optional<PrefValue>, std::less<>> changes;
 
+    bool Empty() const { return !clearAll && changes.empty(); }
+    // Folds a later batch in: its values win, and its delete-all drops everything before it.
+    void Append(Batch&& later) {
+        if (later.clearAll) {
+            *this = std::move(later);
+            return;
+        }
+        while (!later.changes.empty()) {
+            auto node = later.changes.extract(later.changes.begin());
+            auto result = changes.insert(std::move(node));
+            if (!result.inserted) result.position->second = std::move(result.node.mapped());
+        }
+    }
+};
+
+// The thread that writes and syncs the batches, one transaction each, in the order they were
+// handed over. Batches that arrive while it writes fold into the one waiting. A batch whose
+// write failed goes back in front of whatever arrived meanwhile and waits for the next save.
+// A store without a file (in memory) writes on the caller's thread instead: there is nothing
+// to wait for.
+class PrefsStore::Writer {
+public:
+    Writer(sqlite3* db, bool threaded) : m_db(db) {
+        if (threaded) m_thread = std::thread([this] { Run(); });
+    }
+    ~Writer() {
+        if (!m_thread.joinable()) return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Hands a batch over (an empty one asks for a new try of a batch that failed).
+    void Submit(Batch&& batch) {
+        if (!m_thread.joinable()) {
+            m_pending.Append(std::move(batch));
+            WriteWaiting();
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending.Append(std::move(batch));
+            m_requested = true;
+        }
+        m_wake.notify_one();
+    }
+
+    // Waits until nothing handed over waits or is being written; true when all of it is on
+    // disk, false when a write failed and its batch waits for the next try.
+    bool WaitUntilIdle() {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return !m_requested && !m_writing; });
+        return m_pending.Empty();
+    }
+
+    bool HasUnwritten() const {
+        std::lock_guard lock(m_mutex);
+        return m_writing || !m_pending.Empty();
+    }
+
+    // How many writes have ended; read without the lock, so that polling every frame is cheap.
+    std::uint64_t WritesEnded() const { return m_writesEnded.load(std::memory_order_acquire); }
+    // Whether the last write succeeded, and why not.
+    std::pair<bool, std::string> LastResult() const {
+        std::lock_guard lock(m_mutex);
+        return {m_lastOk, m_lastError};
+    }
+
+private:
+    // Writes one batch in one transaction; on failure rolls back, says why and changes nothing.
+    static bool WriteBatch(sqlite3* db, const Batch& batch, std::string& error);
+
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_requested || m_stop; });
+            if (!m_requested) return;  // stopped with nothing asked for
+            WriteWaiting(lock);
+        }
+    }
+
+    // Takes the waiting batch, writes it with the lock released, and records the result.
+    void WriteWaiting(std::unique_lock<std::mutex>& lock) {
+        Batch batch = std::move(m_pending);
+        m_pending = Batch();
+        m_requested = false;
+        m_writing = true;
+        lock.unlock();
+        std::string error;
+        const bool ok = batch.Empty() || WriteBatch(m_db, batch, error);
+        lock.lock();
+        m_writing = false;
+        Record(ok, std::move(error), std::move(batch));
+        m_idle.notify_all();
+    }
+    void WriteWaiting() {
+        Batch batch = std::move(m_pending);
+        m_pending = Batch();
+        std::string error;
+        const bool ok = batch.Empty() || WriteBatch(m_db, batch, error);
+        Record(ok, std::move(error), std::move(batch));
+    }
+    void Record(bool ok, std::string error, Batch&& written) {
+        if (!ok) {
+            // Older than anything handed over meanwhile: it goes first.
+            written.Append(std::move(m_pending));
+            m_pending = std::move(written);
+        }
+        m_lastOk = ok;
+        m_lastError = std::move(error);
+        m_writesEnded.fetch_add(1, std::memory_order_release);
+    }
+
+    sqlite3* m_db;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;  // something was handed over, or stop
+    std::condition_variable m_idle;  // a write ended
+    Batch m_pending;                 // what waits for the writer
+    bool m_requested = false;        // m_pending is to be written (a failed batch waits unasked)
+    bool m_writing = false;
+    bool m_stop = false;
+    bool m_lastOk = true;
+    std::string m_lastError;
+    std::atomic<std::uint64_t> m_writesEnded{0};
+    std::thread m_thread;  // last: starts once everything above is made
+};
+
+bool PrefsStore::Writer::WriteBatch(sqlite3* db, const Batch& batch, std::string& error) {
     auto failed = [&](const std::string& what) {
-        const std::string why = what + ": " + ErrorText(m_db);
-        if (!sqlite3_get_autocommit(m_db)) Exec(m_db, "ROLLBACK");
-        Log::Error("[Prefs] Save to " + DescribePath(m_path) + " failed (" + why + ")");
+        error = what + ": " + ErrorText(db);
+        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
         return false;
     };
 
-    if (!Exec(m_db, "BEGIN IMMEDIATE")) return failed("begin");
-    if (m_clearedAll && !Exec(m_db, "DELETE FROM prefs")) return failed("delete all");
+    if (!Exec(db, "BEGIN IMMEDIATE")) return failed("begin");
+    if (batch.clearAll && !Exec(db, "DELETE FROM prefs")) return failed("delete all");
     {
-        Statement upsert(m_db,
-                         "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
-        Statement remove(m_db, "DELETE FROM prefs WHERE key = ?1");
+        Statement upsert(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+        Statement remove(db, "DELETE FROM prefs WHERE key = ?1");
         if (!upsert || !remove) return failed("prepare");
-        for (const std::string& key : m_dirty) {
-            const auto it = m_values.find(key);
-            Statement& statement = it == m_values.end() ? remove : upsert;
+        for (const auto& [key, change] : batch.changes) {
+            Statement& statement = change ? upsert : remove;
             sqlite3_stmt* stmt = statement.get();
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
             statement.BindText(1, key);
-            if (it != m_values.end()) {
-                const PrefValue& value = it->second;
+            if (change) {
+                const PrefValue& value = *change;
                 statement.BindText(2, PrefKindName(static_cast<PrefKind>(value.index())));
                 if (const auto* i = std::get_if<std::int32_t>(&value)) {
                     sqlite3_bind_int(stmt, 3, *i);
@@ -670,11 +997,93 @@ bool PrefsStore::Save() {
             if (sqlite3_step(stmt) != SQLITE_DONE) return failed("write \"" + key + "\"");
         }
     }
-    if (!Exec(m_db, "COMMIT")) return failed("commit");
+    if (!Exec(db, "COMMIT")) return failed("commit");
+    return true;
+}
 
+// Copies the changed keys' values (the map stays as it is) and clears the change list.
+PrefsStore::Batch PrefsStore::TakeChanges() {
+    Batch batch;
+    batch.clearAll = m_clearedAll;
+    for (const std::string& key : m_dirty) {
+        const auto it = m_values.find(key);
+        if (it == m_values.end()) {
+            batch.changes.emplace(key, std::nullopt);
+        } else {
+            batch.changes.emplace(key, it->second);
+        }
+    }
     m_dirty.clear();
     m_clearedAll = false;
-    return true;
+    return batch;
+}
+
+PrefsStore::Writer& PrefsStore::EnsureWriter() {
+    if (!m_writer) m_writer = std::make_unique<Writer>(m_db, !m_path.empty());
+    return *m_writer;
+}
+
+bool PrefsStore::HasUnsavedChanges() const {
+    return m_clearedAll || !m_dirty.empty() || (m_writer && m_writer->HasUnwritten());
+}
+
+bool PrefsStore::FailWithoutDatabase() {
+    // Said once: the app has told the player already, and every save of the run would
+    // repeat it.
+    const std::string line = "[Prefs] Save failed: no database is open for " + DescribePath(m_path);
+    if (m_saveFailureLogged) {
+        Log::Debug(line);
+    } else {
+        Log::Error(line);
+        m_saveFailureLogged = true;
+    }
+    return false;
+}
+
+void PrefsStore::Poll() {
+    if (!m_writer || m_writer->WritesEnded() == m_writesSeen) return;
+    m_writesSeen = m_writer->WritesEnded();
+    const auto [ok, error] = m_writer->LastResult();
+    if (!ok) {
+        // Said once per spell of failures: a full disk fails every save until it has room.
+        const std::string line = "[Prefs] Save to " + DescribePath(m_path) + " failed (" + error +
+                                 "); the changes are kept for the next save";
+        if (m_writeFailing) {
+            Log::Debug(line);
+        } else {
+            Log::Error(line);
+            m_writeFailing = true;
+            m_problem = "saving to " + DescribePath(m_path) + " fails (" + error + ")";
+        }
+    } else if (m_writeFailing) {
+        m_writeFailing = false;
+        m_problem.clear();
+        Log::Info("[Prefs] Saves to " + DescribePath(m_path) + " work again");
+    }
+}
+
+void PrefsStore::SaveAsync() {
+    if (m_staging) return;  // the changes wait for CopyChangesTo
+    if (!m_db) {
+        FailWithoutDatabase();
+        return;
+    }
+    Poll();
+    if (!HasUnsavedChanges()) return;
+    // Also without new changes: a batch that failed before gets its next try.
+    EnsureWriter().Submit(TakeChanges());
+}
+
+bool PrefsStore::Save() {
+    if (m_staging) return true;  // the changes wait for CopyChangesTo
+    if (!m_db) return FailWithoutDatabase();
+    Poll();
+    if (!HasUnsavedChanges()) return true;
+    Writer& writer = EnsureWriter();
+    writer.Submit(TakeChanges());
+    const bool ok = writer.WaitUntilIdle();
+    Poll();
+    return ok;
 }
 
 }  // namespace Engine

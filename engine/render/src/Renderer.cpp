@@ -46,6 +46,10 @@ std::atomic<std::uint32_t> g_libraryGeneration{1};
 
 constexpr std::uint32_t kTextureBits = 20;
 constexpr float kShadowLift = 0.02f;  // above the ground, against z-fighting
+// Triangles sent before the frame's commands so far are handed to the driver (glFlush): a
+// software rasteriser then starts drawing them on its threads while this thread goes on
+// shading and setting up the next runs' vertices, instead of doing both in turn.
+constexpr int kFlushTriangles = 4000;
 
 struct InstanceData {
     glm::mat4 model;
@@ -160,14 +164,20 @@ struct Renderer::Impl {
     enum ScreenVariant { kScreenText, kScreenImage, kScreenImageFill, kScreenAll, kScreenVariants };
     GlProgram screenPrograms[kScreenVariants];
     GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{};
-    GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram;
+    GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram, fxaaDetectProgram;
     struct MeshUniforms {
         GLint viewProj, texture, toLight, lightColor, ambientSky, ambientGround, cameraPosition,
             fogColor, fogRange;
     } mesh[4]{};
     int meshVariant = -1;  // the program in use while mesh runs are drawn
+    int unflushedTriangles = 0;
     GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
-          particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1;
+          particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1,
+          fxaaDetectScene = -1, fxaaDetectTexel = -1;
+    // The window has a depth buffer: the edge filter runs in two passes (see Shaders.h), the
+    // first reading through the nearest-texel sampler.
+    bool windowDepth = false;
+    GLuint nearestSampler = 0;
 
     // The offscreen scene image, when the scale or the anti-aliasing needs one: a colour
     // texture and depth; with multisampling, a multisampled pair resolved into it.
@@ -243,6 +253,7 @@ struct Renderer::Impl {
     void ReleaseTarget();
     void Composite();
     bool BuildPrograms(std::string& error);
+    bool BuildFxaa(std::string& error);
     void ReleaseGl();
 };
 
@@ -287,6 +298,20 @@ glm::ivec2 Renderer::sceneSize() const {
 // ---------------------------------------------------------------------------------------------
 // [Setup]
 
+bool Renderer::Impl::BuildFxaa(std::string& error) {
+    const std::string whole = std::string("#version 330 core\n") + Shaders::kFxaaFragment;
+    const std::string detect =
+        std::string("#version 330 core\n#define DETECT\n") + Shaders::kFxaaFragment;
+    if (!fxaaProgram.Build(Shaders::kCompositeVertex, whole.c_str(), error) ||
+        !fxaaDetectProgram.Build(Shaders::kCompositeVertex, detect.c_str(), error))
+        return false;
+    fxaaScene = fxaaProgram.Uniform("uScene");
+    fxaaTexel = fxaaProgram.Uniform("uTexel");
+    fxaaDetectScene = fxaaDetectProgram.Uniform("uScene");
+    fxaaDetectTexel = fxaaDetectProgram.Uniform("uTexel");
+    return true;
+}
+
 bool Renderer::Impl::BuildPrograms(std::string& error) {
     for (int v = 0; v < 4; ++v) {
         const std::string fragment = std::string("#version 330 core\n") +
@@ -302,7 +327,7 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
     if (!shadowProgram.Build(Shaders::kMeshVertex, Shaders::kShadowFragment, error) ||
         !skyProgram.Build(Shaders::kSkyVertex, Shaders::kSkyFragment, error) ||
         !particleProgram.Build(Shaders::kParticleVertex, Shaders::kParticleFragment, error) ||
-        !fxaaProgram.Build(Shaders::kCompositeVertex, Shaders::kFxaaFragment, error))
+        !BuildFxaa(error))
         return false;
     const char* screenDefines[kScreenVariants] = {"#define TEXT\n", "#define IMAGE\n",
                                                   "#define IMAGE\n#define FILL\n",
@@ -314,8 +339,6 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         screenSizes[v] = screenPrograms[v].Uniform("uScreenSize");
         screenTextures[v] = screenPrograms[v].Uniform("uTexture");
     }
-    fxaaScene = fxaaProgram.Uniform("uScene");
-    fxaaTexel = fxaaProgram.Uniform("uTexel");
     shadowViewProj = shadowProgram.Uniform("uViewProj");
     shadowColor = shadowProgram.Uniform("uShadowColor");
     skyDirection = skyProgram.Uniform("uClipToDirection");
@@ -346,6 +369,16 @@ bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCac
     glGenBuffers(1, &r.instanceVbo);
     glGenVertexArrays(1, &r.emptyVao);
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    r.windowDepth = glGetError() == GL_NO_ERROR && depthBits > 0;
+    glGenSamplers(1, &r.nearestSampler);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenVertexArrays(1, &r.particleVao);
     glGenBuffers(1, &r.particleVbo);
@@ -458,6 +491,9 @@ void Renderer::Impl::ReleaseGl() {
     for (GlProgram& p : screenPrograms)
         p.Release();
     fxaaProgram.Release();
+    fxaaDetectProgram.Release();
+    if (nearestSampler) glDeleteSamplers(1, &nearestSampler);
+    nearestSampler = 0;
     ReleaseTarget();
     screen.SetFont(FontWeight::Regular, nullptr, {});
     screen.SetFont(FontWeight::Bold, nullptr, {});
@@ -745,6 +781,11 @@ void Renderer::Impl::DrawMeshRuns(const std::vector<SortItem>& items, std::size_
         ++stats.drawCalls;
         stats.meshInstances += count;
         stats.triangles += count * (m.indexCount / 3);
+        unflushedTriangles += count * (m.indexCount / 3);
+        if (unflushedTriangles >= kFlushTriangles) {
+            glFlush();
+            unflushedTriangles = 0;
+        }
         i = end;
     }
 }
@@ -1004,7 +1045,9 @@ bool Renderer::Impl::EnsureTarget(glm::ivec2 size, int samples) {
 }
 
 // Resolves the samples, then brings the scene image to the window: through the edge filter,
-// or scaled with bilinear filtering.
+// or scaled with bilinear filtering. Where the window has a depth buffer the filter runs in
+// two passes, the second only on the pixels the first marked (see Shaders.h); the window's
+// depth is free here, the scene having its own.
 void Renderer::Impl::Composite() {
     const SceneTarget& t = target;
     glDisable(GL_DEPTH_TEST);
@@ -1024,14 +1067,33 @@ void Renderer::Impl::Composite() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, viewport.x, viewport.y);
     if (fxaa) {
-        fxaaProgram.Use();
-        glUniform1i(fxaaScene, 0);
-        glUniform2f(fxaaTexel, 1.f / static_cast<float>(t.size.x),
-                    1.f / static_cast<float>(t.size.y));
+        const glm::vec2 texel = 1.f / glm::vec2(t.size);
         glBindTexture(GL_TEXTURE_2D, t.color);
         glBindVertexArray(emptyVao);
+        if (windowDepth) {
+            // Every pixel gets its texel and its mark; the whole filter then runs where the
+            // mark (1) lies behind the full-screen triangle (0.5).
+            glBindSampler(0, nearestSampler);
+            fxaaDetectProgram.Use();
+            glUniform1i(fxaaDetectScene, 0);
+            glUniform2f(fxaaDetectTexel, texel.x, texel.y);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_ALWAYS);
+            glDepthMask(GL_TRUE);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindSampler(0, 0);
+            glDepthFunc(GL_LESS);
+            glDepthMask(GL_FALSE);
+            ++stats.drawCalls;
+        }
+        fxaaProgram.Use();
+        glUniform1i(fxaaScene, 0);
+        glUniform2f(fxaaTexel, texel.x, texel.y);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
+        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
         glBlitFramebuffer(0, 0, t.size.x, t.size.y, 0, 0, viewport.x, viewport.y,
@@ -1077,7 +1139,11 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(horizon.r, horizon.g, horizon.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Depth and stencil share one buffer: clearing both writes whole words, where a depth-only
+    // clear must keep the stencil bits of every pixel (the software rasteriser's slowest clear).
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
@@ -1127,6 +1193,7 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     if (!cam) {
         glDisable(GL_DEPTH_TEST);
         drawSky();
+
     } else {
         cam->SetPixelSize(r.viewport);
         r.view = cam->ViewMatrix();

@@ -230,13 +230,28 @@ void main() {
 // keep the centre texel. The software rasteriser runs both sides of the branch, so the filter
 // keeps to seven fetches (the shorter of FXAA's two blends). Offsets are in texels of the
 // scene image, so it works at any render scale.
-inline constexpr const char* kFxaaFragment = R"(#version 330 core
+// Built in two variants (the version line is added in front). Without DETECT: the whole
+// filter. With DETECT: the first pass of the filter in two passes, which writes the centre
+// texel everywhere and marks the pixels on an edge in the depth buffer (far, 1; flat: near,
+// 0), so that the whole filter, drawn after it behind a depth test, runs only where it
+// blends: the software rasteriser skips the pixels a depth test rejects, and its two
+// filtered samples cost more than the rest of the filter together.
+inline constexpr const char* kFxaaFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;  // one texel of the scene image, in uv
 out vec4 fragColor;
 const vec3 LUMA = vec3(0.299, 0.587, 0.114);
 void main() {
+#ifdef DETECT
+    // Through a nearest-texel sampler clamped to the edge (bound for this pass): the same
+    // texels as the fetches below, read on the software rasteriser's faster 8-bit path.
+    vec3 rgbM = texture(uScene, vUv).rgb;
+    float lumaNW = dot(textureOffset(uScene, vUv, ivec2(-1, 1)).rgb, LUMA);
+    float lumaNE = dot(textureOffset(uScene, vUv, ivec2(1, 1)).rgb, LUMA);
+    float lumaSW = dot(textureOffset(uScene, vUv, ivec2(-1, -1)).rgb, LUMA);
+    float lumaSE = dot(textureOffset(uScene, vUv, ivec2(1, -1)).rgb, LUMA);
+#else
     // Unfiltered fetches for the test: the software rasteriser's cheapest reads.
     ivec2 c = ivec2(vUv / uTexel);
     ivec2 last = textureSize(uScene, 0) - 1;
@@ -245,10 +260,16 @@ void main() {
     float lumaNE = dot(texelFetch(uScene, clamp(c + ivec2(1, 1), ivec2(0), last), 0).rgb, LUMA);
     float lumaSW = dot(texelFetch(uScene, clamp(c + ivec2(-1, -1), ivec2(0), last), 0).rgb, LUMA);
     float lumaSE = dot(texelFetch(uScene, clamp(c + ivec2(1, -1), ivec2(0), last), 0).rgb, LUMA);
+#endif
     float lumaM = dot(rgbM, LUMA);
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
-    if (lumaMax - lumaMin < max(0.05, lumaMax * 0.125)) {
+    bool even = lumaMax - lumaMin < max(0.05, lumaMax * 0.125);
+#ifdef DETECT
+    fragColor = vec4(rgbM, 1.0);
+    gl_FragDepth = even ? 0.0 : 1.0;
+#else
+    if (even) {
         fragColor = vec4(rgbM, 1.0);
         return;
     }
@@ -258,6 +279,7 @@ void main() {
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
     fragColor = vec4(0.5 * (textureLod(uScene, vUv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
                             textureLod(uScene, vUv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb), 1.0);
+#endif
 }
 )";
 

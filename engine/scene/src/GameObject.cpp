@@ -91,6 +91,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component,
     c->m_gameObject = this;
     c->BindType(type);
     m_components.push_back(std::move(component));
+    if (type.hasTriggerHooks) ++m_triggerListeners;
     if (m_activeInHierarchy) m_scene->AwakeAndEnable(*c);
     return c;
 }

@@ -101,6 +101,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original,
         cc->BindType(type);
         map.emplace_back(c->Id(), cc->Id());
         copy->m_components.push_back(std::move(cc));
+        if (type.hasTriggerHooks) ++copy->m_triggerListeners;
     }
     for (const auto& child : original.m_children) {
         auto childCopy = CloneTree(*child, map);
@@ -352,10 +353,13 @@ void Scene::DestroyImmediate(GameObject* object) {
 void Scene::DestroyImmediate(Component* component) {
     if (!component) return;
     TearDownComponent(*component);
-    auto& list = component->m_gameObject->m_components;
+    GameObject& owner = *component->m_gameObject;
+    auto& list = owner.m_components;
     auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    if (component->type().hasTriggerHooks) --owner.m_triggerListeners;
+    list.erase(it);
 }
 
 void Scene::FlushDestroyQueue() {
@@ -394,10 +398,21 @@ GameObject* Scene::Find(std::string_view path) const {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+void Scene::DeliverCompletions(bool frameStart) {
+    if (!m_promptCompletions) {
+        if (frameStart) MainThread::Drain();
+        return;
+    }
+    // A round runs what was due when it began; what those callbacks post waits for the next
+    // round. The cap keeps a callback that posts itself again from holding the frame.
+    for (int round = 0; round < c_promptRounds && MainThread::Drain() > 0; ++round) {
+    }
+}
+
 void Scene::Frame(float realSeconds) {
     Time::BeginFrame(realSeconds);
     // Completions of outside services reach the game here, before anything of the frame runs.
-    MainThread::Drain();
+    DeliverCompletions(true);
     m_sequences.BeginFrame();
     const auto& clock = Time::State();
 
@@ -433,6 +448,8 @@ void Scene::Frame(float realSeconds) {
     m_sequences.ResumeEndOfFrame();
     for (auto& s : m_systems)
         s->OnEndOfFrame();
+    // With prompt delivery, what the frame's own calls started and was answered at once.
+    DeliverCompletions(false);
 
     FlushDestroyQueue();
     CompactUpdateLists();

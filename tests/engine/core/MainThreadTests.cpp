@@ -1,3 +1,4 @@
+#include "Engine/GameObject.h"
 #include "Engine/MainThread.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
@@ -85,6 +86,61 @@ TEST_F(MainThreadTest, PostsFromOtherThreadsAllArriveOnTheDrainingThread) {
     MainThread::Drain();
     EXPECT_EQ(ran, 1000);
     EXPECT_TRUE(allOnMain);
+}
+
+// Asks an outside service in its first frame, as the boot's first step does; the answer asks
+// again, and the second answer comes at once too.
+class Asker : public Component {
+public:
+    std::string* log = nullptr;
+    void Start() override {
+        MainThread::Post([this] {
+            *log += "answer ";
+            MainThread::Post([this] { *log += "follow-up "; });
+        });
+    }
+};
+
+TEST_F(MainThreadTest, PromptDeliveryRunsAChainOfAnswersWithinTheFrameThatAsked) {
+    struct Case {
+        bool prompt;
+        std::vector<std::string> afterEachFrame;
+    };
+    const Case cases[] = {
+        {false, {"", "answer ", "answer follow-up "}},  // one link a frame
+        {true, {"answer follow-up ", "answer follow-up ", "answer follow-up "}},
+    };
+    for (const Case& c : cases) {
+        MainThread::Clear();
+        Scene local;
+        local.SetPromptCompletions(c.prompt);
+        std::string log;
+        local.CreateGameObject("Asker")->AddComponent<Asker>()->log = &log;
+        for (const std::string& expected : c.afterEachFrame) {
+            local.Frame(1.f / 60);
+            EXPECT_EQ(log, expected) << "prompt " << c.prompt;
+        }
+    }
+}
+
+TEST_F(MainThreadTest, PromptDeliveryLeavesLaterCallbacksAndCapsACallbackThatPostsItself) {
+    scene.SetPromptCompletions(true);
+    int count = 0;
+    std::function<void()> again = [&] {
+        ++count;
+        MainThread::Post(again);
+    };
+    MainThread::Post(again);
+    bool late = false;
+    MainThread::PostAfter(0.5, [&] { late = true; });
+    scene.Frame(0.1f);
+    // The frame's start and its end each run at most the cap's rounds, and the frame ends.
+    EXPECT_EQ(count, 2 * Scene::c_promptRounds);
+    EXPECT_FALSE(late) << "a delayed callback still waits for its time";
+    for (int i = 0; i < 5; ++i)
+        scene.Frame(0.1f);
+    EXPECT_TRUE(late);
+    MainThread::Clear();
 }
 
 TEST_F(MainThreadTest, ClearDropsWaitingCallbacks) {

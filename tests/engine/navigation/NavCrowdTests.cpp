@@ -368,5 +368,29 @@ TEST(NavCrowd, KeepsWalkingOnItsMeshAfterARebuild) {
     EXPECT_LE(GroundDistance(crowd.Position(id), {18, 0, 18}), 0.15f);
 }
 
+TEST(NavCrowd, RefusesAvoidanceSettingsDetourCannotUse) {
+    struct Case {
+        const char* what;
+        void (*spoil)(NavCrowdSettings&);
+    };
+    const Case cases[] = {
+        {"no query range", [](NavCrowdSettings& s) { s.collisionQueryRadii = 0.0f; }},
+        {"NaN optimisation", [](NavCrowdSettings& s) { s.pathOptimizationRadii = std::nanf(""); }},
+        {"33 divisions", [](NavCrowdSettings& s) { s.sampling[1].divisions = 33; }},
+        {"5 rings", [](NavCrowdSettings& s) { s.sampling[2].rings = 5; }},
+        {"depth 0", [](NavCrowdSettings& s) { s.sampling[0].depth = 0; }},
+    };
+    for (const Case& c : cases) {
+        ScopedLogCapture log;
+        NavCrowdSettings settings;
+        c.spoil(settings);
+        NavCrowd crowd;
+        EXPECT_FALSE(crowd.Init(LFloor(), settings)) << c.what;
+        EXPECT_EQ(log->Lines().size(), 1u) << c.what;
+    }
+    NavCrowd crowd;
+    EXPECT_TRUE(crowd.Init(LFloor(), NavCrowdSettings{}));
+}
+
 }  // namespace
 }  // namespace Engine

@@ -370,3 +370,39 @@ TEST(PhysicsTrigger, GrowingSphereZoneReachesAStaticCollider) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kinematic body that stands still long enough goes to sleep in Bullet; what it does must
+// not change: its zone keeps reporting it, a resting box it is moved into is pushed, and
+// leaving the zone reports the exit.
+TEST(PhysicsTrigger, KinematicBodyThatStoodStillStillStaysPushesAndExits) {
+    PhysicsWorld world;
+    world.CreateCollider(Box({0, -0.5f, 0}, {40, 1, 40}));
+    const ColliderId zone = world.CreateCollider(Trigger(Box({0, 1, 0}, {4, 2, 4})));
+    const ColliderId walker = world.CreateCollider(Capsule({0, 1, 0}, 0.5f, 2.0f));
+    const ColliderId box = world.CreateCollider(Box({4, 0.5f, 0}, {1, 1, 1}, BodyType::Dynamic));
+    // Five seconds: longer than Bullet's two before sleep, for the box and the walker.
+    for (int i = 0; i < 250; ++i) {
+        world.Step();
+        ASSERT_EQ(Counts(world), (EventCounts{i == 0 ? 1u : 0u, i == 0 ? 0u : 1u, 0u}))
+            << "step " << i;
+    }
+    ASSERT_TRUE(world.IsSleeping(box));
+    const glm::vec3 boxBefore = world.GetTransform(box).position;
+    // Walked by teleports through the box, 5 cm a step.
+    bool exited = false;
+    for (int i = 1; i <= 100; ++i) {
+        world.SetTransform(walker, {0.05f * static_cast<float>(i), 1, 0}, kIdentity);
+        world.Step();
+        for (const TriggerEvent& e : world.TriggerExits()) {
+            EXPECT_EQ(e.trigger, zone);
+            EXPECT_EQ(e.other, walker);
+            exited = true;
+        }
+    }
+    EXPECT_TRUE(exited);
+    EXPECT_GT(world.GetTransform(box).position.x - boxBefore.x, 0.5f);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // A writer process saves a run of states and is killed at random moments; after every kill the
 // file must open cleanly and hold exactly one whole state, no older than the last save that
-// returned.
+// returned. The writer saves either each state with Save(), or hands each one to the store's
+// writer thread (SaveAsync) and waits with Save() only every fourth, as the game does.
 
 #include "Engine/PrefsStore.h"
 
@@ -71,14 +72,18 @@ std::string Mismatch(const PrefsStore& store, int k) {
     return {};
 }
 
-// The writer: continues from the saved state and reports each state number once its save has
-// returned. Never returns; a stray writer gives up after a while.
-[[noreturn]] void RunWriter(const fs::path& dir, int reportFd) {
+// The writer: continues from the saved state and reports each state number once a save that
+// waits for the disk has returned. Never returns; a stray writer gives up after a while.
+[[noreturn]] void RunWriter(const fs::path& dir, int reportFd, bool inBackground) {
     auto store = PrefsStore::Open(dir);
     int k = store->GetInt("k");
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < giveUp) {
         WriteState(*store, ++k);
+        if (inBackground && k % 4 != 0) {
+            store->SaveAsync();
+            continue;
+        }
         if (!store->Save()) _exit(3);
         if (write(reportFd, &k, sizeof k) != sizeof k) _exit(4);
     }
@@ -109,7 +114,10 @@ struct WriterProcess {
     }
 };
 
-TEST(PrefsCrashTest, KilledWriterLeavesOneWholeSavedState) {
+class PrefsCrashTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PrefsCrashTest, KilledWriterLeavesOneWholeSavedState) {
+    const bool inBackground = GetParam();
     PrefsTest::TempDir dir;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(Numbered("seed ", seed));
@@ -125,7 +133,7 @@ TEST(PrefsCrashTest, KilledWriterLeavesOneWholeSavedState) {
         ASSERT_GE(writer.pid, 0);
         if (writer.pid == 0) {
             close(fds[0]);
-            RunWriter(dir.path(), fds[1]);
+            RunWriter(dir.path(), fds[1], inBackground);
         }
         close(fds[1]);
 
@@ -150,8 +158,8 @@ TEST(PrefsCrashTest, KilledWriterLeavesOneWholeSavedState) {
                 << "kill " << kill << ": " << line.message;
         const int k = store->GetInt("k");
         // The file may be one state ahead of the reports: killed after the commit, before the
-        // report was written.
-        ASSERT_TRUE(k == reported || k == reported + 1)
+        // report was written; states handed to the writer thread may have reached it too.
+        ASSERT_TRUE(k == reported || k == reported + 1 || (inBackground && k > reported))
             << "kill " << kill << ": state " << k << " on file, last save returned " << reported;
         ASSERT_GE(k, saved) << "kill " << kill << ": a returned save was lost";
         const std::string mismatch = Mismatch(*store, k);
@@ -159,5 +167,8 @@ TEST(PrefsCrashTest, KilledWriterLeavesOneWholeSavedState) {
         saved = k;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, PrefsCrashTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InBackground" : "Waited"; });
 
 }  // namespace

@@ -470,6 +470,25 @@ TEST_F(PrefsStoreTest, ASnapshotReadsWithoutTouchingAndHandsItsChangesOver) {
     EXPECT_TRUE(store->Save());
 }
 
+// A store left open (the run was killed) holds its newest saves only in the write-ahead log;
+// the snapshot reads them without touching the data folder.
+TEST_F(PrefsStoreTest, ASnapshotReadsTheSavesOfAStoreThatWasNeverClosed) {
+    EXPECT_FALSE(PrefsStore::SnapshotMayBeBehind(m_dir.path()));  // no store yet
+    auto store = OpenStore();
+    store->SetInt("coins", 10);
+    ASSERT_TRUE(store->Save());
+    store->SetInt("coins", 26);
+    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(PrefsStore::SnapshotMayBeBehind(m_dir.path()));
+    const std::string file = ReadBytes(DbFile()), log = ReadBytes(DbFile().string() + "-wal");
+    EXPECT_EQ(PrefsStore::OpenSnapshot(m_dir.path())->GetInt("coins"), 26);
+    EXPECT_EQ(ReadBytes(DbFile()), file);
+    EXPECT_EQ(ReadBytes(DbFile().string() + "-wal"), log);
+    store.reset();  // a clean close folds the log into the file
+    EXPECT_FALSE(PrefsStore::SnapshotMayBeBehind(m_dir.path()));
+    EXPECT_EQ(PrefsStore::OpenSnapshot(m_dir.path())->GetInt("coins"), 26);
+}
+
 TEST_F(PrefsStoreTest, TheStoresFilesAreOwnerOnly) {
     const mode_t old = umask(022);
     auto store = OpenStore();

@@ -241,3 +241,26 @@ TEST(SceneFixedStep, TheLoopRunsTheAccumulatorsSteps) {
 }
 
 }  // namespace
+
+namespace {
+struct ZoneListener : Component {
+    void OnTriggerStay(Collider&) override {}
+};
+struct Bystander : Component {};
+}  // namespace
+
+// The count the physics dispatch skips objects by follows the component list: adding,
+// copying with the object and destroying.
+TEST_F(LifecycleTest, TriggerListenerCountFollowsTheComponents) {
+    GameObject* go = scene.CreateGameObject("Zone");
+    go->AddComponent<Bystander>();
+    EXPECT_EQ(go->triggerListenerCount(), 0);
+    auto* listener = go->AddComponent<ZoneListener>();
+    EXPECT_EQ(go->triggerListenerCount(), 1);
+    GameObject* copy = scene.Instantiate(*go);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->triggerListenerCount(), 1);
+    scene.DestroyImmediate(listener);
+    EXPECT_EQ(go->triggerListenerCount(), 0);
+    EXPECT_EQ(copy->triggerListenerCount(), 1);
+}

@@ -7,7 +7,7 @@
 //   read sticks;
 // - typed accessors for the framework's own keys.
 // Booleans are stored as integers: 1 is true, anything else false. Nothing here writes to disk
-// except ForceSave().
+// except ForceSave() and FlushSave().
 
 #include "Varo/Core/SingletonMB.h"
 
@@ -49,8 +49,12 @@ public:
     // True exactly when the stored integer is 1; a missing key stores defaultValue as 1 or 0.
     bool GetBool(std::string_view id, bool defaultValue);
     void SetBool(std::string_view id, bool value);
-    // Writes the store to disk; the only save of this class.
+    // Saves the store: the changes go to the store's writer thread, which writes them to disk
+    // in order while the game goes on.
     void ForceSave();
+    // Saves the store and waits until everything saved so far is on disk (pause and quit,
+    // after which the process may end at any moment). False when the write failed.
+    bool FlushSave();
 
     // Level, from 1.
     int GetLevel();

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -34,11 +35,26 @@ struct AgentParams {
     AvoidanceQuality avoidance = AvoidanceQuality::Medium;
 };
 
+// Detour's adaptive velocity sampling for one avoidance quality: directions on the first ring,
+// rings, and refining passes around the best sample so far. Each pass tests
+// divisions * rings + 1 velocities against the neighbours and walls near the agent.
+struct AvoidanceSampling {
+    unsigned char divisions = 5;
+    unsigned char rings = 2;
+    unsigned char depth = 2;
+};
+
 struct NavCrowdSettings {
     int maxAgents = 256;          // agents switched on or off; at most 65535
     float maxAgentRadius = 1.0f;  // sizes the neighbour grid; larger agents still work
     // Half sizes of the box searched around a point for the nearest surface.
     glm::vec3 searchHalfExtents = NavMesh::kSearchHalfExtents;
+    // How far, in agent radii, an agent looks for the neighbours and walls it steers around.
+    float collisionQueryRadii = 6.0f;
+    // How far ahead, in agent radii, the path is straightened each update.
+    float pathOptimizationRadii = 30.0f;
+    // The sampling of the qualities Low, Medium, Good and High.
+    std::array<AvoidanceSampling, 4> sampling{{{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}}};
 };
 
 class NavCrowd {

@@ -8,6 +8,8 @@
 #include "Engine/NavMeshBuilder.h"
 #include "Engine/SceneSystem.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -93,6 +95,9 @@ public:
     // Builds the mesh at once from the surfaces and obstacles of the active objects, then
     // puts every enabled agent on it. False (and logged) when nothing walkable was found.
     bool BuildNavMesh();
+    // Where BuildNavMesh keeps the last mesh it made, to read it back instead of building the
+    // same one again (NavMeshBuilder::Build); empty, the default, for none.
+    void SetMeshCacheFile(std::string file) { m_cacheFile = std::move(file); }
     const NavMesh& mesh() const { return m_mesh; }
     NavCrowd& crowd() { return m_crowd; }
     bool IsBuilt() const { return m_mesh.IsBuilt(); }
@@ -110,6 +115,7 @@ private:
 
     Scene& m_scene;
     NavMeshSettings m_settings;
+    std::string m_cacheFile;
     NavMesh m_mesh;
     NavCrowd m_crowd;
     std::vector<NavMeshAgent*> m_agents;

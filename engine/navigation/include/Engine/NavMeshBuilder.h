@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -69,6 +70,14 @@ public:
     // Builds the mesh from everything added. On failure logs the reason and returns false,
     // leaving `mesh` as it was.
     bool Build(NavMesh& mesh) const;
+    // The same, with a cache file: a mesh built before from the very same geometry and
+    // settings (the file holds the last one, under a key of everything the build reads) is
+    // read from it instead of built again; otherwise the mesh is built and written there. A
+    // missing, stale or damaged file only means a build; an empty name means no cache.
+    bool Build(NavMesh& mesh, const std::string& cacheFile) const;
+    // The cache file of the user's cache folder (XDG_CACHE_HOME or ~/.cache); empty when
+    // neither is known.
+    static std::string DefaultCacheFile();
 
 private:
     struct Soup {
@@ -81,6 +90,10 @@ private:
         float minY = 0.0f;
         float maxY = 0.0f;
     };
+
+    std::uint64_t CacheKey() const;
+    // Recast's part: the Detour tile of everything added (dtAlloc'd), or false (logged).
+    bool BuildTile(unsigned char*& data, int& dataSize, int& polygonCount) const;
 
     NavMeshSettings m_settings;
     Soup m_walkable;

@@ -11,16 +11,26 @@
 // - Every value is loaded at open; a value set is seen at once by every later get.
 // - Save() writes every change since the last successful save in one transaction: after a crash
 //   the file holds either the old or the new state, and a save that returned true is on disk.
+// - SaveAsync() takes the same changes (a copy of the changed keys' values) and hands them to
+//   the store's writer thread, which writes and syncs them in the order they were handed over;
+//   it returns at once. Saves that pile up while the writer is busy merge into one, the newest
+//   state, so the file only ever moves forward from one handed-over state to a later one.
+//   Save() hands over what is left and waits until everything handed over is on disk.
 // - Nothing saves implicitly, not even the destructor: unsaved changes die with the store. The
-//   app saves at its orderly end.
+//   app saves at its orderly end. What SaveAsync() handed over is written before the
+//   destructor returns.
 // - A file that is not a valid prefs database is moved aside, never overwritten or deleted, and
 //   an empty store starts in its place. When no database can be used at all (a read-only or
 //   full data directory, a data directory that is a file) the store still works in memory,
 //   Problem() says why, and every Save() fails; the log says so at the first failure only.
+// - A write that fails later (the disk filled up, the directory went read-only) keeps the
+//   changes for the next save and leaves the file at the last state that was written; the log
+//   says so once, Problem() says why until a write succeeds again (which is logged too).
 // - The database is created owner-only (0600; SQLite gives its side files the same mode). A
 //   shared-memory side file ("-shm") left read-only, as after the database itself was made
 //   read-only and writable again, is made owner-writable again at open.
-// - Main thread only; no locks.
+// - Every call is made from one thread (the main thread); only the writer thread, which the
+//   store owns, touches the database once it is open.
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +46,12 @@
 struct sqlite3;
 
 namespace Engine {
+
+// A storage fault the store's file layer can be told to act out, for tests of the game's
+// behaviour on a bad device: every later write and sync of a store file fails as it would on
+// a full disk (SQLITE_FULL, "database or disk is full") or on a file system that went
+// read-only (an I/O error). Reads keep working.
+enum class StorageFault { None, DiskFull, ReadOnly };
 
 // The kind of a stored value, as written in the "kind" column.
 enum class PrefKind { Int, Float, String };
@@ -69,6 +85,10 @@ public:
     // plays on it until every input is checked, then opens the store and hands it the
     // changes (CopyChangesTo).
     static std::unique_ptr<PrefsStore> OpenSnapshot(const std::filesystem::path& dataDir);
+    // True when dataDir/prefs.sqlite has a write-ahead log with content beside it: the last
+    // run ended without closing the store (a crash, a kill) and its newest saves may be only
+    // in the log; the snapshot then reads the two from a private copy.
+    static bool SnapshotMayBeBehind(const std::filesystem::path& dataDir);
     // Applies every change made here since the open (sets, deletions, DeleteAll) to target.
     void CopyChangesTo(PrefsStore& target) const;
 
@@ -97,12 +117,24 @@ public:
     // Removes every key.
     void DeleteAll();
 
-    // Writes the changes since the last successful save in one transaction. Returns false, logs
-    // an error and keeps the changes for the next try when the write fails, and always when the
-    // store has no database.
+    // Writes the changes since the last successful save in one transaction and waits until
+    // they, and everything SaveAsync() handed over before, are on disk. Returns false, logs an
+    // error (once, until a write succeeds again) and keeps the changes for the next try when the
+    // write fails, and always when the store has no database.
     bool Save();
-    // Tells whether some change has not been saved yet.
+    // Hands the changes since the last save to the writer thread and returns at once; the
+    // writer writes them in one transaction after what it was handed before. A failure is
+    // reported as Save() reports it, by the next call of Save(), SaveAsync() or Poll().
+    void SaveAsync();
+    // Reports what the writer has done since the last call (a failed or recovered write is
+    // logged here, on the calling thread). Cheap when nothing happened.
+    void Poll();
+    // Tells whether some change has not been saved yet (also one the writer still holds).
     bool HasUnsavedChanges() const;
+
+    // Makes every store file of this process act out a storage fault from now on (None ends
+    // it); see StorageFault.
+    static void SimulateStorageFault(StorageFault fault);
 
     // Lists every key with its kind and value, sorted by key (byte order).
     std::vector<PrefEntry> Entries() const;
@@ -110,11 +142,14 @@ public:
     const std::filesystem::path& DatabasePath() const { return m_path; }
     // Tells whether saves reach a database (false once the store fell back to memory only).
     bool IsBacked() const { return m_db != nullptr; }
-    // Why saves cannot reach a database (empty while they can).
+    // Why saves cannot reach a database (empty while they can): the open's failure, or the
+    // last write's failure until a write succeeds again.
     const std::string& Problem() const { return m_problem; }
 
 private:
     enum class OpenResult { Ok, Invalid, Failed };
+    class Writer;
+    struct Batch;
 
     PrefsStore() = default;
     OpenResult OpenDatabase(const std::string& target, std::string& reason);
@@ -135,6 +170,14 @@ private:
     std::string m_problem;
     bool m_saveFailureLogged = false;
     bool m_staging = false;  // OpenSnapshot: saves keep the changes
+    // Writes and syncs the handed-over changes; made at the first save of a store on a file.
+    std::unique_ptr<Writer> m_writer;
+    std::uint64_t m_writesSeen = 0;  // the writer's results already reported by Poll()
+    bool m_writeFailing = false;     // the last write failed; said once until one succeeds
+    Batch TakeChanges();
+    Writer& EnsureWriter();
+    // The save that reaches no database: logged once per store.
+    bool FailWithoutDatabase();
 };
 
 }  // namespace Engine

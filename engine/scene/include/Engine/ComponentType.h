@@ -26,6 +26,9 @@ struct ComponentType {
     void (*remap)(Component&, HandleRemapper&) = nullptr;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
+    // Overrides OnTriggerEnter, OnTriggerStay or OnTriggerExit: trigger events are delivered
+    // only to objects that hold such a component.
+    bool hasTriggerHooks = false;
     const std::type_info* exactType = nullptr;  // the class this describes
 
     // Whether a component of this type (its exact type: every attached component's type is
@@ -144,6 +147,10 @@ ComponentType& MutableTypeOf() {
         t.exactType = &typeid(T);
         t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        using TriggerHook = void (Component::*)(Collider&);
+        t.hasTriggerHooks = !std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                            !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+                            !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>;
         return t;
     }();
     return type;

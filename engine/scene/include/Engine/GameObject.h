@@ -96,6 +96,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    // Components here whose type has trigger hooks (kept with the list, so the physics
+    // dispatch skips objects that have none without touching their components).
+    int triggerListenerCount() const { return m_triggerListeners; }
 
     // Adds an already built component (loaders, cloning).
     Component* AttachComponent(std::unique_ptr<Component> component, const ComponentType& type);
@@ -112,6 +115,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     int m_layer = 0;
+    int m_triggerListeners = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
     bool m_isTemplate = false;

@@ -75,6 +75,15 @@ public:
 
     // Runs one frame that lasted realSeconds.
     void Frame(float realSeconds);
+    // How the frame hands over completions of outside services (MainThread). By default it
+    // runs the callbacks waiting at its start, once: whatever they post waits for the next
+    // frame, a fixed rhythm of one link of a chain of completions per frame (headless runs
+    // and tests count on it). Prompt delivery runs them at the frame's start and again at its
+    // end, each time until nothing due is left (at most c_promptRounds rounds), so that a
+    // chain answered at once (a boot step completes, the next asks and is answered) runs
+    // through within the frame instead of costing a shown frame per link.
+    void SetPromptCompletions(bool prompt) { m_promptCompletions = prompt; }
+    static constexpr int c_promptRounds = 16;
     // Application notices, to every component of active objects.
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
@@ -142,6 +151,8 @@ private:
     int m_scratchDepth = 0;
     FixedStepAccumulator m_fixedSteps;
     bool m_tearingDown = false;
+    bool m_promptCompletions = false;
+    void DeliverCompletions(bool frameStart);
 };
 
 }  // namespace Engine
