@@ -1,40 +1,80 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer + UBSan) and runs each for a while.
-#   tools/fuzz.sh                 # every target, 600 s each
-#   tools/fuzz.sh 30 scene script # those targets, 30 s each
-# Seeds come from tests/fuzz/corpus/<target>/; what a run learns goes to build/fuzz/corpus/ and
-# any input that breaks a target to build/fuzz/findings/<target>/. Exit status 1 on a finding.
+#   tools/fuzz.sh                        # every target, 600 s each, one after the other
+#   tools/fuzz.sh 30 scene script        # those targets, 30 s each
+#   FUZZ_CPUS="8 9 10" tools/fuzz.sh     # at once, each target pinned to one of those cores
+# Seeds come from tests/fuzz/corpus/<target>/; what a run learns goes to build/fuzz/corpus/<target>/
+# (kept for the next run; delete it to start over) and any input that breaks a target to
+# build/fuzz/findings/<target>/, its log to build/fuzz/<target>.log. Ends with one line per
+# target: executions, executions per second, coverage (cov: edges, ft: features), the corpus it
+# ended with, findings. Exit status 1 on a finding.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-tools/setup.sh
-# libFuzzer comes with clang's runtime.
-for p in clang libclang-rt-14-dev; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p"
-  fi
-done
-seconds=${1:-600}
-shift || true
-targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(world_save positions scene script)
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
-
-status=0
-for t in "${targets[@]}"; do
-  work=build/fuzz/corpus/$t
-  findings=build/fuzz/findings/$t
-  mkdir -p "$work" "$findings"
-  echo "== fuzz $t for ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-      -artifact_prefix="$findings/" -print_final_stats=1 "$work" "tests/fuzz/corpus/$t" \
-      > "build/fuzz/$t.log" 2>&1; then
-    echo "fuzz $t: FINDING, see $findings/ and build/fuzz/$t.log"
-    status=1
+# All of it in one function, so bash has read the whole script before a long run starts.
+main() {
+  cd "$(dirname "$0")/.."
+  tools/setup.sh  # clang, libFuzzer and llvm-symbolizer among the rest
+  all=(world_save positions scene template strings remote_config script)
+  seconds=${1:-600}
+  shift || true
+  targets=("$@")
+  [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
+  read -r -a cpus <<< "${FUZZ_CPUS:-}"
+  if [ ${#cpus[@]} -gt 0 ] && [ ${#cpus[@]} -lt ${#targets[@]} ]; then
+    echo "fuzz: ${#targets[@]} targets need as many cores in FUZZ_CPUS, got ${#cpus[@]}" >&2
+    exit 2
   fi
-  grep -E "^stat::number_of_executed_units|^stat::new_units_added|^stat::peak_rss_mb" \
-    "build/fuzz/$t.log" | sed "s/^/  $t /" || true
-done
-exit $status
+
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+  run() {  # target [core]
+    local t=$1 pin=()
+    [ $# -gt 1 ] && pin=(taskset -c "$2")
+    mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "${pin[@]}" "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=4096 -artifact_prefix="build/fuzz/findings/$t/" -print_final_stats=1 \
+      "build/fuzz/corpus/$t" "tests/fuzz/corpus/$t" > "build/fuzz/$t.log" 2>&1
+  }
+
+  declare -A status
+  if [ ${#cpus[@]} -gt 0 ]; then
+    echo "== fuzz ${targets[*]} for ${seconds}s each, at once on cores ${cpus[*]}"
+    declare -A pids
+    for i in "${!targets[@]}"; do
+      run "${targets[$i]}" "${cpus[$i]}" &
+      pids[${targets[$i]}]=$!
+    done
+    for t in "${targets[@]}"; do
+      if wait "${pids[$t]}"; then status[$t]=0; else status[$t]=1; fi
+    done
+  else
+    for t in "${targets[@]}"; do
+      echo "== fuzz $t for ${seconds}s"
+      if run "$t"; then status[$t]=0; else status[$t]=1; fi
+    done
+  fi
+
+  result=0
+  printf '%-14s %12s %8s %7s %7s %14s  %s\n' target executions exec/s cov ft corpus findings
+  for t in "${targets[@]}"; do
+    log=build/fuzz/$t.log
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
+    cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<< "$last")
+    ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<< "$last")
+    corp=$(sed -n 's/.* corp: \([^ ]*\).*/\1/p' <<< "$last")
+    found=none
+    if [ "${status[$t]}" != 0 ]; then
+      found="FINDING: see build/fuzz/findings/$t/ and $log"
+      result=1
+    fi
+    printf '%-14s %12s %8s %7s %7s %14s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" \
+      "${ft:-?}" "${corp:-?}" "$found"
+  done
+  exit $result
+}
+
+main "$@"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test in an optimised build without the benchmarks (preset "test").
+# Builds and runs every test in an optimised build without the benchmarks (preset "test"), with
+# a short libFuzzer run of each fuzz target (preset "fuzz", built here too).
 # `tools/test.sh asan` runs the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 # `tools/test.sh test asan` runs both.
 set -euo pipefail
@@ -13,6 +14,13 @@ for preset in "${presets[@]}"; do
   echo "== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  if [ "$preset" = test ]; then
+    # The fuzz targets as libFuzzer programs (clang, AddressSanitizer + UBSan): the suite gives
+    # each a short run ("fuzz.<target>.short", run alongside the other tests).
+    echo "== fuzz: configure and build the libFuzzer targets"
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j "$jobs" --target fuzz_all
+  fi
   echo "== ${preset}: test"
   # Window tests run under xvfb-run in the release build; Mesa's software driver is not
   # instrumented, so the sanitizer build leaves them out.

@@ -7,8 +7,6 @@
 #include "Engine/PrefsStore.h"
 #include "Engine/Resources.h"
 
-#include <nlohmann/json.hpp>
-
 namespace Corvane::Localize {
 
 Localizer& Localizer::Shared() {
@@ -109,30 +107,7 @@ bool Localizer::LoadStrings(const std::string& localeCode, std::string& error, b
         missing = true;
         return false;
     }
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        error = "[Localizer] String file " + name + " is not valid JSON.";
-        return false;
-    }
-    Internal::StringCollection collection;
-    std::string where;
-    if (!Internal::StringCollection::FromJson(json, collection, where)) {
-        error = "[Localizer] String file " + name + ", " + where + ".";
-        return false;
-    }
-    // Built aside and swapped in, so a failed load leaves the table of the last good one.
-    std::map<std::string, std::string, std::less<>> table;
-    for (std::size_t i = 0; i < collection.strings.size(); ++i) {
-        auto& ref = collection.strings[i];
-        // try_emplace leaves its arguments alone when the key is taken.
-        if (!table.try_emplace(std::move(ref.key), std::move(ref.value)).second) {
-            error = "[Localizer] String file " + name + ", /strings/" + std::to_string(i) +
-                    "/key: the key '" + collection.strings[i].key + "' is there twice.";
-            return false;
-        }
-    }
-    _loadedStrings = std::move(table);
-    return true;
+    return Internal::ReadStringFile(*text, name, _loadedStrings, error);
 }
 
 void Localizer::SetLocaleSetting(const std::string& locale) {

@@ -39,4 +39,32 @@ bool StringCollection::FromJson(const nlohmann::json& json, StringCollection& ou
     return true;
 }
 
+bool ReadStringFile(std::string_view text, const std::string& name, StringTable& out,
+                    std::string& error) {
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        error = "[Localizer] String file " + name + " is not valid JSON.";
+        return false;
+    }
+    StringCollection collection;
+    std::string where;
+    if (!StringCollection::FromJson(json, collection, where)) {
+        error = "[Localizer] String file " + name + ", " + where + ".";
+        return false;
+    }
+    // Built aside and swapped in, so a failed read leaves the table as it was.
+    StringTable table;
+    for (std::size_t i = 0; i < collection.strings.size(); ++i) {
+        auto& ref = collection.strings[i];
+        // try_emplace leaves its arguments alone when the key is taken.
+        if (!table.try_emplace(std::move(ref.key), std::move(ref.value)).second) {
+            error = "[Localizer] String file " + name + ", /strings/" + std::to_string(i) +
+                    "/key: the key '" + collection.strings[i].key + "' is there twice.";
+            return false;
+        }
+    }
+    out = std::move(table);
+    return true;
+}
+
 }  // namespace Corvane::Localize::Internal

@@ -127,10 +127,41 @@ AutoplaySnapshot Autoplay::ReadSnapshot() const {
     return view;
 }
 
+void Autoplay::SetChaos(double share, std::uint64_t seed) {
+    m_chaos =
+        share > 0.0 ? std::make_unique<AutoplayChaos>(m_scene, m_stick, share, seed) : nullptr;
+    m_record.chaosShare = share > 0.0 ? share : 0.0;
+}
+
+AutoplayRecord Autoplay::Record() const {
+    AutoplayRecord record = m_record;
+    if (m_chaos) {
+        const AutoplayChaos::Counts& counts = m_chaos->counts();
+        record.chaosTaps = counts.taps;
+        record.chaosDrags = counts.drags;
+        record.chaosButtons = counts.buttons;
+        record.chaosSticks = counts.sticks;
+    }
+    return record;
+}
+
 void Autoplay::OnEndOfFrame() {
     const auto* states = Varo::Core::StateManager::Instance();
     const std::string state = states ? states->CurrentState() : std::string();
     Observe(state == "game");
+    if (m_chaos) {
+        // A push takes the stick from the bot's walk; once it lets go, the bot presses the
+        // stick again from the next frame on, as after a lifted finger.
+        if (m_chaos->Step()) {
+            m_walk.Cancel();
+            m_hasWalkTarget = false;
+        }
+        const bool held = m_chaos->HoldsStick();
+        if (m_chaosHeldStick && !held) m_liftedFrame = Engine::Time::frameCount();
+        m_chaosHeldStick = held;
+        if (held) return;
+    }
+    if (CloseSettings()) return;
     if (state == "menu") {
         LeaveMenu();
         return;
@@ -142,6 +173,17 @@ void Autoplay::OnEndOfFrame() {
 void Autoplay::LeaveMenu() {
     // The whole menu screen is the tap-to-start control.
     if (PressIn("menu", "TapToStart")) Engine::Log::Info("Autoplay: tap to start");
+}
+
+bool Autoplay::CloseSettings() {
+    // The settings view pauses the game: a player who opened it by mistake closes it again.
+    if (!OpenView("settings")) return false;
+    if (m_walk.IsWalking() || m_stick.IsHolding()) m_liftedFrame = Engine::Time::frameCount();
+    m_walk.Cancel();
+    m_stick.Release();
+    m_hasWalkTarget = false;
+    if (PressIn("settings", "Popup/CloseButton")) Engine::Log::Info("Autoplay: close settings");
+    return true;
 }
 
 void Autoplay::ReadHireView() {

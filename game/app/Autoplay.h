@@ -7,14 +7,20 @@
 // hire button, the carts' buy buttons, the hire view's close button). It never calls the
 // game's own code to earn, pay or hire.
 //
+// With chaos (`--chaos P`), random touches, button presses and stick pushes are mixed in
+// (AutoplayChaos); the bot gives way while a push has the stick, closes the settings view a
+// press opened (it pauses the game), and plays on from wherever the touches left it.
+//
 // It also keeps the record the report is made of: when each tile unlocked, the coins every
 // game second, the customers served and lost, the workers' levels as they change.
 
 #include "Engine/SceneSystem.h"
 #include "app/AutoplayBrain.h"
+#include "app/AutoplayChaos.h"
 #include "app/AutoplayReport.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -34,10 +40,13 @@ public:
     Autoplay(Engine::Scene& scene, ScriptedWalk& walk, ScriptedStick& stick);
 
     void OnEndOfFrame() override;
+    // Mixes random touches into the play on a share of the frames (0 for none).
+    void SetChaos(double share, std::uint64_t seed);
 
     // What the bot sees now.
     AutoplaySnapshot ReadSnapshot() const;
-    const AutoplayRecord& Record() const { return m_record; }
+    // The record, with the touches mixed in so far.
+    AutoplayRecord Record() const;
 
 private:
     void LeaveMenu();
@@ -46,6 +55,8 @@ private:
     void CarryOut(const AutoplayDecision& decision);
     void WalkTowards(const glm::vec2& point);
     void ReadHireView();
+    // Closes the settings view when it is open (true: the frame is spent on it).
+    bool CloseSettings();
     // Records what changed; playing once the game state is reached.
     void Observe(bool playing);
     bool Reachable(const glm::vec2& from, const glm::vec2& to) const;
@@ -55,6 +66,8 @@ private:
     ScriptedStick& m_stick;
     AutoplayBrain m_brain;
     AutoplayRecord m_record;
+    std::unique_ptr<AutoplayChaos> m_chaos;
+    bool m_chaosHeldStick = false;  // a chaos push had the stick at the last frame
     std::optional<std::vector<AutoplaySnapshot::Hire>> m_hires;
     glm::vec2 m_walkTarget{0.f};
     bool m_hasWalkTarget = false;

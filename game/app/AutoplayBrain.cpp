@@ -39,6 +39,13 @@ const AutoplaySnapshot::Stack* NearestStack(const AutoplaySnapshot& view, const 
     return best;
 }
 
+// Whether something on the back is asked for by a waiting customer.
+bool CarriesWanted(const AutoplaySnapshot& view) {
+    const auto demand = Demand(view);
+    return std::any_of(view.carried.begin(), view.carried.end(),
+                       [&](const std::string& item) { return demand.count(item) > 0; });
+}
+
 AutoplayDecision Walk(Kind kind, glm::vec2 point, std::string target) {
     return {kind, point, std::move(target)};
 }
@@ -224,9 +231,11 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplaySnapshot& view, double now)
         if (!tile) m_hiresSinceTile = 0;  // bought
         m_mode = Kind::Idle;
     }
-    // With nothing on the back, what can be bought now goes first: it makes the next coins
-    // come faster.
-    if (view.carried.empty()) {
+    // With nothing on the back that a waiting customer asks for, what can be bought now goes
+    // first: it makes the next coins come faster. (An item nobody wants, picked up by a stray
+    // touch or left by a customer who walked out, stays on the back until someone asks for
+    // it; it must not keep the bot from paying for the tiles that bring those customers.)
+    if (!CarriesWanted(view)) {
         if ((BestHire(view) && HireAllowed(view)) ||
             (!view.hires && !m_hireLooked && view.coins >= c_firstHireLook))
             return {Kind::OpenHire, view.player, {}};

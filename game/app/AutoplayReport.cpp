@@ -28,6 +28,12 @@ nlohmann::json AutoplayRecord::ToJson() const {
     for (const auto& w : workers)
         levels.push_back({{"time", w.time}, {"worker", w.worker}, {"level", w.level}});
     out["workers"] = levels;
+    if (chaosShare > 0.0)
+        out["chaos"] = {{"share", chaosShare},
+                        {"taps", chaosTaps},
+                        {"drags", chaosDrags},
+                        {"buttons", chaosButtons},
+                        {"sticks", chaosSticks}};
     return out;
 }
 

@@ -34,6 +34,9 @@ struct AutoplayRecord {
     int served = 0;                    // requests filled
     int lost = 0;                      // customers who asked and left unserved
     std::vector<WorkerLevel> workers;  // every level change, in time order
+    // The random touches mixed in (--chaos): the share of frames, and the gestures made.
+    double chaosShare = 0.0;
+    long long chaosTaps = 0, chaosDrags = 0, chaosButtons = 0, chaosSticks = 0;
 
     nlohmann::json ToJson() const;
 };

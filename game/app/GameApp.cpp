@@ -20,6 +20,7 @@
 #include "app/DesktopFrontend.h"
 #include "app/ScriptedStick.h"
 #include "app/ScriptedWalk.h"
+#include "app/SoakStats.h"
 #include "app/StateDump.h"
 
 #include "Varo/Core/StateManager.h"
@@ -238,6 +239,19 @@ int GameApp::Setup() {
         ScriptedStick& stick = m_scene->AddSystem<ScriptedStick>();
         ScriptedWalk& walk = m_scene->AddSystem<ScriptedWalk>(*m_scene, stick);
         m_autoplay = &m_scene->AddSystem<Autoplay>(*m_scene, walk, stick);
+        m_autoplay->SetChaos(m_options.chaos, m_options.seed.value_or(0));
+    }
+
+    if (m_options.statsEvery) {
+        SoakStats& stats = m_scene->AddSystem<SoakStats>(*m_scene, *m_options.statsEvery);
+        if (m_autoplay)
+            stats.SetExtra([autoplay = m_autoplay](nlohmann::json& line) {
+                const AutoplayRecord record = autoplay->Record();
+                line["served"] = record.served;
+                line["lost"] = record.lost;
+                line["touches"] =
+                    record.chaosTaps + record.chaosDrags + record.chaosButtons + record.chaosSticks;
+            });
     }
 
     const std::filesystem::path sceneFile = m_options.scene.empty()

@@ -4,7 +4,7 @@
 // tests install fresh ones of their own.
 
 namespace Platform {
-class ServiceSettings;
+struct ServiceSettings;
 class FirebaseApp;
 class FirebaseAnalyticsClient;
 class FacebookClient;

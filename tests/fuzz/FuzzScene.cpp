@@ -1,6 +1,6 @@
-// Scene files (and the templates they name, which share the object grammar) with every
-// component type of the game registered: a bad file is a LoadError naming it, never a crash,
-// and a good one builds and tears down cleanly.
+// Scene files with every component type of the game registered and the game's own templates
+// to instantiate (template files themselves are the "template" target): a bad file is a
+// LoadError naming it, never a crash, and a good one builds and tears down cleanly.
 
 #include "Engine/LoadError.h"
 #include "Engine/Log.h"
@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Engine::Scene scene;
     Engine::Scene::SetCurrent(&scene);
     try {
-        // No template folder: a template reference is a load error like any other.
-        Engine::SceneLoader(scene, std::filesystem::path("/nonexistent-templates"))
+        Engine::SceneLoader(scene, std::filesystem::path(IDLE_ASSETS_DIR) / "templates")
             .LoadSceneText(Fuzz::Text(data, size), "fuzz.json");
     } catch (const Engine::LoadError&) {
     }

@@ -16,7 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             back[0].left != tile.left)
             std::abort();
     }
-    (void)WorldSave::ParseElements(text);
+    for (const auto& element : WorldSave::ParseElements(text)) {
+        // The two fields of a record read back the same on their own.
+        const std::string again = std::string(element.id) + ":" + std::string(element.data);
+        const auto back = WorldSave::ParseElements(again);
+        if (back.size() != 1 || back[0].id != element.id || back[0].data != element.data)
+            std::abort();
+    }
     (void)WorldSave::ParseInt(text);
     return 0;
 }

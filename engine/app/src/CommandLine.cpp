@@ -143,6 +143,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (arg == "--report") {
             if (!value(o.report)) return r;
+        } else if (arg == "--chaos") {
+            if (!value(v)) return r;
+            double share;
+            if (!ParseReal(v, share) || share < 0 || share > 1) {
+                r.error = "--chaos takes a share of frames from 0 to 1 (got \"" + v + "\")";
+                return r;
+            }
+            o.chaos = share;
+        } else if (arg == "--stats-every") {
+            if (!value(v)) return r;
+            double s;
+            if (!ParseReal(v, s) || s <= 0) {
+                r.error =
+                    "--stats-every takes a number of game seconds above 0 (got \"" + v + "\")";
+                return r;
+            }
+            o.statsEvery = s;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return r;
         } else if (arg == "--bench-plain") {
@@ -214,6 +231,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         r.error = "--report is the autoplay run's report: it needs --autoplay";
         return r;
     }
+    if (o.chaos > 0 && !o.autoplay) {
+        r.error = "--chaos mixes random touches into the bot's play: it needs --autoplay";
+        return r;
+    }
     return r;
 }
 
@@ -234,6 +255,10 @@ std::string Usage(std::string_view program) {
       << "  --dump-state FILE   write the state dump at the end, - for standard output\n"
       << "  --autoplay          a bot plays the level through the player's input\n"
       << "  --report DIR        with --autoplay: write report.json and report.png into DIR\n"
+      << "  --chaos P           with --autoplay: random touches, buttons and stick pushes\n"
+      << "                      on a share P (0 to 1) of the frames\n"
+      << "  --stats-every S     log a Stats line (memory, pools, live objects) every S\n"
+      << "                      game seconds\n"
       << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
       << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
       << "  --bench-plain       with --bench-frames: the level alone, no extra walkers or coins\n"

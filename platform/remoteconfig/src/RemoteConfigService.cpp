@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <sstream>
 
 namespace Platform {
@@ -47,8 +48,14 @@ long long ConfigValue::LongValue() const {
     if (first != last && *first == '+') ++first;
     const auto [at, error] = std::from_chars(first, last, value);
     if (!m_text.empty() && error == std::errc() && at == last) return value;
+    // A fraction, an exponent, or a whole number beyond the 64-bit range: read as a number,
+    // truncated, and beyond the range the nearest 64-bit value, not 0 (the reads above clamp
+    // it again to their own range, so 1e30 reads as the largest value everywhere).
     const std::optional<double> d = WholeNumber(m_text);
-    if (!d || std::fabs(*d) >= 9.2e18) return 0;
+    if (!d) return 0;
+    constexpr double kRangeEnd = 9223372036854775808.0;  // 2^63, the first double past it
+    if (*d >= kRangeEnd) return std::numeric_limits<long long>::max();
+    if (*d < -kRangeEnd) return std::numeric_limits<long long>::min();
     return static_cast<long long>(*d);
 }
 

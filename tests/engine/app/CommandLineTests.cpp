@@ -82,12 +82,29 @@ TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
         {{"--safe-area", "0,88,0,34,1"}, "--safe-area takes four pixel insets"},
         {{"--safe-area", "0,-1,0,34"}, "--safe-area takes four pixel insets"},
         {{"--safe-area", "0,,0,34"}, "--safe-area takes four pixel insets"},
+        {{"--autoplay", "--chaos", "1.5"}, "--chaos takes a share of frames from 0 to 1"},
+        {{"--autoplay", "--chaos", "-0.1"}, "--chaos takes a share of frames from 0 to 1"},
+        {{"--chaos", "0.1"}, "--chaos mixes random touches into the bot's play"},
+        {{"--stats-every", "0"}, "--stats-every takes a number of game seconds above 0"},
+        {{"--stats-every", "inf"}, "--stats-every takes a number of game seconds above 0"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
         EXPECT_FALSE(r.ok());
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
     }
+}
+
+TEST(CommandLineTest, ChaosAndStatsLines) {
+    auto r = ParseCommandLine({"--autoplay", "--chaos", "0.02", "--stats-every", "60"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_DOUBLE_EQ(r.options.chaos, 0.02);
+    EXPECT_DOUBLE_EQ(*r.options.statsEvery, 60.0);
+    const auto plain = ParseCommandLine({"--autoplay"});
+    EXPECT_DOUBLE_EQ(plain.options.chaos, 0.0);
+    EXPECT_FALSE(plain.options.statsEvery);
+    // No touches is no chaos: allowed without the bot.
+    EXPECT_TRUE(ParseCommandLine({"--chaos", "0"}).ok());
 }
 
 TEST(CommandLineTest, LocaleAndSafeArea) {

@@ -163,6 +163,26 @@ TEST(AutoplayBrain, PaysATileItCanAffordBeforeServingMoreButNotAPartOfOneWhileCu
     EXPECT_EQ(idle.Decide(quiet, 0.0).kind, Kind::Pay);
 }
 
+TEST(AutoplayBrain, AnItemNobodyAsksForOnTheBackDoesNotKeepItFromPaying) {
+    // A stray touch walked the bot through the shake stack: nobody asks for shakes (their
+    // machines lie behind the tiles still to buy), while customers keep asking for water.
+    AutoplayBrain brain;
+    AutoplaySnapshot view = SmallLevel();
+    view.hires = std::vector<AutoplaySnapshot::Hire>{};
+    view.requests = {Wants("water")};
+    view.carried = {"shake"};
+    view.tiles = {{"Tile [3,0]", {18.f, 0.f}, 25, 1}};
+    view.coins = 30;
+    const auto d = brain.Decide(view, 0.0);
+    EXPECT_EQ(d.kind, Kind::Pay);
+    EXPECT_EQ(d.target, "Tile [3,0]");
+
+    // With something on the back that a customer waits for, the delivery comes first.
+    AutoplayBrain serving;
+    view.carried = {"shake", "water"};
+    EXPECT_EQ(serving.Decide(view, 0.0).kind, Kind::Serve);
+}
+
 TEST(AutoplayBrain, HiresWhenAWorkerCostsNoMoreThanHalfTheCheapestTile) {
     AutoplayBrain brain;
     AutoplaySnapshot view = SmallLevel();

@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,6 +133,19 @@ TEST_F(ServicesFlowTest, PublishedValuesReplaceTheDefaultsAfterTheFetch) {
     EXPECT_FLOAT_EQ(remote->GetFloatValue(ConstantKeys::RC_AdCapping), 240.f);
     EXPECT_EQ(remote->GetStringValue(ConstantKeys::RC_AdCapping), "240");
     EXPECT_FALSE(log->Contains("Firebase fetch timeout"));
+}
+
+TEST_F(ServicesFlowTest, PublishedIntegersBeyondTheRangeReadAsTheNearest32BitValue) {
+    Publish(R"({"review_min_tiles": 18446744073709551615, "low": -1e30,
+                "text": "99999999999999999999", "word": "many"})");
+    Managers();
+    Boot();
+    ASSERT_TRUE(remote->IsFetchedFromRemote());
+    EXPECT_EQ(remote->GetIntValue(ConstantKeys::RC_ReviewMinTiles),
+              std::numeric_limits<int>::max());
+    EXPECT_EQ(remote->GetIntValue("low"), std::numeric_limits<int>::min());
+    EXPECT_EQ(remote->GetIntValue("text"), std::numeric_limits<int>::max());
+    EXPECT_EQ(remote->GetIntValue("word"), 0);
 }
 
 TEST_F(ServicesFlowTest, AFetchThatNeverAnswersTimesOutAfterTwentySecondsOfRealTime) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace Platform;
 
@@ -69,6 +70,33 @@ TEST_F(RemoteConfigServiceTest, FetchedValuesCountOnlyOnceActivatedAndDefaultsFi
     EXPECT_DOUBLE_EQ(service.GetValue("ad_inter_capping").DoubleValue(), 240.0);
     EXPECT_EQ(service.GetValue("missing").StringValue(), "");
     EXPECT_EQ(service.GetValue("missing").LongValue(), 0);
+}
+
+TEST(ConfigValueTest, IntegerReadsTruncateAndSaturateAtThe64BitRange) {
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    const struct {
+        const char* text;
+        long long whole;
+    } cases[] = {
+        {"8", 8},
+        {"+8", 8},
+        {"-2.75", -2},
+        {"1.5E+02", 150},
+        {"9223372036854775807", kMax},
+        {"-9223372036854775808", kMin},
+        // Beyond the range: the nearest value, as the game's reads clamp to theirs.
+        {"18446744073709551615", kMax},
+        {"99999999999999999999", kMax},
+        {"-1e30", kMin},
+        {"1e300", kMax},
+        {"", 0},
+        {"abc", 0},
+        {"1e999", 0},  // not a finite number
+        {"nan", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConfigValue(c.text).LongValue(), c.whole) << c.text;
 }
 
 TEST_F(RemoteConfigServiceTest, AFetchWithinTheCacheExpirationDoesNotReadTheFileAgain) {

@@ -14,6 +14,7 @@
 // One shared instance, created (and its locale loaded) on first use; main thread only.
 
 #include "Corvane/Localize/CultureInfo.h"
+#include "Corvane/Localize/Internal/StringCollection.h"
 #include "Corvane/Localize/LocalizerSettings.h"
 #include "Engine/Event.h"
 
@@ -69,7 +70,7 @@ private:
     static inline LocalizerSettings s_settings;
 
     std::string _currentLocale;
-    std::map<std::string, std::string, std::less<>> _loadedStrings;
+    Internal::StringTable _loadedStrings;
     bool m_created = false;
 };
 

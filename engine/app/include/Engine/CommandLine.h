@@ -40,6 +40,12 @@ struct AppOptions {
     std::optional<std::array<int, 4>> safeArea;
     // Window size in pixels ("--window 720x1280"); headless runs lay the UI out for it too.
     std::optional<std::pair<int, int>> window;
+    // With autoplay: the share of frames (0 to 1) on which a random touch begins (a tap or a
+    // drag at a random screen point, a press on a random button of an open view, or the stick
+    // pushed a random way), mixed into the bot's play; 0 for none.
+    double chaos = 0.0;
+    // Game seconds between two "Stats" log lines (memory, pools, live objects); none when unset.
+    std::optional<double> statsEvery;
     bool help = false;
 };
 

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -53,7 +54,11 @@ public:
             m_entries.emplace_back();
         }
         Entry& e = m_entries[index];
-        e.value = T(std::forward<Args>(args)...);
+        // Braces for aggregates: clang 14 (the fuzz build) has no parenthesised aggregate init.
+        if constexpr (std::is_constructible_v<T, Args&&...>)
+            e.value = T(std::forward<Args>(args)...);
+        else
+            e.value = T{std::forward<Args>(args)...};
         e.stamp &= ~kFree;
         ++m_live;
         return {index, e.stamp};

@@ -39,7 +39,8 @@ public:
     const std::string& StringValue() const { return m_text; }
     // "1", "true", "t", "yes", "y", "on" (any case) are true.
     bool BooleanValue() const;
-    // The whole text as a decimal integer (a number with a fraction is truncated); else 0.
+    // The whole text as a decimal integer (a number with a fraction is truncated, one beyond
+    // the 64-bit range reads as the nearest 64-bit value); else 0.
     long long LongValue() const;
     // The whole text as a number; else 0.
     double DoubleValue() const;

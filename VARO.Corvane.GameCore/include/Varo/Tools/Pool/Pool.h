@@ -57,6 +57,9 @@ public:
 
     // Idle copies of id (tests, debug overlay).
     int IdleCount(std::string_view id) const;
+    // Copies made on demand since the start, all ids together (a soak's growth check: it
+    // stops rising once the pools hold what the game uses at its busiest).
+    int MadeOnDemandCount() const { return m_indexClones; }
     const PoolIds& Ids() const { return m_ids; }
 
     template <class V>
