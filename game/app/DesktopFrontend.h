@@ -45,6 +45,7 @@ public:
     Engine::Renderer& renderer() { return m_renderer; }
     Engine::DebugOverlay* overlay() { return m_overlay.get(); }
     const Engine::FrameStats& frameStats() const { return m_frames; }
+    void ClearFrameStats() { m_frames.Clear(); }
 
 private:
     void Draw();

@@ -24,6 +24,8 @@
 #include "app/StateDump.h"
 
 #include "Varo/Core/StateManager.h"
+#include "Varo/UI/UIManager.h"
+#include "Varo/UI/UIView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -429,7 +431,11 @@ int GameApp::PlayWindowed() {
     };
 
     auto last = Clock::now();
+    constexpr double c_benchLoadingLimitMs = 10'000.0;
+    // A benchmark counts the frames of the level from the first one the menu view shows, once
+    // the loading view (under which the level is not drawn) has gone.
     long long benchFrames = 0;
+    bool benchCounting = false;
     std::optional<double> bootMs, firstFrameMs;
     while (!m_quit) {
         if (windowOpen && !frontend.PumpEvents()) {
@@ -461,7 +467,16 @@ int GameApp::PlayWindowed() {
             continue;
         }
         frontend.Present(real);
-        ++benchFrames;
+        if (bench && !benchCounting) {
+            // A scene without views counts from its first frame, and one whose views never
+            // leave the loading view still ends: it counts from its tenth second.
+            const auto* views = Varo::UI::UIManager::Instance();
+            const auto* view = views ? views->CurrentView() : nullptr;
+            benchCounting =
+                !views || (view && view->Id() != "loading") || sinceStart() > c_benchLoadingLimitMs;
+            if (benchCounting) frontend.ClearFrameStats();
+        }
+        if (benchCounting) ++benchFrames;
         if (!firstFrameMs) firstFrameMs = sinceStart();
         if (!bootMs) {
             const auto* states = Varo::Core::StateManager::Instance();
