@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -56,6 +57,11 @@ Engine::AntiAliasing AntiAliasingOption(const std::string& name) {
 }  // namespace
 
 GameApp::GameApp() : m_script(std::make_unique<Engine::ScriptRunner>()) {}
+
+GameApp::ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
 
 GameApp::~GameApp() {
     // The stores go with the app: the process-wide current store must not point at them.
@@ -157,7 +163,20 @@ int GameApp::Setup() {
     }
     Engine::Resources::SetAssetsRoot(assets);
 
-    const std::filesystem::path dataDir = m_options.dataDir.empty()
+    // The bot plays the level from its start unless it is given a saved game to go on with.
+    if (m_options.autoplay && m_options.dataDir.empty()) {
+        std::error_code ec;
+        std::string folder =
+            (std::filesystem::temp_directory_path(ec) / "idle-arcade-autoplay-XXXXXX").string();
+        if (ec || !mkdtemp(folder.data())) {
+            std::cerr << "--autoplay: cannot make a data folder of its own in the temporary "
+                         "folder; give one with --data-dir\n";
+            return 2;
+        }
+        m_scratchData.path = folder;
+    }
+    const std::filesystem::path dataDir = !m_scratchData.path.empty() ? m_scratchData.path
+                                          : m_options.dataDir.empty()
                                               ? Engine::Prefs::DefaultDataDir()
                                               : std::filesystem::path(m_options.dataDir);
     const std::filesystem::path database = dataDir / Engine::PrefsStore::c_FileName;

@@ -12,6 +12,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
+
+#include <filesystem>
 #include <future>
 #include <istream>
 #include <memory>
@@ -58,6 +60,12 @@ private:
     static double ScriptClock();
 
     Engine::AppOptions m_options;
+    // A data folder of this run alone (autoplay without --data-dir), removed once the stores
+    // declared after it have closed.
+    struct ScratchFolder {
+        std::filesystem::path path;
+        ~ScratchFolder();
+    } m_scratchData;
     std::unique_ptr<Engine::PrefsStore> m_store;
     ServiceStandIns m_services;
     std::unique_ptr<Engine::PrefsStore> m_staging;  // until the store opens (Setup)
