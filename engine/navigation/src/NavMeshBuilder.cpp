@@ -1,5 +1,6 @@
 #include "Engine/NavMeshBuilder.h"
 
+#include "Engine/Fingerprint.h"
 #include "Engine/Log.h"
 #include "Engine/NavMesh.h"
 #include "NavDetour.h"
@@ -129,21 +130,6 @@ std::vector<glm::vec2> GroundHull(std::span<const glm::vec3> points) {
 // The cache file: a header, then the Detour tile's bytes as Detour made them.
 constexpr char kCacheMagic[4] = {'N', 'A', 'V', 'C'};
 constexpr std::uint32_t kCacheVersion = 2;
-constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
-
-std::uint64_t Fnv1a(std::uint64_t h, const void* bytes, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        h = (h ^ word) * 0x100000001b3ull;
-    }
-    for (; i < size; ++i)
-        h = (h ^ p[i]) * 0x100000001b3ull;
-    return h;
-}
-
 struct CacheHeader {
     char magic[4];
     std::uint32_t version;
@@ -154,7 +140,7 @@ struct CacheHeader {
 };
 
 std::uint64_t TileChecksum(std::int32_t polygonCount, const unsigned char* data, std::size_t size) {
-    return Fnv1a(Fnv1a(kFnvOffset, &polygonCount, sizeof polygonCount), data, size);
+    return Engine::Fnv1a(Engine::Fnv1a(&polygonCount, sizeof polygonCount), data, size);
 }
 
 // A tile read from the cache, in Detour's allocator (the mesh frees it).
@@ -376,8 +362,10 @@ std::string NavMeshBuilder::DefaultCacheFile() {
 }
 
 std::uint64_t NavMeshBuilder::CacheKey() const {
-    std::uint64_t h = kFnvOffset;
-    const auto add = [&h](const void* bytes, std::size_t size) { h = Fnv1a(h, bytes, size); };
+    std::uint64_t h = Engine::kFnv1aStart;
+    const auto add = [&h](const void* bytes, std::size_t size) {
+        h = Engine::Fnv1a(h, bytes, size);
+    };
     const auto addValue = [&add](const auto& value) { add(&value, sizeof value); };
     addValue(kCacheVersion);
     addValue(static_cast<std::int32_t>(DT_NAVMESH_VERSION));

@@ -1,5 +1,6 @@
 #include "Engine/FontAtlas.h"
 
+#include "Engine/Fingerprint.h"
 #include "Engine/Log.h"
 
 #include <stb_rect_pack.h>
@@ -84,20 +85,7 @@ namespace {
 constexpr std::uint32_t kCacheVersion = 1;
 constexpr char kCacheMagic[4] = {'I', 'A', 'F', 'A'};
 
-// FNV-1a over 8-byte words (then the tail bytes): a content fingerprint, not a secret.
-std::uint64_t Fnv1a(const void* bytes, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        h = (h ^ word) * 0x100000001b3ull;
-    }
-    for (; i < size; ++i)
-        h = (h ^ p[i]) * 0x100000001b3ull;
-    return h;
-}
+using Engine::Fnv1a;
 
 std::string Hex(std::uint64_t v) {
     char out[17];
