@@ -158,7 +158,9 @@ TEST_F(SaveManagerTest, VersionCheckOnTheFirstFrame) {
             EXPECT_TRUE(local->HasKey("Level")) << "nothing happens before the first frame";
             Engine::ScopedLogCapture log;
             other.Frame(1.f / 60);
-            if (*c.warning) EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, c.warning));
+            if (*c.warning) {
+                EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, c.warning));
+            }
             int warnings = 0;
             for (const auto& line : log->Lines())
                 warnings += line.level == Engine::LogLevel::Warning;

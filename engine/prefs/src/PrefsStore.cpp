@@ -48,7 +48,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* c_FileName = PrefsStore::c_FileName;
 constexpr const char* c_CreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
     "('int','float','string')), value)";

@@ -294,8 +294,9 @@ TEST_F(RenderWindow, TheSkyIsDrawnOnlyAboveTheHorizonAndMeetsTheClearBelowIt) {
         // Below the horizon every pixel is the horizon colour, drawn or cleared alike.
         const glm::u8vec4 bottom = At(image, {640, 2});
         EXPECT_EQ(At(image, {20, 2}), bottom) << c.pitch;
-        if (c.skyDrawn)  // the gradient above: towards the sky colour, away from the horizon
+        if (c.skyDrawn) {  // the gradient above: towards the sky colour, away from the horizon
             EXPECT_NE(At(image, {640, float(size().y - 2)}), bottom) << c.pitch;
+        }
     }
 }
 

@@ -236,7 +236,9 @@ TEST_F(ScreenSceneTest, TheLoadingLabelCyclesItsDotsAndTheVeilGoesOnceShown) {
         Frame();
         if (seen.back() != loading->LoadingLabel()->text())
             seen.push_back(loading->LoadingLabel()->text());
-        if (i == 20) EXPECT_EQ(loading->Veil(), nullptr);  // fully shown after 0.25 s
+        if (i == 20) {
+            EXPECT_EQ(loading->Veil(), nullptr);  // fully shown after 0.25 s
+        }
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...",
                                               "Loading", "Loading."}));
