@@ -3,6 +3,7 @@
 #include "Engine/Fingerprint.h"
 #include "Engine/Log.h"
 #include "Engine/NavMesh.h"
+#include "Engine/UserCache.h"
 #include "NavDetour.h"
 
 #include <recastnavigation/DetourNavMeshBuilder.h>
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -177,17 +177,6 @@ std::unique_ptr<CachedTile> ReadCache(const std::string& file, std::uint64_t key
         TileChecksum(header.polygonCount, tile->data, header.size) != header.checksum)
         return nullptr;  // cut short, longer than said, or changed
     return tile;
-}
-
-bool MakeOwnerOnlyDirectories(const std::filesystem::path& target) {
-    std::error_code ec;
-    std::filesystem::path partial;
-    for (const auto& part : target) {
-        partial /= part;
-        if (std::filesystem::is_directory(partial, ec)) continue;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return std::filesystem::is_directory(target, ec);
 }
 
 // Written beside and renamed over, so that a reader (another copy of the program) never sees
@@ -353,12 +342,8 @@ bool NavMeshBuilder::Build(NavMesh& mesh) const {
 }
 
 std::string NavMeshBuilder::DefaultCacheFile() {
-    // XDG says a relative value is to be ignored.
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-        return std::string(xdg) + "/idle-arcade/navmesh/last.navmesh";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.cache/idle-arcade/navmesh/last.navmesh";
-    return {};
+    const std::string folder = UserCacheFolder("navmesh");
+    return folder.empty() ? folder : folder + "/last.navmesh";
 }
 
 std::uint64_t NavMeshBuilder::CacheKey() const {

@@ -2,6 +2,7 @@
 
 #include "Engine/Fingerprint.h"
 #include "Engine/Log.h"
+#include "Engine/UserCache.h"
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
@@ -10,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -106,19 +106,6 @@ bool ReadWholeFile(const std::string& path, Bytes& out) {
     return static_cast<bool>(in) || size == 0;
 }
 
-// Creates each missing folder of `path` readable by the owner only.
-bool MakeOwnerOnlyDirectories(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path target(path);
-    std::filesystem::path partial;
-    for (const auto& part : target) {
-        partial /= part;
-        if (std::filesystem::is_directory(partial, ec)) continue;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return std::filesystem::is_directory(target, ec);
-}
-
 // Appends plain values to a byte string, and reads them back with bounds checks.
 struct Writer {
     std::string bytes;
@@ -150,12 +137,7 @@ struct Reader {
 }  // namespace
 
 std::string FontAtlas::DefaultCacheDirectory() {
-    // XDG says a relative value is to be ignored.
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-        return std::string(xdg) + "/idle-arcade/fonts";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.cache/idle-arcade/fonts";
-    return {};
+    return UserCacheFolder("fonts");
 }
 
 bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
