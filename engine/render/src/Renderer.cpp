@@ -186,8 +186,8 @@ struct Renderer::Impl {
     GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
           particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1,
           fxaaDetectScene = -1, fxaaDetectTexel = -1, fxaaVeil = -1, fxaaDetectVeil = -1,
-          fxaaRect = -1, fxaaDepth = -1, fxaaDetectRect = -1, fxaaDetectDepth = -1, hiddenRect = -1,
-          hiddenDepth = -1;
+          fxaaRects = -1, fxaaDepth = -1, fxaaDetectRects = -1, fxaaDetectDepth = -1,
+          hiddenRects = -1, hiddenDepth = -1;
     // The window has a depth buffer: the edge filter runs in two passes (see Shaders.h), the
     // first reading through the nearest-texel sampler.
     bool windowDepth = false;
@@ -213,6 +213,7 @@ struct Renderer::Impl {
     std::array<PixelRect, kMaxHoles> hidden{};
     std::size_t hiddenCount = 0;
     std::vector<PixelRect> shown;
+    std::array<glm::vec4, Shaders::kMaxRects> rectsNdc{};  // what DrawRects uploads
 
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
@@ -287,8 +288,12 @@ struct Renderer::Impl {
     // draws fail the depth test there before shading.
     void DrawHiddenDepth();
     // Draws the bound program over the window's parts that show (the whole window when
-    // nothing hides any), its uRect and uDepth at those locations.
-    void DrawShown(GLint rectUniform, GLint depthUniform);
+    // nothing hides any), through its uRects and uDepth.
+    void DrawShown(GLint rectsUniform, GLint depthUniform);
+    // One instanced draw of the bound rectangle program over `rects` (pixels of a framebuffer
+    // of `size`) at the normalised device depth `depth`.
+    void DrawRects(std::span<const PixelRect> rects, glm::ivec2 size, GLint rectsUniform,
+                   GLint depthUniform, float depth);
     bool BuildPrograms(std::string& error);
     bool BuildFxaa(std::string& error);
     void ReleaseGl();
@@ -354,13 +359,13 @@ bool Renderer::Impl::BuildFxaa(std::string& error) {
     fxaaDetectTexel = fxaaDetectProgram.Uniform("uTexel");
     fxaaVeil = fxaaProgram.Uniform("uVeil");
     fxaaDetectVeil = fxaaDetectProgram.Uniform("uVeil");
-    fxaaRect = fxaaProgram.Uniform("uRect");
+    fxaaRects = fxaaProgram.Uniform("uRects");
     fxaaDepth = fxaaProgram.Uniform("uDepth");
-    fxaaDetectRect = fxaaDetectProgram.Uniform("uRect");
+    fxaaDetectRects = fxaaDetectProgram.Uniform("uRects");
     fxaaDetectDepth = fxaaDetectProgram.Uniform("uDepth");
     if (!hiddenProgram.Build(Shaders::kRectVertex, Shaders::kDepthOnlyFragment, error))
         return false;
-    hiddenRect = hiddenProgram.Uniform("uRect");
+    hiddenRects = hiddenProgram.Uniform("uRects");
     hiddenDepth = hiddenProgram.Uniform("uDepth");
     return true;
 }
@@ -422,7 +427,7 @@ bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCac
     }
     glGenBuffers(1, &r.instanceVbo);
     glGenVertexArrays(1, &r.emptyVao);
-    r.shown.reserve(2 * (2 * kMaxHoles + 1) * (kMaxHoles + 1));  // the most SubtractRects makes
+    r.shown.reserve(Shaders::kMaxRects);  // more than SubtractRects makes of kMaxHoles
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
     GLint depthBits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1160,7 +1165,7 @@ void Renderer::Impl::Composite(const glm::vec4& veil) {
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_ALWAYS);
             glDepthMask(GL_TRUE);
-            DrawShown(fxaaDetectRect, fxaaDetectDepth);
+            DrawShown(fxaaDetectRects, fxaaDetectDepth);
             glBindSampler(0, 0);
             glDepthFunc(GL_LESS);
             glDepthMask(GL_FALSE);
@@ -1169,7 +1174,7 @@ void Renderer::Impl::Composite(const glm::vec4& veil) {
         glUniform1i(fxaaScene, 0);
         glUniform2f(fxaaTexel, texel.x, texel.y);
         glUniform4f(fxaaVeil, veil.r, veil.g, veil.b, veil.a);
-        DrawShown(fxaaRect, fxaaDepth);
+        DrawShown(fxaaRects, fxaaDepth);
         glDisable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -1253,18 +1258,17 @@ bool Renderer::Impl::CollectHidden() {
     return false;
 }
 
+// A band between holes' rows for each of their edges and the bounds', a run between each two.
+static_assert((2 * kMaxHoles + 1) * (kMaxHoles + 1) <= Shaders::kMaxRects);
+
 void Renderer::Impl::DrawHiddenDepth() {
     if (hiddenCount == 0) return;
     // The edge filter reads up to two texels around a pixel it draws (its neighbours, its two
     // samples along the edge): the world is left out only that far inside.
     constexpr int kFilterReach = 3;
     const glm::vec2 toScene = glm::vec2(sceneSize) / glm::vec2(viewport);
-    hiddenProgram.Use();
-    glUniform1f(hiddenDepth, -1.f);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(emptyVao);
+    std::array<PixelRect, kMaxHoles> inScene{};
+    std::size_t count = 0;
     for (std::size_t h = 0; h < hiddenCount; ++h) {
         const PixelRect& w = hidden[h];
         const PixelRect r = Inflate({static_cast<int>(std::ceil(w.x0 * toScene.x)),
@@ -1273,27 +1277,41 @@ void Renderer::Impl::DrawHiddenDepth() {
                                      static_cast<int>(std::floor(w.y1 * toScene.y))},
                                     -kFilterReach);
         if (r.empty()) continue;
-        const glm::vec2 size(sceneSize);
-        glUniform4f(hiddenRect, r.x0 / size.x * 2.f - 1.f, r.y0 / size.y * 2.f - 1.f,
-                    r.x1 / size.x * 2.f - 1.f, r.y1 / size.y * 2.f - 1.f);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        ++stats.drawCalls;
+        inScene[count++] = r;
         stats.hiddenScenePixels += static_cast<int>(r.area());
     }
+    if (count == 0) return;
+    hiddenProgram.Use();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    DrawRects(std::span<const PixelRect>(inScene.data(), count), sceneSize, hiddenRects,
+              hiddenDepth, -1.f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
 }
 
-void Renderer::Impl::DrawShown(GLint rectUniform, GLint depthUniform) {
+void Renderer::Impl::DrawShown(GLint rectsUniform, GLint depthUniform) {
     shown.clear();
     SubtractRects({0, 0, viewport.x, viewport.y},
                   std::span<const PixelRect>(hidden.data(), hiddenCount), shown);
-    glUniform1f(depthUniform, 0.f);
-    const glm::vec2 size(viewport);
-    for (const PixelRect& r : shown) {
-        glUniform4f(rectUniform, r.x0 / size.x * 2.f - 1.f, r.y0 / size.y * 2.f - 1.f,
-                    r.x1 / size.x * 2.f - 1.f, r.y1 / size.y * 2.f - 1.f);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    DrawRects(shown, viewport, rectsUniform, depthUniform, 0.f);
+}
+
+void Renderer::Impl::DrawRects(std::span<const PixelRect> rects, glm::ivec2 size,
+                               GLint rectsUniform, GLint depthUniform, float depth) {
+    const glm::vec2 scale = 2.f / glm::vec2(size);
+    for (std::size_t first = 0; first < rects.size(); first += rectsNdc.size()) {
+        const std::size_t n = std::min(rectsNdc.size(), rects.size() - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            const PixelRect& r = rects[first + i];
+            rectsNdc[i] = {r.x0 * scale.x - 1.f, r.y0 * scale.y - 1.f, r.x1 * scale.x - 1.f,
+                           r.y1 * scale.y - 1.f};
+        }
+        glUniform4fv(rectsUniform, static_cast<GLsizei>(n), glm::value_ptr(rectsNdc[0]));
+        glUniform1f(depthUniform, depth);
+        glBindVertexArray(emptyVao);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(n));
         ++stats.drawCalls;
     }
 }
