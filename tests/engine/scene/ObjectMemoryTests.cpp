@@ -64,7 +64,9 @@ TEST(ObjectMemory, LargeAndOverAlignedObjectsWork) {
     scene.DestroyImmediate(large);
     scene.DestroyImmediate(aligned);
     EXPECT_EQ(go->components().size(), 0u);
-    if (ObjectMemory::kPooled) EXPECT_GE(ObjectMemory::ChunkCount(), 1u);
+    if (ObjectMemory::kPooled) {
+        EXPECT_GE(ObjectMemory::ChunkCount(), 1u);
+    }
 }
 
 }  // namespace
