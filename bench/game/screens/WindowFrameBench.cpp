@@ -24,7 +24,10 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench_screens_window [--blocks N] [--block F]
 //       [--check-frames N] [--aa none|fxaa|msaa] [--hide NAME]... [--split] [--list]
+//       [--draw-hidden]
 // Finding where the time goes: --hide switches off the interface's objects of that name,
+// --draw-hidden draws the world under the interface's opaque panels too (what the interface's
+// own pass costs, without what the renderer saves by leaving out the world it hides),
 // --split finishes the world before the screen pass and times that pass, --list prints the
 // UI's items with their pixel areas and the batch's runs.
 
@@ -110,7 +113,7 @@ struct Side {
 
 class Rig {
 public:
-    bool Open(Engine::AntiAliasing aa, std::string& error) {
+    bool Open(Engine::AntiAliasing aa, bool drawHidden, std::string& error) {
         Engine::Log::RemoveAllSinks();
         Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Error));
         Engine::Time::Reset();
@@ -127,6 +130,7 @@ public:
         if (!m_frontend->Open(error, 1280, 720)) return false;
         m_frontend->SetVSync(false);
         m_frontend->renderer().SetAntiAliasing(aa);
+        m_frontend->renderer().SetCullUnderOpaqueUI(!drawHidden);
 
         // Boot to the menu, into the game (its view fully shown), coins to spend, the hire view.
         auto* states = Varo::Core::StateManager::Instance();
@@ -324,13 +328,13 @@ void Print(const Side& s, long long frames) {
 
 int main(int argc, char** argv) {
     int blocks = 10, blockFrames = 30, checkFrames = 120;
-    bool list = false, split = false;
+    bool list = false, split = false, drawHidden = false;
     std::vector<std::string> hide;
     Engine::AntiAliasing aa = Engine::AntiAliasing::Fxaa;
     for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--list" || option == "--split") {
-            (option == "--list" ? list : split) = true;
+        if (option == "--list" || option == "--split" || option == "--draw-hidden") {
+            (option == "--list" ? list : option == "--split" ? split : drawHidden) = true;
             --i;
             continue;
         }
@@ -362,7 +366,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Rig bench;
-    if (!bench.Open(aa, error)) {
+    if (!bench.Open(aa, drawHidden, error)) {
         std::fprintf(stderr, "cannot start: %s\n", error.c_str());
         return 2;
     }

@@ -17,6 +17,7 @@
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/MeshRenderer.h"
+#include "Engine/PixelRect.h"
 #include "Engine/Primitives.h"
 #include "Engine/ProceduralTextures.h"
 #include "Engine/RenderPipelineSettings.h"
@@ -30,6 +31,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -173,7 +175,8 @@ struct Renderer::Impl {
     GlProgram screenPrograms[kScreenVariants];
     GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{},
         screenVeils[kScreenVariants]{};
-    GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram, fxaaDetectProgram;
+    GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram, fxaaDetectProgram,
+        hiddenProgram;
     struct MeshUniforms {
         GLint viewProj, texture, toLight, lightColor, ambientSky, ambientGround, cameraPosition,
             fogColor, fogRange;
@@ -182,7 +185,9 @@ struct Renderer::Impl {
     int unflushedTriangles = 0;
     GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
           particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1,
-          fxaaDetectScene = -1, fxaaDetectTexel = -1, fxaaVeil = -1, fxaaDetectVeil = -1;
+          fxaaDetectScene = -1, fxaaDetectTexel = -1, fxaaVeil = -1, fxaaDetectVeil = -1,
+          fxaaRects = -1, fxaaDepth = -1, fxaaDetectRects = -1, fxaaDetectDepth = -1,
+          hiddenRects = -1, hiddenDepth = -1;
     // The window has a depth buffer: the edge filter runs in two passes (see Shaders.h), the
     // first reading through the nearest-texel sampler.
     bool windowDepth = false;
@@ -200,6 +205,15 @@ struct Renderer::Impl {
     AntiAliasing antiAliasing = AntiAliasing::None;
     int maxSamples = 0;  // what the driver offers for offscreen images
     glm::ivec2 sceneSize{0};
+
+    // What the interface gathered for this frame hides for certain: its plain opaque
+    // rectangles (window pixels, the largest few), and the window's parts outside them, which
+    // the scene's composite draws. The world is not drawn well inside the hidden ones.
+    bool cullHidden = true;
+    std::array<PixelRect, kMaxHoles> hidden{};
+    std::size_t hiddenCount = 0;
+    std::vector<PixelRect> shown;
+    std::array<glm::vec4, Shaders::kMaxRects> rectsNdc{};  // what DrawRects uploads
 
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
@@ -267,7 +281,19 @@ struct Renderer::Impl {
     void Composite(const glm::vec4& veil);
     // The world's pass; gives back the veil folded into it and the veil's command.
     void DrawWorld(Scene& scene, glm::vec4& veil, std::size_t& veilCommand);
-    bool ScreenCovered() const;
+    // Gathers `hidden` from the screen batch; true when one of them covers the whole window.
+    bool CollectHidden();
+    // Writes the hidden rectangles, in scene pixels and shrunk by what the edge filter reads
+    // around a pixel, into the bound framebuffer's depth at the near plane: the world's
+    // draws fail the depth test there before shading.
+    void DrawHiddenDepth();
+    // Draws the bound program over the window's parts that show (the whole window when
+    // nothing hides any), through its uRects and uDepth.
+    void DrawShown(GLint rectsUniform, GLint depthUniform);
+    // One instanced draw of the bound rectangle program over `rects` (pixels of a framebuffer
+    // of `size`) at the normalised device depth `depth`.
+    void DrawRects(std::span<const PixelRect> rects, glm::ivec2 size, GLint rectsUniform,
+                   GLint depthUniform, float depth);
     bool BuildPrograms(std::string& error);
     bool BuildFxaa(std::string& error);
     void ReleaseGl();
@@ -307,6 +333,12 @@ void Renderer::SetAntiAliasing(AntiAliasing mode) {
 AntiAliasing Renderer::antiAliasing() const {
     return m_impl->antiAliasing;
 }
+void Renderer::SetCullUnderOpaqueUI(bool on) {
+    m_impl->cullHidden = on;
+}
+bool Renderer::cullsUnderOpaqueUI() const {
+    return m_impl->cullHidden;
+}
 glm::ivec2 Renderer::sceneSize() const {
     return m_impl->sceneSize;
 }
@@ -318,8 +350,8 @@ bool Renderer::Impl::BuildFxaa(std::string& error) {
     const std::string whole = std::string("#version 330 core\n") + Shaders::kFxaaFragment;
     const std::string detect =
         std::string("#version 330 core\n#define DETECT\n") + Shaders::kFxaaFragment;
-    if (!fxaaProgram.Build(Shaders::kCompositeVertex, whole.c_str(), error) ||
-        !fxaaDetectProgram.Build(Shaders::kCompositeVertex, detect.c_str(), error))
+    if (!fxaaProgram.Build(Shaders::kRectVertex, whole.c_str(), error) ||
+        !fxaaDetectProgram.Build(Shaders::kRectVertex, detect.c_str(), error))
         return false;
     fxaaScene = fxaaProgram.Uniform("uScene");
     fxaaTexel = fxaaProgram.Uniform("uTexel");
@@ -327,6 +359,14 @@ bool Renderer::Impl::BuildFxaa(std::string& error) {
     fxaaDetectTexel = fxaaDetectProgram.Uniform("uTexel");
     fxaaVeil = fxaaProgram.Uniform("uVeil");
     fxaaDetectVeil = fxaaDetectProgram.Uniform("uVeil");
+    fxaaRects = fxaaProgram.Uniform("uRects");
+    fxaaDepth = fxaaProgram.Uniform("uDepth");
+    fxaaDetectRects = fxaaDetectProgram.Uniform("uRects");
+    fxaaDetectDepth = fxaaDetectProgram.Uniform("uDepth");
+    if (!hiddenProgram.Build(Shaders::kRectVertex, Shaders::kDepthOnlyFragment, error))
+        return false;
+    hiddenRects = hiddenProgram.Uniform("uRects");
+    hiddenDepth = hiddenProgram.Uniform("uDepth");
     return true;
 }
 
@@ -387,6 +427,7 @@ bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCac
     }
     glGenBuffers(1, &r.instanceVbo);
     glGenVertexArrays(1, &r.emptyVao);
+    r.shown.reserve(Shaders::kMaxRects);  // more than SubtractRects makes of kMaxHoles
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
     GLint depthBits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -519,6 +560,7 @@ void Renderer::Impl::ReleaseGl() {
         p.Release();
     fxaaProgram.Release();
     fxaaDetectProgram.Release();
+    hiddenProgram.Release();
     if (nearestSampler) glDeleteSamplers(1, &nearestSampler);
     nearestSampler = 0;
     ReleaseTarget();
@@ -1114,7 +1156,7 @@ void Renderer::Impl::Composite(const glm::vec4& veil) {
         glBindVertexArray(emptyVao);
         if (windowDepth) {
             // Every pixel gets its texel and its mark; the whole filter then runs where the
-            // mark (1) lies behind the full-screen triangle (0.5).
+            // mark (1) lies behind the rectangles the pass draws (0.5).
             glBindSampler(0, nearestSampler);
             fxaaDetectProgram.Use();
             glUniform1i(fxaaDetectScene, 0);
@@ -1123,18 +1165,16 @@ void Renderer::Impl::Composite(const glm::vec4& veil) {
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_ALWAYS);
             glDepthMask(GL_TRUE);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            DrawShown(fxaaDetectRects, fxaaDetectDepth);
             glBindSampler(0, 0);
             glDepthFunc(GL_LESS);
             glDepthMask(GL_FALSE);
-            ++stats.drawCalls;
         }
         fxaaProgram.Use();
         glUniform1i(fxaaScene, 0);
         glUniform2f(fxaaTexel, texel.x, texel.y);
         glUniform4f(fxaaVeil, veil.r, veil.g, veil.b, veil.a);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
+        DrawShown(fxaaRects, fxaaDepth);
         glDisable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -1150,13 +1190,17 @@ void Renderer::Impl::Composite(const glm::vec4& veil) {
 // [Frame]
 // [Sky]: drawn after the opaque meshes at the far plane, so only uncovered pixels pay for it.
 
-// True when the interface gathered for this frame holds a plain opaque rectangle over the
-// whole window (the black veil at start-up, a full-window panel): nothing drawn before it
-// shows, so the world need not be drawn. Only untextured, unfilled, fully opaque quads
-// count, whose pixels the blend writes as their colour whatever lay under them.
-bool Renderer::Impl::ScreenCovered() const {
+// The interface's plain opaque rectangles: untextured, unfilled, fully opaque quads, whose
+// pixels the blend writes as their colour whatever lay under them; each taken as the whole
+// pixels it surely covers. One over the whole window (the black veil at start-up, a
+// full-window panel) means nothing drawn before it shows, so the world need not be drawn;
+// smaller ones (a view's panel, its cards) keep the world and its edge filter off their
+// pixels. Only rectangles of some size are worth it; the largest few are kept.
+bool Renderer::Impl::CollectHidden() {
+    constexpr long long kSmallest = 64 * 64;  // pixels
+    hiddenCount = 0;
     const auto& vertices = screen.vertices();
-    const glm::vec2 size(viewport);
+    const PixelRect window{0, 0, viewport.x, viewport.y};
     for (const auto& cmd : screen.commands()) {
         if (cmd.texture.index != 0 && cmd.texture.index < textures.size()) continue;
         for (std::uint32_t q = cmd.firstVertex; q + 6 <= cmd.firstVertex + cmd.vertexCount;
@@ -1174,17 +1218,102 @@ bool Renderer::Impl::ScreenCovered() const {
                 lo = glm::min(lo, c);
                 hi = glm::max(hi, c);
             }
-            if (lo.x > 0.f || lo.y > 0.f || hi.x < size.x || hi.y < size.y) continue;
             int seen = 0;
             for (const glm::vec2& c : corners) {
                 const int column = c.x == lo.x ? 0 : c.x == hi.x ? 1 : 4;
                 const int row = c.y == lo.y ? 0 : c.y == hi.y ? 2 : 4;
                 seen |= 1 << (column + row);
             }
-            if (seen == 0xF) return true;
+            if (seen != 0xF) continue;
+            // Pixels whose centres lie inside for certain.
+            const PixelRect rect =
+                Intersect({static_cast<int>(std::ceil(lo.x)), static_cast<int>(std::ceil(lo.y)),
+                           static_cast<int>(std::floor(hi.x)), static_cast<int>(std::floor(hi.y))},
+                          window);
+            if (rect == window) {
+                hidden[0] = rect;
+                hiddenCount = 1;
+                return true;
+            }
+            if (!cullHidden || rect.area() < kSmallest) continue;
+            // A card on a panel adds nothing; a panel over cards takes their places.
+            bool inside = false;
+            std::size_t kept = 0;
+            for (std::size_t h = 0; h < hiddenCount; ++h) {
+                inside = inside || hidden[h].contains(rect);
+                if (!rect.contains(hidden[h])) hidden[kept++] = hidden[h];
+            }
+            hiddenCount = kept;
+            if (inside) continue;
+            if (hiddenCount < hidden.size()) {
+                hidden[hiddenCount++] = rect;
+                continue;
+            }
+            auto smallest = std::min_element(
+                hidden.begin(), hidden.end(),
+                [](const PixelRect& a, const PixelRect& b) { return a.area() < b.area(); });
+            if (smallest->area() < rect.area()) *smallest = rect;
         }
     }
     return false;
+}
+
+// A band between holes' rows for each of their edges and the bounds', a run between each two.
+static_assert((2 * kMaxHoles + 1) * (kMaxHoles + 1) <= Shaders::kMaxRects);
+
+void Renderer::Impl::DrawHiddenDepth() {
+    if (hiddenCount == 0) return;
+    // The edge filter reads up to two texels around a pixel it draws (its neighbours, its two
+    // samples along the edge): the world is left out only that far inside.
+    constexpr int kFilterReach = 3;
+    const glm::vec2 toScene = glm::vec2(sceneSize) / glm::vec2(viewport);
+    std::array<PixelRect, kMaxHoles> inScene{};
+    std::size_t count = 0;
+    for (std::size_t h = 0; h < hiddenCount; ++h) {
+        const PixelRect& w = hidden[h];
+        const PixelRect r = Inflate({static_cast<int>(std::ceil(w.x0 * toScene.x)),
+                                     static_cast<int>(std::ceil(w.y0 * toScene.y)),
+                                     static_cast<int>(std::floor(w.x1 * toScene.x)),
+                                     static_cast<int>(std::floor(w.y1 * toScene.y))},
+                                    -kFilterReach);
+        if (r.empty()) continue;
+        inScene[count++] = r;
+        stats.hiddenScenePixels += static_cast<int>(r.area());
+    }
+    if (count == 0) return;
+    hiddenProgram.Use();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    DrawRects(std::span<const PixelRect>(inScene.data(), count), sceneSize, hiddenRects,
+              hiddenDepth, -1.f);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+}
+
+void Renderer::Impl::DrawShown(GLint rectsUniform, GLint depthUniform) {
+    shown.clear();
+    SubtractRects({0, 0, viewport.x, viewport.y},
+                  std::span<const PixelRect>(hidden.data(), hiddenCount), shown);
+    DrawRects(shown, viewport, rectsUniform, depthUniform, 0.f);
+}
+
+void Renderer::Impl::DrawRects(std::span<const PixelRect> rects, glm::ivec2 size,
+                               GLint rectsUniform, GLint depthUniform, float depth) {
+    const glm::vec2 scale = 2.f / glm::vec2(size);
+    for (std::size_t first = 0; first < rects.size(); first += rectsNdc.size()) {
+        const std::size_t n = std::min(rectsNdc.size(), rects.size() - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            const PixelRect& r = rects[first + i];
+            rectsNdc[i] = {r.x0 * scale.x - 1.f, r.y0 * scale.y - 1.f, r.x1 * scale.x - 1.f,
+                           r.y1 * scale.y - 1.f};
+        }
+        glUniform4fv(rectsUniform, static_cast<GLsizei>(n), glm::value_ptr(rectsNdc[0]));
+        glUniform1f(depthUniform, depth);
+        glBindVertexArray(emptyVao);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(n));
+        ++stats.drawCalls;
+    }
 }
 
 void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
@@ -1194,7 +1323,7 @@ void Renderer::Render(Scene& scene, glm::ivec2 drawableSize) {
     r.viewport = glm::max(drawableSize, glm::ivec2(1));
     glm::vec4 veil(0.f);  // none when the world is not drawn: the veil is drawn as it is
     std::size_t veilCommand = 0;
-    if (r.ScreenCovered()) {
+    if (r.CollectHidden()) {
         // Nothing of the world shows: the window gets the interface alone, which paints every
         // pixel. What the world gathered for this frame is dropped as a drawn frame drops it.
         Camera* cam = Camera::FindMain(scene);
@@ -1325,6 +1454,7 @@ void Renderer::Impl::DrawWorld(Scene& scene, glm::vec4& veil, std::size_t& veilC
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        r.DrawHiddenDepth();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // the view mirrors z (see Camera::ViewMatrix)

@@ -227,14 +227,25 @@ void main() {
 }
 )";
 
-// Scene composite: the offscreen scene image over the whole window, one triangle.
-inline constexpr const char* kCompositeVertex = R"(#version 330 core
+// Rectangles of the framebuffer, one an instance (uRects: x0, y0, x1, y1 in normalised device
+// coordinates; four vertices as a strip), at the depth uDepth. The scene's composite draws the
+// window's parts that show the scene with it (vUv: where the pixel lies in the window, 0 to 1);
+// the world pass writes the parts an opaque panel hides into the depth buffer with it, near.
+// The array's size is kMaxRects (the renderer's), the most a cover of the window can take.
+inline constexpr int kMaxRects = 160;
+inline constexpr const char* kRectVertex = R"(#version 330 core
+uniform vec4 uRects[160];
+uniform float uDepth;
 out vec2 vUv;
 void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vec4 r = uRects[gl_InstanceID];
+    vec2 p = mix(r.xy, r.zw, vec2(gl_VertexID & 1, gl_VertexID >> 1));
     vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, uDepth, 1.0);
 }
+)";
+inline constexpr const char* kDepthOnlyFragment = R"(#version 330 core
+void main() {}
 )";
 
 // An edge filter in the manner of FXAA: where the luma of a pixel and its four diagonal

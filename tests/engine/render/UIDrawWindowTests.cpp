@@ -302,3 +302,77 @@ TEST_F(UIDrawWindow, AFoldedVeilLooksAsTheBlendedOne) {
     const glm::u8vec4 ground0 = At(folded, {5.f, 5.f});
     EXPECT_NEAR(ground0.g, 0xCB * 0.4f, 12.f);
 }
+
+// An opaque panel (with a card on it) over a world with many edges, a veil over both: the
+// world and its edge filter leave out what the panel hides, and the picture is the same as
+// the one drawn in full, with each kind of smoothing and at a lower render scale.
+TEST_F(UIDrawWindow, LeavingOutTheWorldUnderAnOpaquePanelChangesNoPixel) {
+    GameObject* camGo = scene.CreateGameObject("Camera");
+    camGo->transform().SetPosition({0, 9, -7});
+    camGo->transform().LookAt({0, 0, 0});
+    camGo->AddComponent<Camera>()->SetBackgroundColor(*Color::FromHex("#8FD0F2"));
+    GameObject* ground = scene.CreateGameObject("Ground");
+    ground->transform().SetLocalScale({200, 1, 200});
+    auto* groundMesh = ground->AddComponent<MeshRenderer>();
+    groundMesh->SetMesh("plane");
+    groundMesh->SetColor(*Color::FromHex("#8CCB5E"));
+    // A grid of boxes under and around the panel: edges everywhere, some across its border.
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 5; ++j) {
+            GameObject* box = scene.CreateGameObject("Box");
+            box->transform().SetPosition({-6.f + 2.f * i, 0.5f, -4.f + 2.f * j});
+            box->transform().SetRotation(glm::angleAxis(0.3f * (i + j), glm::vec3(0, 1, 0)));
+            auto* mesh = box->AddComponent<MeshRenderer>();
+            mesh->SetMesh("box");
+            mesh->SetColor((i + j) % 2 ? *Color::FromHex("#C0582E") : *Color::FromHex("#2E5AC0"));
+        }
+    GameObject* hud = scene.CreateGameObject("Hud");
+    hud->AddComponent<Canvas>();
+    hud->AddComponent<UIRect>()->SetAnchors({0, 0}, {1, 1});
+    GameObject* veil = Element(hud, "Veil", {0, 0}, {0, 0}, {0, 0});
+    veil->GetComponent<UIRect>()->SetAnchors({0, 0}, {1, 1});
+    Fill(veil, {0.f, 0.f, 0.f, 0.6f});
+    Fill(Element(hud, "Panel", {0.5f, 0.5f}, {0.5f, 0.25f}, {500.5f, 330.25f}),
+         {1.f, 0.97f, 0.92f, 1.f});
+    Fill(Element(hud, "Card", {0.5f, 0.5f}, {0, -40}, {420, 120}), {1.f, 1.f, 1.f, 1.f});
+    auto* title = Element(hud, "Title", {0.5f, 0.5f}, {0, 110}, {300, 60})->AddComponent<Label>();
+    title->SetText("Hire workers");
+    title->SetFontSize(40.f);
+    title->SetColor({0.15f, 0.2f, 0.25f, 1.f});
+
+    struct Case {
+        const char* name;
+        AntiAliasing aa;
+        float scale;
+    };
+    for (const Case& c :
+         {Case{"fxaa", AntiAliasing::Fxaa, 1.f}, Case{"none", AntiAliasing::None, 1.f},
+          Case{"fxaa at 0.75", AntiAliasing::Fxaa, 0.75f}}) {
+        renderer().SetAntiAliasing(c.aa);
+        renderer().SetRenderScale(c.scale);
+        renderer().SetCullUnderOpaqueUI(false);
+        const Bitmap full = Draw();
+        EXPECT_EQ(renderer().stats().hiddenScenePixels, 0) << c.name;
+        renderer().SetCullUnderOpaqueUI(true);
+        const Bitmap culled = Draw();
+        // Most of the panel's pixels (500 x 330 in the window, less the filter's reach).
+        EXPECT_GT(renderer().stats().hiddenScenePixels, 0.8 * 494 * 324 * c.scale * c.scale)
+            << c.name;
+        ASSERT_EQ(full.pixels.size(), culled.pixels.size());
+        int differ = 0;
+        int worst = 0;
+        for (std::size_t i = 0; i < full.pixels.size(); ++i) {
+            // The filter's passes are drawn as the parts of the window that show rather
+            // than one triangle: a sample position may round a level the other way.
+            const int d = std::abs(int(full.pixels[i]) - int(culled.pixels[i]));
+            worst = std::max(worst, d);
+            if (d > 1) ++differ;
+        }
+        EXPECT_EQ(differ, 0) << c.name << ": worst difference " << worst;
+        if (c.aa == AntiAliasing::Fxaa && c.scale == 1.f) {
+            ASSERT_TRUE(WritePng(ScreenshotPath("ui_world_left_out.png"), culled));
+        }
+    }
+    renderer().SetAntiAliasing(AntiAliasing::None);
+    renderer().SetRenderScale(1.f);
+}

@@ -54,6 +54,8 @@ struct RenderStats {
     int shadows = 0;
     int billboards = 0;
     int screenQuads = 0;
+    // Pixels of the 3D scene left undrawn under the interface's opaque rectangles.
+    int hiddenScenePixels = 0;
 };
 
 class Renderer {
@@ -96,6 +98,11 @@ public:
     float renderScale() const;
     void SetAntiAliasing(AntiAliasing mode);
     AntiAliasing antiAliasing() const;
+    // Whether the world and its edge filter leave out what the interface's larger plain opaque
+    // rectangles (a view's panel, its cards) hide; on by default. The picture is the same
+    // either way; off draws everything, for comparing pictures and timing what it saves.
+    void SetCullUnderOpaqueUI(bool on);
+    bool cullsUnderOpaqueUI() const;
     // Pixels the last frame's 3D scene was drawn at (the drawable size times the scale).
     glm::ivec2 sceneSize() const;
 
