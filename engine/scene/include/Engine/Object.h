@@ -66,17 +66,6 @@ public:
     bool operator==(const Handle& other) const { return m_id == other.m_id; }
     bool operator==(const T* other) const { return Get() == other; }
 
-    // Objects and components live in the engine's object memory (ObjectMemory.h): made one
-    // after the other, they lie side by side. Over-aligned types use the global allocator.
-    static void* operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { ObjectMemory::Free(p, size); }
-    static void* operator new(std::size_t size, std::align_val_t align) {
-        return ::operator new(size, align);
-    }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
-    }
-
     ObjectId Id() const { return m_id; }
     void SetId(ObjectId id) { m_id = id; }
     void Reset() { m_id = {}; }
