@@ -20,8 +20,8 @@ void CharacterStack::Init() {
     m_character = character;
     m_prevPosition = character ? character->transform().position() : transform().position();
     m_prevDirection = glm::vec3(0.f);
-    m_directions.clear();
-    m_directions.reserve(c_directionFrames + 1);
+    m_directionCount = 0;
+    m_directionNext = 0;
     m_currentStack.clear();
     EmptyStack();
 }
@@ -123,13 +123,18 @@ void CharacterStack::Update() {
     const Character* character = m_character.Get();
     if (!character) return;
     const glm::vec3 position = character->transform().position();
-    m_directions.push_back(position - m_prevPosition);
-    if (m_directions.size() > c_directionFrames) m_directions.erase(m_directions.begin());
-    const std::size_t count = m_directions.size();
-    const glm::vec3 d = m_directions[count >= c_swayDelayFrames ? count - c_swayDelayFrames : 0];
+    constexpr std::size_t n = c_directionFrames;
+    m_directions[m_directionNext] = position - m_prevPosition;
+    m_directionNext = (m_directionNext + 1) % n;
+    m_directionCount = std::min(m_directionCount + 1, n);
+    // The displacement c_swayDelayFrames - 1 frames back (the oldest while fewer are kept).
+    const std::size_t count = m_directionCount;
+    const std::size_t back = count >= c_swayDelayFrames ? c_swayDelayFrames : count;
+    const glm::vec3 d = m_directions[(m_directionNext + n - back) % n];
     m_prevPosition = position;
     m_prevDirection += (glm::vec3(d.x, 0.f, d.z) - m_prevDirection) * 0.1f;
 
+    if (m_currentStack.empty()) return;  // nothing to lean
     const Engine::GameObject* pivot = m_stackPivot.Get();
     const glm::vec3 base = pivot ? pivot->transform().position() : transform().position();
     const float lean = glm::length(m_prevDirection) * 8.f;  // degrees per item

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,5 +60,9 @@ private:
     std::vector<Engine::Handle<StackableItem>> m_currentStack;
     glm::vec3 m_prevPosition{0.f};
     glm::vec3 m_prevDirection{0.f};
-    std::vector<glm::vec3> m_directions;  // oldest first
+    // The last c_directionFrames displacements, a ring kept inside the component (a frame
+    // writes one and reads one, with no shifting): m_directionNext is the slot written next.
+    std::array<glm::vec3, c_directionFrames> m_directions{};
+    std::size_t m_directionCount = 0;
+    std::size_t m_directionNext = 0;
 };

@@ -4,6 +4,7 @@
 #include "Engine/Resources.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Engine {
 
@@ -87,10 +88,21 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view name) {
+    // Built controllers by name, valid while the resources' cache serial stays the same.
+    static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> built;
+    static unsigned builtSerial = Resources::CacheSerial();
+    if (builtSerial != Resources::CacheSerial()) {
+        built.clear();
+        builtSerial = Resources::CacheSerial();
+    }
+    if (auto it = built.find(name); it != built.end()) return it->second;
     const std::string resource = "Animations/" + std::string(name);
     const nlohmann::json* json = Resources::LoadJson(resource);
     if (!json) return nullptr;
-    return FromJson(*json, (Resources::AssetsRoot() / "Resources" / (resource + ".json")).string());
+    auto controller =
+        FromJson(*json, (Resources::AssetsRoot() / "Resources" / (resource + ".json")).string());
+    built.emplace(std::string(name), controller);
+    return controller;
 }
 
 int AnimatorController::FindState(int layer, std::string_view state) const {

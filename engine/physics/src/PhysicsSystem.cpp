@@ -34,7 +34,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::OnEnable() {
-    if (m_system && m_switchedOff) {
+    if (m_system && m_system->IsSwitchedOff(*this)) {
         m_system->SwitchOn(*this);
         return;
     }
@@ -52,7 +52,7 @@ void Collider::OnDestroy() {
 void Collider::Recreate() {
     if (!m_system) return;
     PhysicsSystem* system = m_system;
-    const bool off = m_switchedOff;
+    const bool off = system->IsSwitchedOff(*this);
     system->Remove(*this);
     system->Add(*this);
     if (off) system->SwitchOff(*this);
@@ -103,7 +103,10 @@ Collider* Rigidbody::body() const {
 
 void Rigidbody::SetKinematic(bool kinematic) {
     m_isKinematic = kinematic;
-    if (Collider* c = body()) c->m_system->world().SetKinematic(c->m_id, kinematic);
+    if (Collider* c = body()) {
+        c->m_system->world().SetKinematic(c->m_id, kinematic);
+        if (c->m_rigidbody == this) c->m_system->SetMovedByPhysics(*c, !kinematic);
+    }
 }
 void Rigidbody::SetUseGravity(bool useGravity) {
     m_useGravity = useGravity;
@@ -173,27 +176,34 @@ void PhysicsSystem::Add(Collider& c) {
     }
     c.m_id = m_world.CreateCollider(def);
     c.m_system = this;
-    c.m_switchedOff = false;
     c.m_isTriggerInWorld = def.isTrigger;
-    c.m_syncedVersion = t.version();
     c.m_syncedScale = scale;
-    c.m_syncedLayer = def.layer;
     c.m_listIndex = m_colliders.size();
     m_colliders.push_back(&c);
+    m_sync.push_back({&t, t.version(), def.layer, false});
     c.m_rigidbody = rb;
-    if (rb) {
+    if (rb) SetMovedByPhysics(c, !rb->m_isKinematic);
+}
+
+void PhysicsSystem::SetMovedByPhysics(Collider& c, bool moved) {
+    const bool listed = c.m_bodyIndex != Collider::kNoBody;
+    if (moved == listed) return;
+    if (moved) {
         c.m_bodyIndex = m_bodies.size();
         m_bodies.push_back(&c);
+        return;
     }
+    Collider* last = m_bodies.back();
+    m_bodies[c.m_bodyIndex] = last;
+    last->m_bodyIndex = c.m_bodyIndex;
+    m_bodies.pop_back();
+    c.m_bodyIndex = Collider::kNoBody;
 }
 
 void PhysicsSystem::ForgetBody(Collider& c) {
     if (!c.m_rigidbody) return;
     c.m_rigidbody = nullptr;
-    Collider* last = m_bodies.back();
-    m_bodies[c.m_bodyIndex] = last;
-    last->m_bodyIndex = c.m_bodyIndex;
-    m_bodies.pop_back();
+    SetMovedByPhysics(c, false);
 }
 
 void PhysicsSystem::Remove(Collider& c) {
@@ -201,28 +211,29 @@ void PhysicsSystem::Remove(Collider& c) {
     m_world.DestroyCollider(c.m_id);
     c.m_id = {};
     c.m_system = nullptr;
-    c.m_switchedOff = false;
     ForgetBody(c);
     Collider* last = m_colliders.back();
     m_colliders[c.m_listIndex] = last;
+    m_sync[c.m_listIndex] = m_sync.back();
     last->m_listIndex = c.m_listIndex;
     m_colliders.pop_back();
+    m_sync.pop_back();
 }
 
 void PhysicsSystem::SwitchOff(Collider& c) {
     m_world.SetEnabled(c.m_id, false);
-    c.m_switchedOff = true;
+    m_sync[c.m_listIndex].switchedOff = true;
 }
 
 void PhysicsSystem::SwitchOn(Collider& c) {
-    c.m_switchedOff = false;
+    m_sync[c.m_listIndex].switchedOff = false;
     const Transform& t = c.transform();
     if (t.lossyScale() != c.m_syncedScale || c.isTrigger() != c.m_isTriggerInWorld) {
         c.Recreate();
         return;
     }
     m_world.SetTransform(c.m_id, t.position(), t.rotation());
-    c.m_syncedVersion = t.version();
+    m_sync[c.m_listIndex].version = t.version();
     if (const Rigidbody* rb = c.m_rigidbody; rb && !rb->m_isKinematic) {
         // Back from the pool at rest, as a new body would be.
         m_world.SetVelocity(c.m_id, glm::vec3(0.f));
@@ -231,43 +242,49 @@ void PhysicsSystem::SwitchOn(Collider& c) {
     m_world.SetEnabled(c.m_id, true);
 }
 
-void PhysicsSystem::Sync(Collider& c) {
+void PhysicsSystem::Sync(std::size_t index, bool checkLayers) {
     // Switched-off colliders (pooled coins) first, without touching their objects. Then only
     // what changed since the last step: the transform's version tells, at the cost of one
-    // compare for everything that stood still.
-    if (c.m_switchedOff) return;
-    const Transform& t = c.transform();
-    if (t.version() == c.m_syncedVersion && c.gameObject().layer() == c.m_syncedLayer) return;
+    // compare for everything that stood still; layers only in a step after one changed.
+    SyncState& s = m_sync[index];
+    if (s.switchedOff) return;
+    const Transform& t = *s.transform;
+    const bool layerChanged = checkLayers && t.gameObject().layer() != s.layer;
+    if (t.version() == s.version && !layerChanged) return;
+    Collider& c = *m_colliders[index];
     const glm::vec3 scale = t.lossyScale();
     if (scale != c.m_syncedScale) {
         c.Recreate();  // sizes follow the scale
         return;
     }
-    if (c.gameObject().layer() != c.m_syncedLayer) {
-        m_world.SetLayer(c.m_id, c.gameObject().layer());
-        c.m_syncedLayer = c.gameObject().layer();
+    if (layerChanged) {
+        s.layer = t.gameObject().layer();
+        m_world.SetLayer(c.m_id, s.layer);
     }
     m_world.SetTransform(c.m_id, t.position(), t.rotation());
-    c.m_syncedVersion = t.version();
+    s.version = t.version();
 }
 
 void PhysicsSystem::OnFixedStep(float stepSeconds) {
     // Index loop: a scale change re-creates a collider, which moves it to the end of the list
     // and the last one into its place; that one is synced before moving on.
+    const unsigned layerChanges = GameObject::LayerChanges();
+    const bool checkLayers = layerChanges != m_layerChangesSeen;
+    m_layerChangesSeen = layerChanges;
     for (std::size_t i = 0; i < m_colliders.size();) {
         Collider* c = m_colliders[i];
-        Sync(*c);
-        if (m_colliders[i] == c) ++i;
+        Sync(i, checkLayers);
+        if (i < m_colliders.size() && m_colliders[i] == c) ++i;
     }
     m_world.Step(stepSeconds);
     for (Collider* c : m_bodies) {
-        if (c->m_switchedOff || c->m_rigidbody->m_isKinematic || m_world.IsSleeping(c->m_id))
-            continue;
+        SyncState& s = m_sync[c->m_listIndex];
+        if (s.switchedOff || m_world.IsSleeping(c->m_id)) continue;
         const PhysicsTransform pose = m_world.GetTransform(c->m_id);
         Transform& t = c->transform();
         t.SetPosition(pose.position);
         t.SetRotation(pose.rotation);
-        c->m_syncedVersion = t.version();
+        s.version = t.version();
     }
     Dispatch();
 }
@@ -278,8 +295,11 @@ void PhysicsSystem::Dispatch() {
         if (!self || !other) return;
         GameObject& go = self->gameObject();
         if (!go.activeInHierarchy() || go.triggerListenerCount() == 0) return;
-        // Index loop: a handler may add components.
+        // Index loop: a handler may add components. Components whose type has no trigger
+        // hook are passed over by their type, without being read.
         for (std::size_t k = 0; k < go.components().size(); ++k) {
+            const ComponentType* type = go.componentTypes()[k];
+            if (type && !type->hasTriggerHooks) continue;
             Component* comp = go.components()[k].get();
             (comp->*hook)(*other);
             if (!other->isActiveAndEnabled() || !self->isActiveAndEnabled()) break;

@@ -11,6 +11,31 @@ GameObject::GameObject(Scene& scene, std::string name)
 GameObject::~GameObject() {
     m_children.clear();
     m_components.clear();
+    m_componentTypes.clear();
+}
+
+void GameObject::PushComponent(std::unique_ptr<Component> component) {
+    m_componentTypes.push_back(component->lookupType());
+    m_components.push_back(std::move(component));
+}
+
+void GameObject::EraseComponent(std::size_t index) {
+    m_components.erase(m_components.begin() + static_cast<std::ptrdiff_t>(index));
+    m_componentTypes.erase(m_componentTypes.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+namespace {
+unsigned g_layerChanges = 0;
+}  // namespace
+
+void GameObject::SetLayer(int layer) {
+    if (layer == m_layer) return;
+    m_layer = layer;
+    ++g_layerChanges;
+}
+
+unsigned GameObject::LayerChanges() {
+    return g_layerChanges;
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {
@@ -90,7 +115,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component,
     Component* c = component.get();
     c->m_gameObject = this;
     c->BindType(type);
-    m_components.push_back(std::move(component));
+    PushComponent(std::move(component));
     if (type.hasTriggerHooks) ++m_triggerListeners;
     if (m_activeInHierarchy) m_scene->AwakeAndEnable(*c);
     return c;

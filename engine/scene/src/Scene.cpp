@@ -100,7 +100,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original,
         cc->m_gameObject = copy.get();
         cc->BindType(type);
         map.emplace_back(c->Id(), cc->Id());
-        copy->m_components.push_back(std::move(cc));
+        copy->PushComponent(std::move(cc));
         if (type.hasTriggerHooks) ++copy->m_triggerListeners;
     }
     for (const auto& child : original.m_children) {
@@ -354,12 +354,12 @@ void Scene::DestroyImmediate(Component* component) {
     if (!component) return;
     TearDownComponent(*component);
     GameObject& owner = *component->m_gameObject;
-    auto& list = owner.m_components;
+    const auto& list = owner.m_components;
     auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
     if (it == list.end()) return;
     if (component->type().hasTriggerHooks) --owner.m_triggerListeners;
-    list.erase(it);
+    owner.EraseComponent(static_cast<std::size_t>(it - list.begin()));
 }
 
 void Scene::FlushDestroyQueue() {

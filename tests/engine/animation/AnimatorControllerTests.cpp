@@ -82,3 +82,17 @@ TEST_F(ControllerAssetTest, AMalformedAssetIsAnErrorWithItsFullPath) {
     EXPECT_EQ(animator->layerCount(), 0);
     EXPECT_EQ(AnimatorController::Load("Missing"), nullptr);
 }
+
+TEST_F(ControllerAssetTest, AControllerIsBuiltOncePerNameUntilTheResourcesAreReloaded) {
+    Write("Walker", R"({ "layers": [ { "name": "Base", "states": [ { "name": "Idle" } ] } ] })");
+    const auto first = AnimatorController::Load("Walker");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(AnimatorController::Load("Walker"), first);  // shared, read-only
+    // Write clears the resources' cache: the changed file is built again.
+    Write("Walker", R"({ "layers": [ { "name": "Base", "states": [ { "name": "Run" } ] } ] })");
+    const auto second = AnimatorController::Load("Walker");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->FindState(0, "Run"), 0);
+    EXPECT_EQ(first->FindState(0, "Idle"), 0);  // an animator still holding the old one keeps it
+}

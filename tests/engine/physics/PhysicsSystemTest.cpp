@@ -95,3 +95,38 @@ TEST_F(PhysicsSystemTest, DynamicBodiesMoveTheirObjectsAndRaysFindColliders) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(&hit->collider->gameObject(), crate);
 }
+
+TEST_F(PhysicsSystemTest, KinematicSwitchesAndLayerChangesReachTheWorld) {
+    GameObject* ground = scene.CreateGameObject("Ground");
+    ground->transform().SetPosition({20, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->m_size = {10, 1, 10};
+    GameObject* crate = scene.CreateGameObject("Crate");
+    crate->transform().SetPosition({20, 3, 0});
+    auto* body = crate->AddComponent<Rigidbody>();
+    crate->AddComponent<BoxCollider>();
+    Step(10);
+    const float falling = crate->transform().position().y;
+    EXPECT_LT(falling, 3.f);
+    // Kinematic: physics no longer moves the object, the object moves the body.
+    body->SetKinematic(true);
+    Step(30);
+    EXPECT_FLOAT_EQ(crate->transform().position().y, falling);
+    crate->transform().SetPosition({20, 4, 0});
+    Step(30);
+    EXPECT_FLOAT_EQ(crate->transform().position().y, 4.f);
+    // Dynamic again: it falls from where the object put it and lands.
+    body->SetKinematic(false);
+    Step(150);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+
+    // A layer changed while nothing moves is given to the world at the next step.
+    PhysicsSystem& physics = *scene.GetSystem<PhysicsSystem>();
+    crate->SetLayer(5);
+    Step();
+    auto onFive = physics.Raycast({20, 10, 0}, {0, -1, 0}, 50.f, 1u << 5);
+    ASSERT_TRUE(onFive);
+    EXPECT_EQ(&onFive->collider->gameObject(), crate);
+    auto hit = physics.Raycast({20, 10, 0}, {0, -1, 0}, 50.f, ~(1u << 5));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), ground);
+}

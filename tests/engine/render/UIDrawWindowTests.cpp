@@ -88,6 +88,18 @@ protected:
         image->SetColor(color);
         return image;
     }
+    // A sky-blue camera at `position` looking at the origin, over a wide green ground.
+    void AddCameraAndGround(glm::vec3 position) {
+        GameObject* camGo = scene.CreateGameObject("Camera");
+        camGo->transform().SetPosition(position);
+        camGo->transform().LookAt({0, 0, 0});
+        camGo->AddComponent<Camera>()->SetBackgroundColor(*Color::FromHex("#8FD0F2"));
+        GameObject* ground = scene.CreateGameObject("Ground");
+        ground->transform().SetLocalScale({200, 1, 200});
+        auto* groundMesh = ground->AddComponent<MeshRenderer>();
+        groundMesh->SetMesh("plane");
+        groundMesh->SetColor(*Color::FromHex("#8CCB5E"));
+    }
     GameObject* WorldCanvas(const char* name, glm::vec3 position, glm::vec2 size) {
         GameObject* go = scene.CreateGameObject(name);
         go->transform().SetPosition(position);
@@ -256,15 +268,7 @@ TEST_F(UIDrawWindow, CanvasesLabelsSpritesAndEffectsShowWhereTheyAreLaidOut) {
 // A view's veil over the whole window: folded into the edge filter's pass and the colours under
 // it (FXAA), or blended over every pixel (no smoothing, no offscreen pass). Both pictures match.
 TEST_F(UIDrawWindow, AFoldedVeilLooksAsTheBlendedOne) {
-    GameObject* camGo = scene.CreateGameObject("Camera");
-    camGo->transform().SetPosition({0, 10, 0.01f});
-    camGo->transform().LookAt({0, 0, 0});
-    camGo->AddComponent<Camera>()->SetBackgroundColor(*Color::FromHex("#8FD0F2"));
-    GameObject* ground = scene.CreateGameObject("Ground");
-    ground->transform().SetLocalScale({200, 1, 200});
-    auto* groundMesh = ground->AddComponent<MeshRenderer>();
-    groundMesh->SetMesh("plane");
-    groundMesh->SetColor(*Color::FromHex("#8CCB5E"));
+    AddCameraAndGround({0, 10, 0.01f});
     GameObject* hud = scene.CreateGameObject("Hud");
     hud->AddComponent<Canvas>();
     hud->AddComponent<UIRect>()->SetAnchors({0, 0}, {1, 1});
@@ -307,15 +311,7 @@ TEST_F(UIDrawWindow, AFoldedVeilLooksAsTheBlendedOne) {
 // world and its edge filter leave out what the panel hides, and the picture is the same as
 // the one drawn in full, with each kind of smoothing and at a lower render scale.
 TEST_F(UIDrawWindow, LeavingOutTheWorldUnderAnOpaquePanelChangesNoPixel) {
-    GameObject* camGo = scene.CreateGameObject("Camera");
-    camGo->transform().SetPosition({0, 9, -7});
-    camGo->transform().LookAt({0, 0, 0});
-    camGo->AddComponent<Camera>()->SetBackgroundColor(*Color::FromHex("#8FD0F2"));
-    GameObject* ground = scene.CreateGameObject("Ground");
-    ground->transform().SetLocalScale({200, 1, 200});
-    auto* groundMesh = ground->AddComponent<MeshRenderer>();
-    groundMesh->SetMesh("plane");
-    groundMesh->SetColor(*Color::FromHex("#8CCB5E"));
+    AddCameraAndGround({0, 9, -7});
     // A grid of boxes under and around the panel: edges everywhere, some across its border.
     for (int i = 0; i < 7; ++i)
         for (int j = 0; j < 5; ++j) {

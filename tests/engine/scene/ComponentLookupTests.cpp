@@ -87,4 +87,25 @@ TEST(ComponentLookup, AComponentAttachedUnderAnotherClasssTypeIsStillFoundRightl
     EXPECT_EQ(shape->gameObject().GetComponent<Shape>(), shape);
 }
 
+TEST(ComponentLookup, RemovedComponentsLeaveTheRestFoundRightly) {
+    // Lookups read a list of types kept beside the components: removing one, from the middle
+    // or at once or at the frame's end, keeps the two in step.
+    Scene scene;
+    GameObject* go = scene.CreateGameObject("A");
+    auto* other = go->AddComponent<Other>();
+    auto* circle = go->AddComponent<Circle>();
+    auto* dot = go->AddComponent<Dot>();
+    scene.DestroyImmediate(circle);
+    EXPECT_EQ(go->GetComponent<Circle>(), dot);
+    EXPECT_EQ(go->GetComponent<Other>(), other);
+    scene.Destroy(other);
+    scene.Frame(0.02f);
+    EXPECT_EQ(go->GetComponent<Other>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Component>(), dot);
+    auto* shape = go->AddComponent<Shape>();
+    std::vector<Shape*> shapes;
+    go->GetComponents(shapes);
+    EXPECT_EQ(shapes, (std::vector<Shape*>{dot, shape}));
+}
+
 }  // namespace

@@ -122,7 +122,9 @@ public:
     static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& json,
                                                               const std::string& file);
     // Loads Resources/Animations/<name>.json; none when the asset is missing. Throws LoadError
-    // for a malformed one.
+    // for a malformed one. A controller is built once per name and shared by every animator
+    // that plays it (it is read-only), until the resources' cache is cleared; so a frame's
+    // animators read one copy of the states, clips and names, not one each.
     static std::shared_ptr<const AnimatorController> Load(std::string_view name);
 
     // Index of a state in a layer, or -1.

@@ -50,16 +50,13 @@ private:
     PhysicsSystem* m_system = nullptr;
     // The body found when the collider entered the world; cleared if that Rigidbody goes.
     Rigidbody* m_rigidbody = nullptr;
-    // Places in the system's lists, for removal in constant time.
+    // Places in the system's lists, for removal in constant time (the body list holds only
+    // dynamic bodies; kNoBody when not in it).
+    static constexpr std::size_t kNoBody = ~std::size_t{0};
     std::size_t m_listIndex = 0;
-    std::size_t m_bodyIndex = 0;
-    // A switched-off collider keeps its place in the world, out of every pair, so that pooled
-    // objects going off and on cost no re-creation.
-    bool m_switchedOff = false;
+    std::size_t m_bodyIndex = kNoBody;
     bool m_isTriggerInWorld = false;
-    unsigned m_syncedVersion = ~0u;
     glm::vec3 m_syncedScale{1.f};
-    int m_syncedLayer = -1;
 };
 
 class BoxCollider : public Collider {

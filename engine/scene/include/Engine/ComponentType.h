@@ -66,18 +66,24 @@ bool IsInstanceOf(const Component& c) {
 }
 }  // namespace detail
 
-// The component as a T (an object of T or of a type derived from T), else none.
+// The component as a T (an object of T or of a type derived from T), else none; type is the
+// component's lookupType(), passed by a caller that keeps it beside the pointer (an object's
+// list of components), so that a miss does not read the component at all.
 template <class T>
-T* ComponentCast(Component* c) {
+T* ComponentCast(Component* c, const ComponentType* type) {
     using Q = std::remove_cv_t<T>;
     if (!c) return nullptr;
-    const ComponentType* type = c->lookupType();
     if (!type) return dynamic_cast<T*>(c);  // not attached, or under another class's type
     if (!type->IsA(detail::ComponentLookupId<Q>(), *c, &detail::IsInstanceOf<Q>)) return nullptr;
     if constexpr (std::is_base_of_v<Component, Q>)
         return static_cast<T*>(c);
     else
         return dynamic_cast<T*>(c);  // an interface beside Component: the pointer moves
+}
+// The component as a T, else none.
+template <class T>
+T* ComponentCast(Component* c) {
+    return c ? ComponentCast<T>(c, c->lookupType()) : nullptr;
 }
 template <class T>
 const T* ComponentCast(const Component* c) {

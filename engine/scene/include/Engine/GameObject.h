@@ -32,7 +32,10 @@ public:
     void SetActive(bool active);
 
     int layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    void SetLayer(int layer);
+    // Counts every change of any object's layer, so that what follows layers (the physics
+    // sync) checks them only after one changed.
+    static unsigned LayerChanges();
 
     // A template (prefab) lives outside the scene: never active, never found by scene lookups.
     bool isTemplate() const { return m_isTemplate; }
@@ -55,16 +58,18 @@ public:
         AttachComponent(std::move(c), ComponentTypeOf<T>());
         return raw;
     }
+    // Lookups read the list of types, one array, and touch only the component they return.
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : m_components)
-            if (auto* t = ComponentCast<T>(c.get())) return t;
+        for (std::size_t i = 0; i < m_components.size(); ++i)
+            if (auto* t = ComponentCast<T>(m_components[i].get(), m_componentTypes[i])) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
-        for (const auto& c : m_components)
-            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
+        for (std::size_t i = 0; i < m_components.size(); ++i)
+            if (auto* t = ComponentCast<T>(m_components[i].get(), m_componentTypes[i]))
+                out.push_back(t);
     }
     // The object itself first, then its children depth first.
     template <class T>
@@ -96,6 +101,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    // The lookup type of each component, in the same order (none for one attached under
+    // another class's type): what a walk that picks components by type reads instead of them.
+    const std::vector<const ComponentType*>& componentTypes() const { return m_componentTypes; }
     // Components here whose type has trigger hooks (kept with the list, so the physics
     // dispatch skips objects that have none without touching their components).
     int triggerListenerCount() const { return m_triggerListeners; }
@@ -104,6 +112,9 @@ public:
     Component* AttachComponent(std::unique_ptr<Component> component, const ComponentType& type);
 
 private:
+    // The two lists change together only here.
+    void PushComponent(std::unique_ptr<Component> component);
+    void EraseComponent(std::size_t index);
     friend class Scene;
     friend class Transform;
     friend class Component;
@@ -114,6 +125,7 @@ private:
     GameObject* m_parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    std::vector<const ComponentType*> m_componentTypes;  // beside m_components, index for index
     int m_layer = 0;
     int m_triggerListeners = 0;
     bool m_activeSelf = true;

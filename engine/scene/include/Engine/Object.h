@@ -2,7 +2,11 @@
 // Every scene object and component is an Object with an id: a slot index and a generation.
 // Handles keep ids, never pointers, so a handle of a destroyed object reads as none.
 
+#include "Engine/ObjectMemory.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace Engine {
@@ -20,6 +24,17 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects and components live in the engine's object memory (ObjectMemory.h): made one
+    // after the other, they lie side by side. Over-aligned types use the global allocator.
+    static void* operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { ObjectMemory::Free(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     ObjectId Id() const { return m_id; }
     // Gives the object a fresh id: every handle to the old one reads as none from now on, as

@@ -68,13 +68,16 @@ private:
     friend class Scene;
     void MarkDirty();
 
+    // What every change reads and writes (the local values, the dirty flag, the version) comes
+    // first and together, so that setting a value touches one cache line; the derived world
+    // matrix follows.
     GameObject* m_owner;
     glm::vec3 m_localPosition{0.f};
     glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 m_localScale{1.f};
-    mutable glm::mat4 m_world{1.f};
     mutable bool m_worldDirty = true;
     unsigned m_version = 0;
+    mutable glm::mat4 m_world{1.f};
 };
 
 // "Look rotation": a rotation whose forward is dir; identity-safe for a zero direction
