@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -455,6 +456,14 @@ int GameApp::PlayWindowed() {
     // the loading view (under which the level is not drawn) has gone.
     long long benchFrames = 0;
     bool benchCounting = false;
+    // The processor time of every thread of the process (the driver's rasteriser threads
+    // included) over the counted frames: steadier than the wall clock on a loaded machine.
+    const auto processorMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
+    double benchProcessorStartMs = 0.0;
     std::optional<double> bootMs, firstFrameMs;
     while (!m_quit) {
         if (windowOpen && !frontend.PumpEvents()) {
@@ -493,7 +502,10 @@ int GameApp::PlayWindowed() {
             const auto* view = views ? views->CurrentView() : nullptr;
             benchCounting =
                 !views || (view && view->Id() != "loading") || sinceStart() > c_benchLoadingLimitMs;
-            if (benchCounting) frontend.ClearFrameStats();
+            if (benchCounting) {
+                frontend.ClearFrameStats();
+                benchProcessorStartMs = processorMs();
+            }
         }
         if (benchCounting) ++benchFrames;
         if (!firstFrameMs) firstFrameMs = sinceStart();
@@ -518,8 +530,12 @@ int GameApp::PlayWindowed() {
     if (screenshot && !frontend.Screenshot(m_options.screenshot)) return 1;
     if (bench) {
         const auto& stats = frontend.frameStats();
-        std::printf("frames %lld, mean %.2f ms, p99 %.2f ms\n", benchFrames, stats.Mean() * 1000.f,
-                    stats.Percentile(0.99f) * 1000.f);
+        const double processor = benchFrames > 0 ? (processorMs() - benchProcessorStartMs) /
+                                                       static_cast<double>(benchFrames)
+                                                 : 0.0;
+        std::printf("frames %lld, mean %.2f ms, p99 %.2f ms, processor %.2f ms a frame\n",
+                    benchFrames, stats.Mean() * 1000.f, stats.Percentile(0.99f) * 1000.f,
+                    processor);
         if (bootMs)
             std::printf("boot to menu %.1f ms (window open %.1f, first frame shown %.1f)\n",
                         *bootMs, windowOpenMs, *firstFrameMs);

@@ -1,6 +1,7 @@
 // Renderer: the frame, in order.
 //   [Collect]     walk the active objects into the frame lists (kept between frames)
-//   [Opaque]      sort by mesh and texture, one instanced draw per run; then the sky behind
+//   [Opaque]      one instanced draw per mesh and texture, nearest runs first (DrawOrder.h);
+//                 then the sky behind
 //   [Shadows]     blob discs, blended over the ground
 //   [Transparent] far to near, runs of the same mesh and texture instanced
 //   [Billboards]  particles and trails, built facing the camera
@@ -13,6 +14,7 @@
 
 #include "Engine/BlobShadow.h"
 #include "Engine/Camera.h"
+#include "Engine/DrawOrder.h"
 #include "Engine/FontAtlas.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
@@ -110,12 +112,8 @@ struct GpuTexture {
     GLuint id = 0;
 };
 
-struct SortItem {
-    std::uint64_t key;
-    std::uint32_t index;
-    std::uint32_t group;  // mesh slot << kTextureBits | texture slot
-    float reach;          // distance from the camera to the far side of its bounding sphere
-};
+// group: mesh slot << kTextureBits | texture slot.
+using SortItem = DrawItem;
 
 struct EffectBatch {
     bool trail = false;
@@ -776,7 +774,7 @@ void Renderer::Impl::Collect(const Scene& scene, unsigned cullingMask) {
                     bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
                     transparent.push_back({bits, index, group, reach});
                 } else {
-                    opaque.push_back({group, index, group, reach});
+                    opaque.push_back({0, index, group, reach});
                 }
             } else if (type == shadowType) {
                 const auto& blob = static_cast<const BlobShadow&>(*c);
@@ -793,11 +791,10 @@ void Renderer::Impl::Collect(const Scene& scene, unsigned cullingMask) {
             }
         }
     }
-    auto byKey = [](const SortItem& a, const SortItem& b) {
+    SortOpaqueNearFirst(opaque);
+    std::sort(transparent.begin(), transparent.end(), [](const SortItem& a, const SortItem& b) {
         return a.key != b.key ? a.key < b.key : a.index < b.index;
-    };
-    std::sort(opaque.begin(), opaque.end(), byKey);
-    std::sort(transparent.begin(), transparent.end(), byKey);
+    });
 
     // One upload: opaque runs, transparent in order, then the shadows.
     upload.clear();
@@ -1389,6 +1386,11 @@ void Renderer::Impl::DrawWorld(Scene& scene, glm::vec4& veil, std::size_t& veilC
     glClearStencil(0);
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Handed to the driver at once: a software rasteriser's threads clear the target while
+    // this thread gathers the frame's meshes and sets up their vertices, and the clear is not
+    // bundled with the first meshes' triangles (measured a millisecond slower on two cores).
+    glFlush();
+    r.unflushedTriangles = 0;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
