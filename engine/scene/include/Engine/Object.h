@@ -32,8 +32,9 @@ public:
     static void* operator new(std::size_t size, std::align_val_t align) {
         return ::operator new(size, align);
     }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p,
+                          align);  // the sized form is not declared where sized deallocation is off
     }
 
     ObjectId Id() const { return m_id; }
