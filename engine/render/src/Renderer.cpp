@@ -173,8 +173,12 @@ struct Renderer::Impl {
     GlProgram screenPrograms[kScreenVariants];
     GLint screenSizes[kScreenVariants]{}, screenTextures[kScreenVariants]{},
         screenVeils[kScreenVariants]{};
-    GlProgram shadowProgram, skyProgram, particleProgram, fxaaProgram, fxaaDetectProgram,
-        hiddenProgram;
+    GlProgram shadowProgram, skyProgram, particleProgram, hiddenProgram;
+    // The edge filter's passes (see Shaders.h): the whole filter, and the marking first pass.
+    struct EdgeFilterPass {
+        GlProgram program;
+        GLint scene = -1, texel = -1, veil = -1, rects = -1, depth = -1;
+    } fxaa, fxaaDetect;
     struct MeshUniforms {
         GLint viewProj, texture, toLight, lightColor, ambientSky, ambientGround, cameraPosition,
             fogColor, fogRange;
@@ -182,10 +186,7 @@ struct Renderer::Impl {
     int meshVariant = -1;  // the program in use while mesh runs are drawn
     int unflushedTriangles = 0;
     GLint shadowViewProj = -1, shadowColor = -1, skyDirection = -1, skyTop = -1, skyHorizon = -1,
-          particleViewProj = -1, particleSampler = -1, fxaaScene = -1, fxaaTexel = -1,
-          fxaaDetectScene = -1, fxaaDetectTexel = -1, fxaaVeil = -1, fxaaDetectVeil = -1,
-          fxaaRects = -1, fxaaDepth = -1, fxaaDetectRects = -1, fxaaDetectDepth = -1,
-          hiddenRects = -1, hiddenDepth = -1;
+          particleViewProj = -1, particleSampler = -1, hiddenRects = -1, hiddenDepth = -1;
     // The window has a depth buffer: the edge filter runs in two passes (see Shaders.h), the
     // first reading through the nearest-texel sampler.
     bool windowDepth = false;
@@ -285,9 +286,6 @@ struct Renderer::Impl {
     // around a pixel, into the bound framebuffer's depth at the near plane: the world's
     // draws fail the depth test there before shading.
     void DrawHiddenDepth();
-    // Draws the bound program over the window's parts that show (the whole window when
-    // nothing hides any), through its uRects and uDepth.
-    void DrawShown(GLint rectsUniform, GLint depthUniform);
     // One instanced draw of the bound rectangle program over `rects` (pixels of a framebuffer
     // of `size`) at the normalised device depth `depth`.
     void DrawRects(std::span<const PixelRect> rects, glm::ivec2 size, GLint rectsUniform,
@@ -345,23 +343,19 @@ glm::ivec2 Renderer::sceneSize() const {
 // [Setup]
 
 bool Renderer::Impl::BuildFxaa(std::string& error) {
-    const std::string whole = std::string("#version 330 core\n") + Shaders::kFxaaFragment;
-    const std::string detect =
-        std::string("#version 330 core\n#define DETECT\n") + Shaders::kFxaaFragment;
-    if (!fxaaProgram.Build(Shaders::kRectVertex, whole.c_str(), error) ||
-        !fxaaDetectProgram.Build(Shaders::kRectVertex, detect.c_str(), error))
-        return false;
-    fxaaScene = fxaaProgram.Uniform("uScene");
-    fxaaTexel = fxaaProgram.Uniform("uTexel");
-    fxaaDetectScene = fxaaDetectProgram.Uniform("uScene");
-    fxaaDetectTexel = fxaaDetectProgram.Uniform("uTexel");
-    fxaaVeil = fxaaProgram.Uniform("uVeil");
-    fxaaDetectVeil = fxaaDetectProgram.Uniform("uVeil");
-    fxaaRects = fxaaProgram.Uniform("uRects");
-    fxaaDepth = fxaaProgram.Uniform("uDepth");
-    fxaaDetectRects = fxaaDetectProgram.Uniform("uRects");
-    fxaaDetectDepth = fxaaDetectProgram.Uniform("uDepth");
-    if (!hiddenProgram.Build(Shaders::kRectVertex, Shaders::kDepthOnlyFragment, error))
+    auto build = [&](EdgeFilterPass& pass, const char* defines) {
+        const std::string fragment =
+            std::string("#version 330 core\n") + defines + Shaders::kFxaaFragment;
+        if (!pass.program.Build(Shaders::kRectVertex, fragment.c_str(), error)) return false;
+        pass.scene = pass.program.Uniform("uScene");
+        pass.texel = pass.program.Uniform("uTexel");
+        pass.veil = pass.program.Uniform("uVeil");
+        pass.rects = pass.program.Uniform("uRects");
+        pass.depth = pass.program.Uniform("uDepth");
+        return true;
+    };
+    if (!build(fxaa, "") || !build(fxaaDetect, "#define DETECT\n") ||
+        !hiddenProgram.Build(Shaders::kRectVertex, Shaders::kDepthOnlyFragment, error))
         return false;
     hiddenRects = hiddenProgram.Uniform("uRects");
     hiddenDepth = hiddenProgram.Uniform("uDepth");
@@ -556,8 +550,8 @@ void Renderer::Impl::ReleaseGl() {
     particleProgram.Release();
     for (GlProgram& p : screenPrograms)
         p.Release();
-    fxaaProgram.Release();
-    fxaaDetectProgram.Release();
+    fxaa.program.Release();
+    fxaaDetect.program.Release();
     hiddenProgram.Release();
     if (nearestSampler) glDeleteSamplers(1, &nearestSampler);
     nearestSampler = 0;
@@ -1134,10 +1128,10 @@ void Renderer::Impl::Composite(const glm::vec4& veil) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    const bool fxaa = antiAliasing == AntiAliasing::Fxaa;
+    const bool filtered = antiAliasing == AntiAliasing::Fxaa;
     if (t.samples > 0) {
         // Same size: the samples go straight to the window when nothing else is to be done.
-        const bool direct = !fxaa && t.size == viewport;
+        const bool direct = !filtered && t.size == viewport;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, direct ? 0 : t.fbo);
         glBlitFramebuffer(0, 0, t.size.x, t.size.y, 0, 0, t.size.x, t.size.y, GL_COLOR_BUFFER_BIT,
@@ -1147,31 +1141,33 @@ void Renderer::Impl::Composite(const glm::vec4& veil) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, viewport.x, viewport.y);
-    if (fxaa) {
+    if (filtered) {
         const glm::vec2 texel = 1.f / glm::vec2(t.size);
         glBindTexture(GL_TEXTURE_2D, t.color);
-        glBindVertexArray(emptyVao);
+        // Both passes draw the window's parts that show (all of it when nothing hides any).
+        shown.clear();
+        SubtractRects({0, 0, viewport.x, viewport.y},
+                      std::span<const PixelRect>(hidden.data(), hiddenCount), shown);
+        auto draw = [&](const EdgeFilterPass& pass) {
+            pass.program.Use();
+            glUniform1i(pass.scene, 0);
+            glUniform2f(pass.texel, texel.x, texel.y);
+            glUniform4f(pass.veil, veil.r, veil.g, veil.b, veil.a);
+            DrawRects(shown, viewport, pass.rects, pass.depth, 0.f);
+        };
         if (windowDepth) {
             // Every pixel gets its texel and its mark; the whole filter then runs where the
             // mark (1) lies behind the rectangles the pass draws (0.5).
             glBindSampler(0, nearestSampler);
-            fxaaDetectProgram.Use();
-            glUniform1i(fxaaDetectScene, 0);
-            glUniform2f(fxaaDetectTexel, texel.x, texel.y);
-            glUniform4f(fxaaDetectVeil, veil.r, veil.g, veil.b, veil.a);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_ALWAYS);
             glDepthMask(GL_TRUE);
-            DrawShown(fxaaDetectRects, fxaaDetectDepth);
+            draw(fxaaDetect);
             glBindSampler(0, 0);
             glDepthFunc(GL_LESS);
             glDepthMask(GL_FALSE);
         }
-        fxaaProgram.Use();
-        glUniform1i(fxaaScene, 0);
-        glUniform2f(fxaaTexel, texel.x, texel.y);
-        glUniform4f(fxaaVeil, veil.r, veil.g, veil.b, veil.a);
-        DrawShown(fxaaRects, fxaaDepth);
+        draw(fxaa);
         glDisable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -1286,13 +1282,6 @@ void Renderer::Impl::DrawHiddenDepth() {
               hiddenDepth, -1.f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
-}
-
-void Renderer::Impl::DrawShown(GLint rectsUniform, GLint depthUniform) {
-    shown.clear();
-    SubtractRects({0, 0, viewport.x, viewport.y},
-                  std::span<const PixelRect>(hidden.data(), hiddenCount), shown);
-    DrawRects(shown, viewport, rectsUniform, depthUniform, 0.f);
 }
 
 void Renderer::Impl::DrawRects(std::span<const PixelRect> rects, glm::ivec2 size,
