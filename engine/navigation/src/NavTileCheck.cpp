@@ -1,0 +1,108 @@
+#include "NavTileCheck.h"
+
+#include <recastnavigation/DetourNavMesh.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace Engine {
+namespace {
+
+// Detour lays a tile out as the header and then each section, every one padded to 4 bytes.
+constexpr std::uint64_t Align4(std::uint64_t n) {
+    return (n + 3) & ~std::uint64_t{3};
+}
+
+bool Finite(const float* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string NavTileProblem(const unsigned char* data, std::size_t size, int polygonCount) {
+    if (size < sizeof(dtMeshHeader)) return "shorter than a tile header";
+    // dtAlloc'd memory is aligned for every section; a copy keeps the header read plain.
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC) return "not a Detour tile";
+    if (h.version != DT_NAVMESH_VERSION) return "another Detour version's tile";
+    if (h.x != 0 || h.y != 0 || h.layer != 0) return "not the tile at the origin";
+    if (h.polyCount <= 0 || h.polyCount != polygonCount)
+        return "the polygon count does not match";
+    if (h.vertCount < 3 || h.vertCount > 0xffff) return "bad vertex count";
+    if (h.maxLinkCount < 0 || h.detailMeshCount != h.polyCount || h.detailVertCount < 0 ||
+        h.detailTriCount < 0 || h.bvNodeCount < 0 || h.bvNodeCount > 2 * h.polyCount)
+        return "bad section counts";
+    if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount) return "off-mesh connections";
+    if (!Finite(&h.walkableHeight, 3) || !Finite(h.bmin, 3) || !Finite(h.bmax, 3) ||
+        !(h.bvQuantFactor > 0.0f) || !std::isfinite(h.bvQuantFactor))
+        return "a header number is not finite";
+    for (int k = 0; k < 3; ++k)
+        if (!(h.bmin[k] <= h.bmax[k])) return "empty bounds";
+
+    // Counts are at most 2^31 each, so the sums below cannot overflow 64 bits.
+    const auto count = [](int n) { return static_cast<std::uint64_t>(n); };
+    const std::uint64_t vertsAt = Align4(sizeof(dtMeshHeader));
+    const std::uint64_t polysAt = vertsAt + Align4(sizeof(float) * 3 * count(h.vertCount));
+    const std::uint64_t linksAt = polysAt + Align4(sizeof(dtPoly) * count(h.polyCount));
+    const std::uint64_t detailMeshesAt = linksAt + Align4(sizeof(dtLink) * count(h.maxLinkCount));
+    const std::uint64_t detailVertsAt =
+        detailMeshesAt + Align4(sizeof(dtPolyDetail) * count(h.detailMeshCount));
+    const std::uint64_t detailTrisAt =
+        detailVertsAt + Align4(sizeof(float) * 3 * count(h.detailVertCount));
+    const std::uint64_t bvAt = detailTrisAt + Align4(4 * count(h.detailTriCount));
+    const std::uint64_t offMeshAt = bvAt + Align4(sizeof(dtBVNode) * count(h.bvNodeCount));
+    const std::uint64_t end =
+        offMeshAt + Align4(sizeof(dtOffMeshConnection) * count(h.offMeshConCount));
+    if (end != size) return "its counts do not add up to its size";
+
+    const auto* verts = reinterpret_cast<const float*>(data + vertsAt);
+    const auto* polys = reinterpret_cast<const dtPoly*>(data + polysAt);
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(data + detailMeshesAt);
+    const auto* detailVerts = reinterpret_cast<const float*>(data + detailVertsAt);
+    const auto* detailTris = data + detailTrisAt;
+    const auto* nodes = reinterpret_cast<const dtBVNode*>(data + bvAt);
+
+    if (!Finite(verts, 3 * count(h.vertCount)) ||
+        !Finite(detailVerts, 3 * count(h.detailVertCount)))
+        return "a vertex is not finite";
+    std::uint64_t internalEdges = 0;
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        if (p.getType() != DT_POLYTYPE_GROUND) return "a polygon is not ground";
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
+            return "a polygon has a bad corner count";
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.verts[j] >= h.vertCount) return "a polygon corner is past the vertices";
+            // Internal neighbours are polygon numbers from 1; external ones carry the flag.
+            if (p.neis[j] != 0 && !(p.neis[j] & DT_EXT_LINK)) {
+                if (p.neis[j] > h.polyCount) return "a neighbour is past the polygons";
+                ++internalEdges;
+            }
+        }
+        const dtPolyDetail& d = details[i];
+        if (count(d.vertBase) + d.vertCount > count(h.detailVertCount) ||
+            count(d.triBase) + d.triCount > count(h.detailTriCount))
+            return "a detail mesh is past the detail vertices or triangles";
+        for (unsigned t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = detailTris + 4 * (count(d.triBase) + t);
+            for (int k = 0; k < 3; ++k)
+                if (tri[k] >= p.vertCount + d.vertCount)
+                    return "a detail triangle's corner is past its vertices";
+        }
+    }
+    // Detour links every internal edge at load; fewer links than that leave edges unlinked.
+    if (count(h.maxLinkCount) < internalEdges) return "too few links";
+    for (int n = 0; n < h.bvNodeCount; ++n) {
+        const int i = nodes[n].i;
+        // A leaf names a polygon; an inner node how many nodes its subtree spans.
+        if (i >= 0 ? i >= h.polyCount : -static_cast<std::int64_t>(i) > h.bvNodeCount - n)
+            return "a bounding-volume node is past the tree";
+    }
+    return {};
+}
+
+}  // namespace Engine
