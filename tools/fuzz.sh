@@ -3,7 +3,8 @@
 #   tools/fuzz.sh                        # every target, 600 s each, one after the other
 #   tools/fuzz.sh 30 scene script        # those targets, 30 s each
 #   FUZZ_CPUS="8 9 10" tools/fuzz.sh     # at once, each target pinned to one of those cores
-# Seeds come from tests/fuzz/corpus/<target>/; what a run learns goes to build/fuzz/corpus/<target>/
+# Seeds come from tests/fuzz/corpus/<target>/, the dictionary (where there is one) from
+# tests/fuzz/dict/<target>.dict; what a run learns goes to build/fuzz/corpus/<target>/
 # (kept for the next run; delete it to start over) and any input that breaks a target to
 # build/fuzz/findings/<target>/, its log to build/fuzz/<target>.log. Ends with one line per
 # target: executions, executions per second, coverage (cov: edges, ft: features), the corpus it
@@ -14,7 +15,8 @@ set -euo pipefail
 main() {
   cd "$(dirname "$0")/.."
   tools/setup.sh  # clang, libFuzzer and llvm-symbolizer among the rest
-  all=(world_save positions scene template strings remote_config script)
+  all=(world_save positions scene template strings remote_config script game prefs_rows services
+       navmesh_cache font_cache)
   seconds=${1:-600}
   shift || true
   targets=("$@")
@@ -29,12 +31,13 @@ main() {
   cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
   run() {  # target [core]
-    local t=$1 pin=()
+    local t=$1 pin=() dict=()
     [ $# -gt 1 ] && pin=(taskset -c "$2")
+    [ -f "tests/fuzz/dict/$t.dict" ] && dict=(-dict="tests/fuzz/dict/$t.dict")
     mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "${pin[@]}" "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=4096 -artifact_prefix="build/fuzz/findings/$t/" -print_final_stats=1 \
+      -rss_limit_mb=4096 -artifact_prefix="build/fuzz/findings/$t/" -print_final_stats=1 "${dict[@]}" \
       "build/fuzz/corpus/$t" "tests/fuzz/corpus/$t" > "build/fuzz/$t.log" 2>&1
   }
 

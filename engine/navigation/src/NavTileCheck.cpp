@@ -83,12 +83,16 @@ std::string NavTileProblem(const unsigned char* data, std::size_t size, int poly
                 ++internalEdges;
             }
         }
+        // Detour's nearest-point query reads the first triangle of a polygon's detail mesh
+        // unchecked: the builder gives every polygon one at least.
         const dtPolyDetail& d = details[i];
-        if (count(d.vertBase) + d.vertCount > count(h.detailVertCount) ||
-            count(d.triBase) + d.triCount > count(h.detailTriCount))
+        if (d.triCount == 0) return "a polygon has no detail triangles";
+        const std::uint64_t vertBase = d.vertBase, triBase = d.triBase;  // unsigned 32-bit
+        if (vertBase + d.vertCount > count(h.detailVertCount) ||
+            triBase + d.triCount > count(h.detailTriCount))
             return "a detail mesh is past the detail vertices or triangles";
         for (unsigned t = 0; t < d.triCount; ++t) {
-            const unsigned char* tri = detailTris + 4 * (count(d.triBase) + t);
+            const unsigned char* tri = detailTris + 4 * (triBase + t);
             for (int k = 0; k < 3; ++k)
                 if (tri[k] >= p.vertCount + d.vertCount)
                     return "a detail triangle's corner is past its vertices";

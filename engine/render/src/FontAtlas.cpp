@@ -163,6 +163,41 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
     return Load(ttfPath, bakeSize, std::string());
 }
 
+// The key names everything the atlas depends on: the font's bytes, the bake size, the
+// character ranges and the format; the file is named after the key.
+void FontAtlas::CacheEntryFor(const std::vector<unsigned char>& data, float bakeSize,
+                              const std::string& cacheDir, std::string& key, std::string& file) {
+    const float size = std::clamp(bakeSize, 8.f, 128.f);
+    key = "font " + Hex(Fnv1a(data.data(), data.size())) + " bytes " +
+          std::to_string(data.size()) + " size " + std::to_string(size) + " ranges " +
+          Hex(Fnv1a(kRanges, sizeof kRanges)) + " version " + std::to_string(kCacheVersion);
+    file = cacheDir + "/" + Hex(Fnv1a(key.data(), key.size())) + ".sdf";
+}
+
+bool FontAtlas::ReadCache(const std::string& ttfPath, float bakeSize, const std::string& key,
+                          const std::string& file) {
+    std::string cached;
+    if (!ReadCacheFile(file, cached)) return false;
+    if (Deserialize(cached, key) && m_bakeSize == std::clamp(bakeSize, 8.f, 128.f)) {
+        m_path = ttfPath;
+        m_fromCache = true;
+        return true;
+    }
+    Log::Warning("Font: ignoring a stale or damaged cache file " + file);
+    *this = FontAtlas();
+    return false;
+}
+
+bool FontAtlas::LoadFromCache(const std::string& ttfPath, float bakeSize,
+                              const std::string& cacheDir) {
+    *this = FontAtlas();
+    std::vector<unsigned char> data;
+    if (cacheDir.empty() || !ReadWholeFile(ttfPath, data)) return false;
+    std::string key, file;
+    CacheEntryFor(data, bakeSize, cacheDir, key, file);
+    return ReadCache(ttfPath, bakeSize, key, file);
+}
+
 bool FontAtlas::Load(const std::string& ttfPath, float bakeSize, const std::string& cacheDir) {
     *this = FontAtlas();
     std::vector<unsigned char> data;
@@ -171,24 +206,9 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize, const std::stri
         return false;
     }
     if (cacheDir.empty()) return Bake(data, ttfPath, bakeSize);
-
-    // The key names everything the atlas depends on: the font's bytes, the bake size, the
-    // character ranges and the format.
-    const float size = std::clamp(bakeSize, 8.f, 128.f);
-    const std::string key = "font " + Hex(Fnv1a(data.data(), data.size())) + " bytes " +
-                            std::to_string(data.size()) + " size " + std::to_string(size) +
-                            " ranges " + Hex(Fnv1a(kRanges, sizeof kRanges)) + " version " +
-                            std::to_string(kCacheVersion);
-    const std::string file = cacheDir + "/" + Hex(Fnv1a(key.data(), key.size())) + ".sdf";
-    if (std::string cached; ReadCacheFile(file, cached)) {
-        if (Deserialize(cached, key) && m_bakeSize == size) {
-            m_path = ttfPath;
-            m_fromCache = true;
-            return true;
-        }
-        Log::Warning("Font: ignoring a stale or damaged cache file " + file);
-        *this = FontAtlas();
-    }
+    std::string key, file;
+    CacheEntryFor(data, bakeSize, cacheDir, key, file);
+    if (ReadCache(ttfPath, bakeSize, key, file)) return true;
     if (!Bake(data, ttfPath, bakeSize)) return false;
     if (!MakeOwnerOnlyDirectories(cacheDir)) {
         Log::Warning("Font: cannot create the cache folder " + cacheDir);

@@ -126,6 +126,9 @@ TEST_F(NavMeshCacheTest, ADamagedOrForgedFileIsSaidOnceRebuiltAndRewritten) {
     ASSERT_GT(good.size(), kOffMeshConCountAt + 4);
     // The first polygon's first corner and first neighbour, after the vertices.
     const std::size_t polysAt = kTileAt + 100 + 12 * Int32At(good, kVertCountAt);
+    // The first detail mesh's corner and triangle counts, after the polygons and the links.
+    const std::size_t detailAt = polysAt + 32 * Int32At(good, kPolyCountAt) +
+                                 12 * Int32At(good, kMaxLinkCountAt) + 8;
     std::string flipped = good;
     flipped.back() = static_cast<char>(flipped.back() ^ 0x5a);
     struct Case {
@@ -148,6 +151,9 @@ TEST_F(NavMeshCacheTest, ADamagedOrForgedFileIsSaidOnceRebuiltAndRewritten) {
         {"an off-mesh connection", Plus(good, kOffMeshConCountAt, 1)},
         {"a huge vertex count", Forged(good, kVertCountAt, 0x7fffffff)},
         {"a node past the tree", Forged(good, kBvNodeCountAt, 1 << 30)},
+        {"a polygon without detail triangles",
+         Forged(good, detailAt, static_cast<unsigned char>(good[detailAt]))},
+        {"a detail triangle base that wraps round", Forged(good, detailAt - 4, -1)},
         {"a corner past the vertices",
          Forged(good, polysAt + 4, Int32At(good, kVertCountAt) | 0x10000)},
     };
