@@ -83,20 +83,26 @@ std::string NavTileProblem(const unsigned char* data, std::size_t size, int poly
                 ++internalEdges;
             }
         }
-        // Detour's nearest-point query reads the first triangle of a polygon's detail mesh
-        // unchecked: the builder gives every polygon one at least.
+        // Detour's nearest-point query reads a polygon's detail triangles and their outline
+        // edges unchecked: the builder gives every polygon both.
         const dtPolyDetail& d = details[i];
         if (d.triCount == 0) return "a polygon has no detail triangles";
         const std::uint64_t vertBase = d.vertBase, triBase = d.triBase;  // unsigned 32-bit
         if (vertBase + d.vertCount > count(h.detailVertCount) ||
             triBase + d.triCount > count(h.detailTriCount))
             return "a detail mesh is past the detail vertices or triangles";
+        bool outlined = false;
         for (unsigned t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = detailTris + 4 * (triBase + t);
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= p.vertCount + d.vertCount)
                     return "a detail triangle's corner is past its vertices";
+                outlined |= (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
         }
+        // The nearest point off a polygon is looked for on its detail mesh's outline edges,
+        // and read from the first one found unchecked.
+        if (!outlined) return "a detail mesh has no outline edge";
     }
     // Detour links every internal edge at load; fewer links than that leave edges unlinked.
     if (count(h.maxLinkCount) < internalEdges) return "too few links";

@@ -129,6 +129,13 @@ TEST_F(NavMeshCacheTest, ADamagedOrForgedFileIsSaidOnceRebuiltAndRewritten) {
     // The first detail mesh's corner and triangle counts, after the polygons and the links.
     const std::size_t detailAt = polysAt + 32 * Int32At(good, kPolyCountAt) +
                                  12 * Int32At(good, kMaxLinkCountAt) + 8;
+    // Every detail triangle's edge flags cleared: no polygon keeps an outline edge.
+    std::string noOutlines = good;
+    const std::size_t trisAt = detailAt - 8 + 12 * Int32At(good, kPolyCountAt) +
+                               12 * Int32At(good, kTileAt + 40);
+    for (int t = 0; t < Int32At(good, kTileAt + 44); ++t)
+        noOutlines[trisAt + 4 * t + 3] = 0;
+    noOutlines = Plus(noOutlines, kCountAt, 0);  // the checksum recomputed
     std::string flipped = good;
     flipped.back() = static_cast<char>(flipped.back() ^ 0x5a);
     struct Case {
@@ -154,6 +161,7 @@ TEST_F(NavMeshCacheTest, ADamagedOrForgedFileIsSaidOnceRebuiltAndRewritten) {
         {"a polygon without detail triangles",
          Forged(good, detailAt, static_cast<unsigned char>(good[detailAt]))},
         {"a detail triangle base that wraps round", Forged(good, detailAt - 4, -1)},
+        {"detail meshes without outline edges", noOutlines},
         {"a corner past the vertices",
          Forged(good, polysAt + 4, Int32At(good, kVertCountAt) | 0x10000)},
     };
