@@ -5,8 +5,8 @@
 # PROGRAM is the target's program of the fuzz preset (clang, AddressSanitizer + UBSan). It
 # starts from the seeds in SEEDS and from its own corpus in WORKDIR/corpus/, which keeps what the
 # run learns for the next one (--fresh empties WORKDIR first), with the tokens of DICTIONARY
-# when given; an input that breaks it goes to WORKDIR/findings/. Exit status 77, which the test suite counts as skipped, when PROGRAM has not
-# been built.
+# when given; an input that breaks it goes to WORKDIR/findings/. Exit status 77, which the test
+# suite counts as skipped, when PROGRAM has not been built.
 set -euo pipefail
 fresh=0
 [ "${1:-}" = --fresh ] && { fresh=1; shift; }
