@@ -50,8 +50,7 @@ void FrameBench::FrameShown() {
 void FrameBench::Print(const BootTimer& boot) const {
     const auto& stats = m_frontend.frameStats();
     const double processor =
-        m_counted > 0 ? (ProcessorMs() - m_processorStartMs) / static_cast<double>(m_counted)
-                      : 0.0;
+        m_counted > 0 ? (ProcessorMs() - m_processorStartMs) / static_cast<double>(m_counted) : 0.0;
     std::printf("frames %lld, mean %.2f ms, p99 %.2f ms, processor %.2f ms a frame\n", m_counted,
                 stats.Mean() * 1000.f, stats.Percentile(0.99f) * 1000.f, processor);
     if (const auto bootMs = boot.bootMs())

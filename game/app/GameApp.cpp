@@ -24,7 +24,6 @@
 #include "app/SoakStats.h"
 #include "app/StateDump.h"
 
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -120,15 +119,15 @@ bool GameApp::Step() {
     bool more = false;
     Guarded([&] {
         switch (m_mode) {
-        case Mode::Stream:
-            m_status = PlayStream(std::cin);
-            break;
-        case Mode::Headless:
-            more = Frame(static_cast<float>(m_options.dt));
-            break;
-        case Mode::Windowed:
-            more = StepWindowed();
-            break;
+            case Mode::Stream:
+                m_status = PlayStream(std::cin);
+                break;
+            case Mode::Headless:
+                more = Frame(static_cast<float>(m_options.dt));
+                break;
+            case Mode::Windowed:
+                more = StepWindowed();
+                break;
         }
     });
     return more;
