@@ -12,16 +12,16 @@
 #include "Engine/Screen.h"
 #include "Engine/ScriptRunner.h"
 #include "Engine/Time.h"
-#include "app/Autoplay.h"
-#include "app/AutoplayReport.h"
-#include "app/BootTimer.h"
+#include "lab/Autoplay.h"
+#include "lab/AutoplayReport.h"
+#include "lab/BootTimer.h"
 #include "app/ComponentRegistration.h"
 #include "app/DataAssets.h"
 #include "app/DesktopFrontend.h"
-#include "app/FrameBench.h"
-#include "app/ScriptedStick.h"
-#include "app/ScriptedWalk.h"
-#include "app/SoakStats.h"
+#include "lab/FrameBench.h"
+#include "characters/ScriptedStick.h"
+#include "characters/ScriptedWalk.h"
+#include "lab/SoakStats.h"
 #include "app/StateDump.h"
 
 #include <nlohmann/json.hpp>
@@ -465,7 +465,7 @@ int GameApp::BeginWindowed() {
     m_endsOnTime = w.screenshot || m_options.frames || m_options.seconds || m_hasScript;
     m_hooks.afterShown = [&boot = w.boot] { boot.FrameShown(); };
     if (bench) {
-        w.bench = std::make_unique<FrameBench>(*m_scene, w.frontend, *m_options.benchFrames,
+        w.bench = std::make_unique<FrameBench>(*m_scene, w.frontend.frameStats(), *m_options.benchFrames,
                                                m_options.benchPlain);
         m_hooks.done = [b = w.bench.get()] { return b->Done(); };
         m_hooks.afterUpdate = [b = w.bench.get()] { b->AfterUpdate(); };
