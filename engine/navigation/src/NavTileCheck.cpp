@@ -14,9 +14,25 @@ constexpr std::uint64_t Align4(std::uint64_t n) {
     return (n + 3) & ~std::uint64_t{3};
 }
 
+// Farther from the origin than any level goes: positions and sizes beyond it overflow the
+// crowd's arithmetic.
+constexpr float kFar = 1e7f;
+
 bool Finite(const float* v, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+        if (!(std::fabs(v[i]) <= kFar)) return false;
+    return true;
+}
+
+// Every point inside the bounds, give or take a little: the builder's vertices lie within
+// them, its detail heights a hair beyond at most.
+bool Inside(const float* v, std::size_t points, const float* bmin, const float* bmax) {
+    for (int k = 0; k < 3; ++k) {
+        const float slack = 0.5f + 0.01f * (bmax[k] - bmin[k]);
+        for (std::size_t i = 0; i < points; ++i)
+            if (!(v[3 * i + k] >= bmin[k] - slack && v[3 * i + k] <= bmax[k] + slack))
+                return false;
+    }
     return true;
 }
 
@@ -38,8 +54,9 @@ std::string NavTileProblem(const unsigned char* data, std::size_t size, int poly
         return "bad section counts";
     if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount) return "off-mesh connections";
     if (!Finite(&h.walkableHeight, 3) || !Finite(h.bmin, 3) || !Finite(h.bmax, 3) ||
-        !(h.bvQuantFactor > 0.0f) || !std::isfinite(h.bvQuantFactor))
-        return "a header number is not finite";
+        !(h.bvQuantFactor > 0.0f) || !std::isfinite(h.bvQuantFactor) ||
+        !(h.walkableHeight >= 0.0f && h.walkableRadius >= 0.0f && h.walkableClimb >= 0.0f))
+        return "a header number is out of range";
     for (int k = 0; k < 3; ++k)
         if (!(h.bmin[k] <= h.bmax[k])) return "empty bounds";
 
@@ -66,9 +83,9 @@ std::string NavTileProblem(const unsigned char* data, std::size_t size, int poly
     const auto* detailTris = data + detailTrisAt;
     const auto* nodes = reinterpret_cast<const dtBVNode*>(data + bvAt);
 
-    if (!Finite(verts, 3 * count(h.vertCount)) ||
-        !Finite(detailVerts, 3 * count(h.detailVertCount)))
-        return "a vertex is not finite";
+    if (!Inside(verts, count(h.vertCount), h.bmin, h.bmax) ||
+        !Inside(detailVerts, count(h.detailVertCount), h.bmin, h.bmax))
+        return "a vertex is outside the tile's bounds";
     std::uint64_t internalEdges = 0;
     for (int i = 0; i < h.polyCount; ++i) {
         const dtPoly& p = polys[i];

@@ -116,6 +116,11 @@ std::string Forged(std::string bytes, std::size_t at, std::int32_t value) {
     std::memcpy(bytes.data() + kChecksumAt, &sum, 8);
     return bytes;
 }
+std::string ForgedFloat(const std::string& bytes, std::size_t at, float value) {
+    std::int32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return Forged(bytes, at, bits);
+}
 std::string Plus(const std::string& bytes, std::size_t at, std::int32_t add) {
     return Forged(bytes, at, Int32At(bytes, at) + add);
 }
@@ -162,6 +167,7 @@ TEST_F(NavMeshCacheTest, ADamagedOrForgedFileIsSaidOnceRebuiltAndRewritten) {
          Forged(good, detailAt, static_cast<unsigned char>(good[detailAt]))},
         {"a detail triangle base that wraps round", Forged(good, detailAt - 4, -1)},
         {"detail meshes without outline edges", noOutlines},
+        {"a vertex far outside the tile", ForgedFloat(good, kTileAt + 100, -1e37f)},
         {"a corner past the vertices",
          Forged(good, polysAt + 4, Int32At(good, kVertCountAt) | 0x10000)},
     };
