@@ -121,6 +121,22 @@ std::string NavTileProblem(const unsigned char* data, std::size_t size, int poly
         // and read from the first one found unchecked.
         if (!outlined) return "a detail mesh has no outline edge";
     }
+    // Neighbours as the builder makes them: another polygon, across the same edge, naming this
+    // one back. A polygon its own neighbour sends a ray cast round for ever.
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.neis[j] == 0 || (p.neis[j] & DT_EXT_LINK)) continue;
+            const int k = p.neis[j] - 1;
+            const dtPoly& q = polys[k];
+            const unsigned short a = p.verts[j], b = p.verts[(j + 1) % p.vertCount];
+            bool back = false;
+            for (int m = 0; m < q.vertCount && !back; ++m)
+                back = q.verts[m] == b && q.verts[(m + 1) % q.vertCount] == a &&
+                       q.neis[m] == i + 1;
+            if (k == i || !back) return "a neighbour does not share its edge";
+        }
+    }
     // Detour links every internal edge at load; fewer links than that leave edges unlinked.
     if (count(h.maxLinkCount) < internalEdges) return "too few links";
     for (int n = 0; n < h.bvNodeCount; ++n) {

@@ -168,6 +168,9 @@ TEST_F(NavMeshCacheTest, ADamagedOrForgedFileIsSaidOnceRebuiltAndRewritten) {
         {"a detail triangle base that wraps round", Forged(good, detailAt - 4, -1)},
         {"detail meshes without outline edges", noOutlines},
         {"a vertex far outside the tile", ForgedFloat(good, kTileAt + 100, -1e37f)},
+        {"a polygon its own neighbour",
+         Forged(good, polysAt + 16,
+                static_cast<std::int32_t>(Int32At(good, polysAt + 16) & 0xffff0000) | 1)},
         {"a corner past the vertices",
          Forged(good, polysAt + 4, Int32At(good, kVertCountAt) | 0x10000)},
     };
