@@ -1,5 +1,5 @@
 // The game itself on a fuzzed saved game and a fuzzed input script: the default scene (its
-// file read once), a store holding the input's rows, the world restored from them at the
+// file read and parsed once), a store holding the input's rows, the world restored from them at the
 // boot, and a few seconds of frames with the script's touches, stick, walks, gifts, clicks
 // and state changes; then the quit notice (the world saved back) and the state dump. Every
 // run starts from the same clock, seed, screen and services, so an input plays the same each
@@ -13,6 +13,7 @@
 
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Input.h"
+#include "Engine/JsonFile.h"
 #include "Engine/LoadError.h"
 #include "Engine/Log.h"
 #include "Engine/Prefs.h"
@@ -46,13 +47,15 @@ constexpr float kDt = 1.f / 30;
 // 2027-01-04 12:00 UTC: idle grants are counted from here.
 constexpr std::int64_t kNowTicks = DateTime::UnixEpochTicks + 1'799'064'000LL * 10'000'000LL;
 
-const std::string& SceneText() {
-    static const std::string text = [] {
-        std::ifstream in(std::filesystem::path(IDLE_ASSETS_DIR) / "scenes" / "Main.json",
-                         std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+// The default scene, read and parsed once for every run.
+const nlohmann::json& SceneDocument() {
+    static const nlohmann::json doc = [] {
+        const auto file = std::filesystem::path(IDLE_ASSETS_DIR) / "scenes" / "Main.json";
+        std::ifstream in(file, std::ios::binary);
+        return Engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}),
+                                 file.string());
     }();
-    return text;
+    return doc;
 }
 
 // Puts one row into the store; false when the line is not a row.
@@ -76,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Engine::Resources::SetAssetsRoot(IDLE_ASSETS_DIR);
         RegisterAllComponents();
         DateTime::FixNow(DateTime(kNowTicks));
-        return !SceneText().empty();
+        return SceneDocument().is_object();
     }();
     if (!ready) std::abort();
 
@@ -112,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool scripted = runner.Load(in, "fuzz.jsonl", error);
         try {
             Engine::SceneLoader(scene, std::filesystem::path(IDLE_ASSETS_DIR) / "templates")
-                .LoadSceneText(SceneText(), "Main.json");
+                .LoadSceneJson(SceneDocument(), "Main.json");
         } catch (const Engine::LoadError&) {
             std::abort();  // the shipped scene always loads
         }
