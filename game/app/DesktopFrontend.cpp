@@ -1,5 +1,6 @@
 #include "app/DesktopFrontend.h"
 
+#include "Engine/AudioEngine.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
 #include "Engine/Canvas.h"
@@ -145,9 +146,13 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             m_quit = true;
             break;
         case T::FocusLost:
+            if (auto* audio = Engine::AudioEngine::Current())
+                audio->SetMuted(Engine::AudioMute::FocusLost, true);
             m_scene.SendApplicationPause(true);
             break;
         case T::FocusGained:
+            if (auto* audio = Engine::AudioEngine::Current())
+                audio->SetMuted(Engine::AudioMute::FocusLost, false);
             m_scene.SendApplicationPause(false);
             break;
         case T::Resized:

@@ -95,6 +95,11 @@ int GameApp::Run(int argc, char** argv) {
         if (!Shutdown() && status == 0) status = 1;
         if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
             status = 1;
+        if (m_audio && !m_audio->CloseFile()) {
+            std::cerr << program << ": the audio file " << m_options.audioOut
+                      << " could not be written whole\n";
+            if (status == 0) status = 1;
+        }
         if (status == 0 && m_autoplay && !m_options.report.empty()) {
             AutoplayRecord record = m_autoplay->Record();
             record.seed = m_options.seed.value_or(0);
@@ -187,6 +192,22 @@ int GameApp::Setup() {
                   << " is the preferences store's own file; choose another path\n";
         return 2;
     }
+    if (!m_options.audioOut.empty()) {
+        const std::filesystem::path out(m_options.audioOut);
+        const std::filesystem::path folder =
+            out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
+        if (IsStoreFile(out, database)) {
+            std::cerr << "--audio-out " << m_options.audioOut
+                      << " is the preferences store's own file; choose another path\n";
+            return 2;
+        }
+        if (!std::filesystem::is_directory(folder) || std::filesystem::is_directory(out)) {
+            std::cerr << "cannot write the audio file " << m_options.audioOut
+                      << (std::filesystem::is_directory(folder) ? " (a folder)" : " (no such folder)")
+                      << "\n";
+            return 2;
+        }
+    }
 
     // A forced locale names a string file ("French") or a language by its code ("fr_FR.UTF-8").
     std::string forcedLocale = m_options.locale;
@@ -208,6 +229,9 @@ int GameApp::Setup() {
     Engine::Prefs::SetCurrent(m_staging.get());
 
     Engine::Time::Reset();
+    m_audio = std::make_unique<Engine::AudioEngine>();
+    Engine::AudioEngine::SetCurrent(m_audio.get());
+    m_audio->Seed(m_options.seed.value_or(0));
     ServiceStandIns::Options services;
     services.dataDir = dataDir;
     services.remoteConfigFile = m_options.remoteConfig;
@@ -377,10 +401,25 @@ bool GameApp::TimeIsUp() const {
 
 void GameApp::Frame() {
     m_scene->Frame(static_cast<float>(m_options.dt));
+    AdvanceAudio();
     WatchStore();
 }
 
+void GameApp::AdvanceAudio() {
+    if (m_audio) m_audio->Advance(Engine::Time::unscaledDeltaTime());
+}
+
+bool GameApp::OpenAudioOut() {
+    if (m_options.audioOut.empty() || !m_audio) return true;
+    std::string error;
+    if (m_audio->OpenFile(m_options.audioOut, error)) return true;
+    std::cerr << "game: " << error << "\n";
+    Engine::Log::Error(error);
+    return false;
+}
+
 int GameApp::PlayHeadless() {
+    if (!OpenAudioOut()) return 1;
     while (!m_quit) {
         if (m_hasScript) m_script->RunDue(ScriptClock());
         if (m_quit || TimeIsUp()) break;
@@ -410,6 +449,10 @@ int GameApp::PlayWindowed() {
     const bool display = frontend.CheckDisplay(reason);
     // Bad data ends the run with status 2 before anything else, a missing display included.
     AwaitDataChecks();
+    if (!OpenAudioOut()) {
+        FinishStoreOpen();
+        return 1;
+    }
     if (!display) {
         FinishStoreOpen();
         return noWindow();
@@ -445,6 +488,12 @@ int GameApp::PlayWindowed() {
         if (!m_storeProblem.empty()) frontend.ShowNotice("The game cannot save: " + m_storeProblem);
         m_frontend = &frontend;
         if (bench) frontend.SetVSync(false);  // measure the frame, not the display's pace
+        // The sound plays through the desktop's device; without one the game plays on silent.
+        if (std::string why; !m_audio->OpenDevice(why))
+            Engine::Log::Info("[Audio] The game plays on silent: " + why);
+        else
+            Engine::Log::Info("[Audio] Playing through SDL's \"" + m_audio->DeviceDriver() +
+                              "\" driver");
         windowOpen = true;
         windowOpenMs = sinceStart();
         return true;
@@ -483,6 +532,7 @@ int GameApp::PlayWindowed() {
         const float dt =
             screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
         m_scene->Frame(dt);
+        AdvanceAudio();
         WatchStore();
         if (crowd) crowd->Update();
         if (!windowOpen) {
@@ -544,6 +594,7 @@ int GameApp::PlayWindowed() {
 }
 
 int GameApp::PlayStream(std::istream& in) {
+    if (!OpenAudioOut()) return 1;
     // --frames and --seconds bound a stream as they bound a file script: no line plays past
     // them, and the run ends when they are reached.
     const bool bounded = m_options.frames || m_options.seconds;

@@ -1,6 +1,7 @@
 #include "app/StateDump.h"
 
 #include "Corvane/Advertise/Ads.h"
+#include "Engine/AudioEngine.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraBrain.h"
 #include "Engine/CameraNoise.h"
@@ -270,6 +271,23 @@ nlohmann::json ViewsDump() {
     out["loading_text"] = loadingText;
     return out;
 }
+// The sound: what started in the last second, by id, the music, why it is muted, where it goes.
+nlohmann::json AudioDump() {
+    nlohmann::json out = {{"started", nlohmann::json::object()},
+                          {"music", ""},
+                          {"muted", nlohmann::json::array()},
+                          {"device", ""},
+                          {"file", false}};
+    const Engine::AudioEngine* audio = Engine::AudioEngine::Current();
+    if (!audio) return out;
+    for (const auto& [id, count] : audio->RecentStarts())
+        out["started"][id] = count;
+    out["music"] = audio->CurrentMusic();
+    out["muted"] = audio->MuteNames();
+    out["device"] = audio->DeviceDriver();
+    out["file"] = audio->HasFile();
+    return out;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -290,6 +308,7 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["services"] = ServicesDump();
     dump["view"] = ViewsDump();
     dump["time_scale"] = clock.timeScale;
+    dump["audio"] = AudioDump();
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

@@ -8,6 +8,7 @@
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "ListUtils.h"
+#include "Varo/FX/SoundManager.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/CharacterStack.h"
 #include "characters/Player.h"
@@ -217,6 +218,7 @@ void AICustomer::CheckPlayerStack() {
 
 void AICustomer::RequestFilled() {
     m_resourceFilled = true;
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("item_delivered");
     if (Engine::GameObject* picto = m_requestPicto.Get()) picto->SetActive(false);
     if (MachineElement* machine = Machine())
         if (StackItemElement* resource = m_requestedResource.Get())

@@ -5,6 +5,7 @@
 #include "Engine/Scene.h"
 #include "ListUtils.h"
 #include "Varo/Core/SaveManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "demand/AICustomer.h"
 #include "demand/CharactersManager.h"
 #include "demand/WaitingLine.h"
@@ -147,6 +148,7 @@ void AIManager::UpgradeWorkerLevel(const std::string& workerId) {
             unit->LevelUp();
         }
     }
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("worker_hired");
     if (GameManager* game = GameManager::Instance()) game->TrackWorkerLevelUp(workerId, old + 1);
 }
 

@@ -5,6 +5,7 @@
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/FX/HapticManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIManager.h"
 #include "demand/AIManager.h"
@@ -48,6 +49,7 @@ void WelcomeBackView::Open(const ViewParameters& parameters) {
 void WelcomeBackView::OnCollectClicked() {
     SaveManager* save = SaveManager::Instance();
     auto* inventory = Inventory::InventoryManager::Instance();
+    if (auto* sounds = FX::SoundManager::Instance()) sounds->Play("welcome_back");
     if (save && inventory) IdleGrant::Collect(*save, *inventory);
     if (auto* haptics = FX::HapticManager::Instance()) haptics->HapticLightImpact();
     if (UIManager* ui = UIManager::Instance()) ui->CloseView(c_viewId);

@@ -162,6 +162,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.statsEvery = s;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (arg == "--audio-out") {
+            if (!value(o.audioOut)) return r;
+            if (o.audioOut.empty() || o.audioOut == "-") {
+                r.error = "--audio-out takes the path of a WAV file to write";
+                return r;
+            }
         } else if (arg == "--bench-plain") {
             o.benchPlain = true;
         } else if (arg == "--aa") {
@@ -260,6 +266,7 @@ std::string Usage(std::string_view program) {
       << "  --stats-every S     log a Stats line (memory, pools, live objects) every S\n"
       << "                      game seconds\n"
       << "  --screenshot FILE   with a window: render, write a PNG at the end, exit\n"
+      << "  --audio-out FILE    write the sound mix as a WAV file, in game frames' time\n"
       << "  --bench-frames N    with a window: play N frames, print frame-time statistics\n"
       << "  --bench-plain       with --bench-frames: the level alone, no extra walkers or coins\n"
       << "  --aa MODE           edge smoothing: none, fxaa (the default) or msaa\n"

@@ -5,6 +5,7 @@
 #include "Engine/Transform.h"
 #include "Engine/Tweens.h"
 #include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "characters/Character.h"
 #include "world/WorldSave.h"
 #include "world/elements/GroundElement.h"
@@ -121,6 +122,7 @@ void GroundTile::NotifyUnlocked() {
 }
 
 Engine::Sequence GroundTile::Reveal() {
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("unlock_fanfare");
     if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())
         particles->CreateParticle(kUnlockBurst, transform().position() + glm::vec3(0.f, 0.5f, 0.f),
                                   true);

@@ -71,3 +71,26 @@ TEST(EventTest, CopyingAnEventDoesNotCopyItsListeners) {
     EXPECT_FALSE(copy.HasListeners());
     EXPECT_TRUE(e.HasListeners());
 }
+
+TEST(EventTest, ClearDropsEveryListenerAtOnceAndInsideARaise) {
+    int calls = 0;
+    Event<> e;
+    for (int i = 0; i < 5; ++i)
+        e.Subscribe([&] { ++calls; });
+    e.Clear();
+    EXPECT_EQ(e.ListenerCount(), 0);
+    e.Raise();
+    EXPECT_EQ(calls, 0);
+
+    // Cleared by its first listener: the others are skipped, the event stays usable.
+    e.Subscribe([&] {
+        ++calls;
+        e.Clear();
+    });
+    e.Subscribe([&] { calls += 100; });
+    e.Raise();
+    EXPECT_EQ(calls, 1);
+    e.Subscribe([&] { ++calls; });
+    e.Raise();
+    EXPECT_EQ(calls, 2);
+}

@@ -53,8 +53,11 @@ public:
     }
 
     void Clear() {
+        // Killed first, compacted once: compacting inside the loop would erase under it.
+        ++m_raiseDepth;
         for (auto& l : m_listeners)
             Kill(*l);
+        if (--m_raiseDepth == 0 && m_deadCount > 0) Compact();
     }
 
     bool HasListeners() const { return m_liveCount > 0; }
