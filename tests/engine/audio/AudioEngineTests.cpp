@@ -207,3 +207,58 @@ TEST(AudioEngineTest, MusicChangesFadeTheOldOneOutAndTheSameMusicGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own coin sounds as its bank sets them up: 200 coins collected in one second,
+// each clinking into the wallet, over the play music, stay under 0 dBFS in the file.
+TEST(AudioEngineTest, TwoHundredCoinsInASecondDoNotClip) {
+    const std::filesystem::path assets = IDLE_ASSETS_DIR;
+    AudioEngine audio;
+    const struct {
+        const char* id;
+        AudioBus bus;
+        float volume;
+        int cap;
+        float streak;
+    } sounds[] = {{"coin_collect", AudioBus::Effects, 0.7f, 4, 1.f},
+                  {"coin_wallet", AudioBus::Effects, 0.6f, 2, 0.f},
+                  {"music_game", AudioBus::Music, 0.5f, 0, 0.f}};
+    for (const auto& s : sounds) {
+        AudioClip clip;
+        std::string error;
+        ASSERT_TRUE(LoadWav(assets / "Resources" / "Sounds" / (std::string(s.id) + ".wav"), clip,
+                            error))
+            << error;
+        SoundDef def = Def(s.id, s.bus);
+        def.volume = s.volume;
+        def.maxVoices = s.cap;
+        def.streakStep = s.streak;
+        def.streakMax = 12;
+        def.volumeJitter = 0.1f;
+        def.loop = s.bus == AudioBus::Music;
+        audio.AddSound(def, std::move(clip));
+    }
+    const auto path = TempFile("coins.wav");
+    std::string error;
+    ASSERT_TRUE(audio.OpenFile(path, error)) << error;
+    audio.PlayMusic("music_game");
+    audio.Advance(1.0);  // the music has faded in
+    for (int i = 0; i < 200; ++i) {
+        audio.Play("coin_collect");
+        audio.Play("coin_wallet");
+        audio.Advance(1.0 / 200.0);
+    }
+    audio.Advance(0.5);
+    ASSERT_TRUE(audio.CloseFile());
+    AudioClip mix;
+    ASSERT_TRUE(LoadWav(path, mix, error)) << error;
+    std::filesystem::remove(path);
+    float peak = 0.f;
+    for (float v : mix.samples)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_LT(peak, 32767.f / 32768.f) << "under 0 dBFS";
+    EXPECT_GT(peak, 0.5f) << "and loud";
+}
+
+}  // namespace
