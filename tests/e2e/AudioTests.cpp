@@ -1,16 +1,14 @@
 // The sound of a headless run as its --audio-out file has it: loud where the log says a sound
 // started and nowhere else, silent with the sound switch off, and the option's bad paths.
 
+#include "AudioAnalysis.h"
 #include "GameProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,48 +17,9 @@ using E2E::TempDir;
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr int kWindow = 480;                        // 10 ms
-const double kLoud = std::pow(10.0, -30.0 / 20.0);  // -30 dBFS
+using E2E::SoundStart;
 
-// The samples of a mono 16-bit WAV as written by the game (a 44-byte header).
-std::vector<float> ReadWav(const std::string& path) {
-    const std::string bytes = E2E::ReadAll(path);
-    std::vector<float> out;
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return out;
-    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
-        const auto lo = static_cast<std::uint8_t>(bytes[i]);
-        const auto hi = static_cast<std::uint8_t>(bytes[i + 1]);
-        out.push_back(static_cast<float>(static_cast<std::int16_t>(lo | hi << 8)) / 32768.f);
-    }
-    return out;
-}
-
-// Whether each 10 ms window's RMS is over -30 dBFS.
-std::vector<bool> LoudWindows(const std::vector<float>& s) {
-    std::vector<bool> loud;
-    for (std::size_t at = 0; at + kWindow <= s.size(); at += kWindow) {
-        double sum = 0;
-        for (std::size_t i = at; i < at + kWindow; ++i)
-            sum += static_cast<double>(s[i]) * s[i];
-        loud.push_back(std::sqrt(sum / kWindow) > kLoud);
-    }
-    return loud;
-}
-
-struct Start {
-    std::string id;
-    double at;
-};
-// The log's "[Audio] ID at T" lines of the effects (the music is left out).
-std::vector<Start> LoggedStarts(const std::string& log) {
-    std::vector<Start> out;
-    static const std::regex line(R"(\[Audio\] (\S+) at ([0-9.]+))");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
-         ++it)
-        if ((*it)[1].str().rfind("music", 0) != 0) out.push_back({(*it)[1], std::stod((*it)[2])});
-    return out;
-}
+constexpr int kRate = E2E::kAudioRate;
 
 // The demand loop's level with the sound manager (music at 0, so the effects stand alone).
 std::string SoundLoopScene(const TempDir& dir) {
@@ -86,7 +45,7 @@ const std::string kLoopScript =
 
 struct Played {
     std::vector<float> samples;
-    std::vector<Start> starts;
+    std::vector<SoundStart> starts;
     nlohmann::json dump;
 };
 
@@ -97,7 +56,8 @@ Played PlayLoop(const TempDir& dir, const std::string& scene, const std::string&
                       "--script", "-", "--audio-out", wav, "--log", log},
                      kLoopScript);
     EXPECT_EQ(r.status, 0) << r.err;
-    return {ReadWav(wav), LoggedStarts(E2E::ReadAll(log)), E2E::LastJsonLine(r.out)};
+    return {E2E::ReadSamples(wav, true), E2E::LoggedStarts(E2E::ReadAll(log)),
+            E2E::LastJsonLine(r.out)};
 }
 
 TEST(AudioE2E, TheMixIsLoudWhereTheLogSaysASoundStartedAndSilentWithTheSwitchOff) {
@@ -108,7 +68,7 @@ TEST(AudioE2E, TheMixIsLoudWhereTheLogSaysASoundStartedAndSilentWithTheSwitchOff
     const double seconds = static_cast<double>(run.samples.size()) / kRate;
     EXPECT_NEAR(seconds, run.dump.at("time").get<double>(), 0.05) << "the frames' time";
     bool collected = false, unlocked = false;
-    for (const Start& s : run.starts) {
+    for (const SoundStart& s : run.starts) {
         collected = collected || s.id == "coin_collect";
         unlocked = unlocked || s.id == "unlock_fanfare";
     }
@@ -117,25 +77,17 @@ TEST(AudioE2E, TheMixIsLoudWhereTheLogSaysASoundStartedAndSilentWithTheSwitchOff
 
     // Every loud stretch begins within 50 ms of a logged start, and every start is heard
     // within 50 ms.
-    const std::vector<bool> loud = LoudWindows(run.samples);
-    int stretches = 0;
-    for (std::size_t w = 0; w < loud.size(); ++w) {
-        if (!loud[w] || (w > 0 && loud[w - 1])) continue;
-        ++stretches;
-        const double at = static_cast<double>(w) * kWindow / kRate;
+    const std::vector<bool> loud = E2E::LoudWindows(run.samples);
+    const std::vector<double> onsets = E2E::LoudOnsets(loud);
+    for (double at : onsets) {
         double nearest = 1e9;
-        for (const Start& s : run.starts)
+        for (const SoundStart& s : run.starts)
             nearest = std::min(nearest, std::fabs(s.at - at));
         EXPECT_LE(nearest, 0.05) << "a loud stretch at " << at << " s with no sound started";
     }
-    EXPECT_GE(stretches, 5);
-    for (const Start& s : run.starts) {
-        const auto first = static_cast<std::size_t>(s.at * kRate / kWindow);
-        bool heard = false;
-        for (std::size_t w = first; w < first + 5 && w < loud.size(); ++w)
-            heard = heard || loud[w];
-        EXPECT_TRUE(heard) << s.id << " at " << s.at << " s is not heard";
-    }
+    EXPECT_GE(onsets.size(), 5u);
+    for (const SoundStart& s : run.starts)
+        EXPECT_TRUE(E2E::HeardAt(loud, s.at)) << s.id << " at " << s.at << " s is not heard";
 
     // The same run with the switch stored off: the same length of silence.
     TempDir quiet;

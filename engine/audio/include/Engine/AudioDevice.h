@@ -12,7 +12,7 @@ class Mixer;
 
 class AudioDevice {
 public:
-    static constexpr int kBufferFrames = 512;  // about 10.7 ms at 48 kHz
+    static constexpr int kBufferFrames = 480;  // 10 ms at 48 kHz
 
     AudioDevice() = default;
     ~AudioDevice();
