@@ -63,16 +63,17 @@ void AudioDevice::Close() {
 void AudioDevice::Callback(void* self, std::uint8_t* stream, int length) {
     auto* device = static_cast<AudioDevice*>(self);
     const int frameBytes = static_cast<int>(sizeof(std::int16_t)) * device->m_channels;
-    device->Fill(reinterpret_cast<std::int16_t*>(stream), length / frameBytes);
+    Fill(*device->m_mixer, device->m_mono.data(), static_cast<int>(device->m_mono.size()),
+         reinterpret_cast<std::int16_t*>(stream), length / frameBytes, device->m_channels);
 }
 
-void AudioDevice::Fill(std::int16_t* out, int frames) {
-    const int piece = static_cast<int>(m_mono.size());
+void AudioDevice::Fill(Mixer& mixer, float* scratch, int scratchFrames, std::int16_t* out,
+                       int frames, int channels) {
     while (frames > 0) {
-        const int n = std::min(frames, piece);
-        m_mixer->Render(m_mono.data(), n);
-        MonoToPcm16(m_mono.data(), n, m_channels, out);
-        out += n * m_channels;
+        const int n = std::min(frames, scratchFrames);
+        mixer.Render(scratch, n);
+        MonoToPcm16(scratch, n, channels, out);
+        out += n * channels;
         frames -= n;
     }
 }

@@ -30,9 +30,13 @@ public:
     int channels() const { return m_channels; }
     int bufferFrames() const { return m_frames; }
 
+    // What the callback does with a request for `frames` frames of `channels` 16-bit samples:
+    // renders the mixer in pieces of the scratch buffer's size and converts them.
+    static void Fill(Mixer& mixer, float* scratch, int scratchFrames, std::int16_t* out,
+                     int frames, int channels);
+
 private:
     static void Callback(void* self, std::uint8_t* stream, int length);
-    void Fill(std::int16_t* out, int frames);
 
     std::uint32_t m_device = 0;
     Mixer* m_mixer = nullptr;
