@@ -92,14 +92,16 @@ void SoundManager::LoadBank() {
 void SoundManager::Start() {
     if (Core::SaveManager* save = Core::SaveManager::Instance())
         m_enabled = save->GetSoundEnabled();
-    if (Engine::AudioEngine* audio = Audio()) audio->SetMuted(Engine::AudioMute::Switch, !m_enabled);
+    if (Engine::AudioEngine* audio = Audio())
+        audio->SetMuted(Engine::AudioMute::Switch, !m_enabled);
 }
 
 void SoundManager::Update() {
     const bool paused = Engine::Time::timeScale() <= 0.f;
     if (paused == m_gamePaused) return;
     m_gamePaused = paused;
-    if (Engine::AudioEngine* audio = Audio()) audio->SetMuted(Engine::AudioMute::GamePaused, paused);
+    if (Engine::AudioEngine* audio = Audio())
+        audio->SetMuted(Engine::AudioMute::GamePaused, paused);
 }
 
 void SoundManager::OnApplicationPause(bool paused) {

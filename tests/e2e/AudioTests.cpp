@@ -52,8 +52,8 @@ struct Played {
 Played PlayLoop(const TempDir& dir, const std::string& scene, const std::string& data) {
     const std::string wav = (dir.path() / "mix.wav").string();
     const std::string log = (dir.path() / "run.log").string();
-    auto r = RunGame({"--headless", "--data-dir", data, "--scene", scene, "--seed", "7",
-                      "--script", "-", "--audio-out", wav, "--log", log},
+    auto r = RunGame({"--headless", "--data-dir", data, "--scene", scene, "--seed", "7", "--script",
+                      "-", "--audio-out", wav, "--log", log},
                      kLoopScript);
     EXPECT_EQ(r.status, 0) << r.err;
     return {E2E::ReadSamples(wav, true), E2E::LoggedStarts(E2E::ReadAll(log)),
@@ -93,8 +93,8 @@ TEST(AudioE2E, TheMixIsLoudWhereTheLogSaysASoundStartedAndSilentWithTheSwitchOff
     TempDir quiet;
     ASSERT_EQ(RunGame({"--headless", "--data-dir", quiet.str(), "--frames", "1"}).status, 0);
     const std::string db = (quiet.path() / "prefs.sqlite").string();
-    ASSERT_EQ(E2E::RunCommand({"sqlite3", db,
-                               "insert or replace into prefs values ('SoundEnabled', 'int', 0)"})
+    ASSERT_EQ(E2E::RunCommand(
+                  {"sqlite3", db, "insert or replace into prefs values ('SoundEnabled', 'int', 0)"})
                   .status,
               0);
     TempDir quietOut;
@@ -122,8 +122,8 @@ TEST(AudioE2E, AnAudioFileWhereNoneCanBeWrittenIsABadArgument) {
         {"-", "takes the path of a WAV file"},
     };
     for (const auto& c : cases) {
-        auto r = RunGame({"--headless", "--data-dir", data.str(), "--frames", "1", "--audio-out",
-                          c.path});
+        auto r = RunGame(
+            {"--headless", "--data-dir", data.str(), "--frames", "1", "--audio-out", c.path});
         EXPECT_EQ(r.status, 2) << c.path;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.path << ": " << r.err;
     }

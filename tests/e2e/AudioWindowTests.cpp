@@ -19,8 +19,8 @@ using E2E::SoundStart;
 
 // The sandbox level with its music at 0, so the effects stand alone.
 std::string QuietMusicSandbox(const E2E::TempDir& dir) {
-    nlohmann::json scene = nlohmann::json::parse(
-        E2E::ReadAll(std::string(IDLE_E2E_DATA_DIR) + "/LevelSandbox.json"));
+    nlohmann::json scene =
+        nlohmann::json::parse(E2E::ReadAll(std::string(IDLE_E2E_DATA_DIR) + "/LevelSandbox.json"));
     for (auto& child : scene["children"])
         if (child["name"] == "Managers")
             for (auto& manager : child["children"])
@@ -90,7 +90,8 @@ TEST(AudioWindow, TheDeviceRecordsTheSameSoundsAsTheHeadlessRun) {
         double nearest = 1e9;
         for (const SoundStart& s : played)
             nearest = std::min(nearest, std::fabs(s.at + offset - at));
-        EXPECT_LE(nearest, slack(at - offset)) << "a loud stretch at " << at << " s of the recording";
+        EXPECT_LE(nearest, slack(at - offset))
+            << "a loud stretch at " << at << " s of the recording";
     }
 }
 

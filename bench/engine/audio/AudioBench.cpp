@@ -31,8 +31,8 @@ Engine::AudioClip Load(const char* id) {
 }
 
 void BM_AudioCallback32Voices(benchmark::State& state) {
-    const char* ids[] = {"music_game", "music_menu", "unlock_fanfare", "welcome_back",
-                         "worker_hired", "ad_reward", "item_delivered"};
+    const char* ids[] = {"music_game",   "music_menu", "unlock_fanfare", "welcome_back",
+                         "worker_hired", "ad_reward",  "item_delivered"};
     std::vector<Engine::AudioClip> clips;
     for (const char* id : ids)
         clips.push_back(Load(id));

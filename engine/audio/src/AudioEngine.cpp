@@ -13,10 +13,9 @@ namespace {
 
 AudioEngine* g_current = nullptr;
 
-constexpr unsigned kAllBuses = static_cast<unsigned>(AudioMute::Switch) |
-                               static_cast<unsigned>(AudioMute::AppPaused) |
-                               static_cast<unsigned>(AudioMute::FocusLost) |
-                               static_cast<unsigned>(AudioMute::Ad);
+constexpr unsigned kAllBuses =
+    static_cast<unsigned>(AudioMute::Switch) | static_cast<unsigned>(AudioMute::AppPaused) |
+    static_cast<unsigned>(AudioMute::FocusLost) | static_cast<unsigned>(AudioMute::Ad);
 
 float Semitones(float steps) {
     return std::exp2(steps / 12.f);
@@ -117,8 +116,8 @@ bool AudioEngine::Play(std::string_view id) {
     const double now = Clock();
     float steps = 0.f;
     if (e.def.streakStep > 0.f) {
-        e.streak = now - e.lastStart <= e.def.streakReset ? std::min(e.streak + 1, e.def.streakMax)
-                                                          : 0;
+        e.streak =
+            now - e.lastStart <= e.def.streakReset ? std::min(e.streak + 1, e.def.streakMax) : 0;
         steps = e.def.streakStep * static_cast<float>(e.streak);
     }
     e.lastStart = now;
@@ -183,8 +182,10 @@ void AudioEngine::SetMuted(AudioMute reason, bool muted) {
 
 std::vector<std::string> AudioEngine::MuteNames() const {
     static constexpr std::pair<AudioMute, const char*> names[] = {
-        {AudioMute::Switch, "switch"}, {AudioMute::AppPaused, "paused"},
-        {AudioMute::FocusLost, "focus"}, {AudioMute::Ad, "ad"},
+        {AudioMute::Switch, "switch"},
+        {AudioMute::AppPaused, "paused"},
+        {AudioMute::FocusLost, "focus"},
+        {AudioMute::Ad, "ad"},
         {AudioMute::GamePaused, "game-paused"}};
     std::vector<std::string> out;
     for (const auto& [reason, name] : names)

@@ -102,7 +102,8 @@ void Mixer::Apply(const Command& c) {
         case Command::Kind::Stop:
             for (Voice& v : m_voices)
                 if (v.active && v.tag == c.tag && c.tag != 0)
-                    FadeOut(v, c.seconds >= 0.f ? Step(std::max(c.seconds, 0.002f)) : v.fadeOutStep);
+                    FadeOut(v,
+                            c.seconds >= 0.f ? Step(std::max(c.seconds, 0.002f)) : v.fadeOutStep);
             break;
         case Command::Kind::BusGain: {
             Bus& bus = m_buses[static_cast<std::size_t>(c.bus)];

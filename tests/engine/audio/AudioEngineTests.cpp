@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Engine;
@@ -227,8 +227,8 @@ TEST(AudioEngineTest, TwoHundredCoinsInASecondDoNotClip) {
     for (const auto& s : sounds) {
         AudioClip clip;
         std::string error;
-        ASSERT_TRUE(LoadWav(assets / "Resources" / "Sounds" / (std::string(s.id) + ".wav"), clip,
-                            error))
+        ASSERT_TRUE(
+            LoadWav(assets / "Resources" / "Sounds" / (std::string(s.id) + ".wav"), clip, error))
             << error;
         SoundDef def = Def(s.id, s.bus);
         def.volume = s.volume;

@@ -9,10 +9,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,9 +30,13 @@ TEST(AudioFocusWindow, LosingTheFocusMutesAndRegainingItLiftsTheMute) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("audio-focus-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
-    std::vector<std::string> args = {"game", "--data-dir", dir.string(), "--scene",
+    std::vector<std::string> args = {"game",
+                                     "--data-dir",
+                                     dir.string(),
+                                     "--scene",
                                      std::string(IDLE_E2E_DATA_DIR) + "/LevelSandbox.json",
-                                     "--seconds", "30"};
+                                     "--seconds",
+                                     "30"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

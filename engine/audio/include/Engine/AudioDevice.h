@@ -32,8 +32,8 @@ public:
 
     // What the callback does with a request for `frames` frames of `channels` 16-bit samples:
     // renders the mixer in pieces of the scratch buffer's size and converts them.
-    static void Fill(Mixer& mixer, float* scratch, int scratchFrames, std::int16_t* out,
-                     int frames, int channels);
+    static void Fill(Mixer& mixer, float* scratch, int scratchFrames, std::int16_t* out, int frames,
+                     int channels);
 
 private:
     static void Callback(void* self, std::uint8_t* stream, int length);

@@ -43,16 +43,16 @@ enum class AudioMute : std::uint8_t {
 struct SoundDef {
     std::string id;
     AudioBus bus = AudioBus::Effects;
-    float volume = 1.f;         // linear, 0 to 1
-    float volumeJitter = 0.f;   // each start's gain varies by up to this share either way
-    float pitchJitter = 0.f;    // semitones either way
-    int maxVoices = 4;          // of this sound at once; 0 for no cap
+    float volume = 1.f;        // linear, 0 to 1
+    float volumeJitter = 0.f;  // each start's gain varies by up to this share either way
+    float pitchJitter = 0.f;   // semitones either way
+    int maxVoices = 4;         // of this sound at once; 0 for no cap
     bool loop = false;
-    float fadeIn = 0.002f;      // seconds
-    float fadeOut = 0.03f;      // seconds
-    float streakStep = 0.f;     // semitones added by each start of a streak
-    int streakMax = 0;          // steps at most
-    float streakReset = 0.5f;   // seconds without a start that end a streak
+    float fadeIn = 0.002f;     // seconds
+    float fadeOut = 0.03f;     // seconds
+    float streakStep = 0.f;    // semitones added by each start of a streak
+    int streakMax = 0;         // steps at most
+    float streakReset = 0.5f;  // seconds without a start that end a streak
 };
 
 class AudioEngine {
@@ -149,10 +149,10 @@ private:
     std::unique_ptr<Mixer> m_fileMixer;
     std::unique_ptr<WavWriter> m_file;
     std::vector<float> m_fileBuffer;
-    double m_clock = 0.0;            // seconds advanced
-    std::uint64_t m_rendered = 0;    // samples of the clock so far
+    double m_clock = 0.0;          // seconds advanced
+    std::uint64_t m_rendered = 0;  // samples of the clock so far
     std::array<Start, 1024> m_starts{};
-    std::size_t m_startCount = 0;    // starts ever recorded
+    std::size_t m_startCount = 0;  // starts ever recorded
     VoiceStart m_lastStart;
 };
 

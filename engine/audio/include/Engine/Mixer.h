@@ -39,8 +39,8 @@ struct VoiceStart {
 class Mixer {
 public:
     static constexpr int kVoices = 64;
-    static constexpr int kRingSize = 512;        // commands in flight
-    static constexpr float kCeiling = 0.944f;    // about -0.5 dBFS
+    static constexpr int kRingSize = 512;      // commands in flight
+    static constexpr float kCeiling = 0.944f;  // about -0.5 dBFS
     static constexpr float kCapFadeSeconds = 0.006f;
 
     explicit Mixer(int sampleRate = 48000);
@@ -80,7 +80,7 @@ private:
         double position = 0.0;  // in the clip's samples
         double step = 1.0;      // clip samples per output sample
         float gain = 1.f;
-        float envelope = 0.f;   // 0 to 1, the fades
+        float envelope = 0.f;      // 0 to 1, the fades
         float envelopeStep = 0.f;  // per output sample, signed
         float fadeOutStep = 0.f;   // per output sample, used when stopped
         std::uint64_t order = 0;   // start order: lower is older
