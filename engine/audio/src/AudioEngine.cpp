@@ -4,9 +4,11 @@
 #include "Engine/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 namespace Engine {
 namespace {
@@ -208,6 +210,12 @@ bool AudioEngine::OpenDevice(std::string& reason) {
 }
 
 void AudioEngine::CloseDevice() {
+    if (m_device && m_device->isOpen()) {
+        // The last sound fades out rather than stopping on a click, then the device goes.
+        for (int b = 0; b < kAudioBusCount; ++b)
+            m_deviceMixer->SetBusGain(static_cast<AudioBus>(b), 0.f, kCloseFadeSeconds);
+        std::this_thread::sleep_for(std::chrono::duration<float>(kCloseFadeSeconds * 2.f));
+    }
     if (m_device) m_device->Close();
     m_device.reset();
     m_deviceMixer.reset();

@@ -60,6 +60,7 @@ public:
     static constexpr int kSampleRate = 48000;
     static constexpr float kMuteFadeSeconds = 0.08f;
     static constexpr float kMusicFadeSeconds = 0.6f;
+    static constexpr float kCloseFadeSeconds = 0.02f;  // the device's last fade
     static constexpr double kRecentSeconds = 1.0;
 
     AudioEngine();
@@ -98,6 +99,7 @@ public:
 
     // The desktop's device; false with a one-line reason when there is none.
     bool OpenDevice(std::string& reason);
+    // Fades everything out (kCloseFadeSeconds, waited for) and closes the device.
     void CloseDevice();
     bool HasDevice() const;
     std::string DeviceDriver() const;
