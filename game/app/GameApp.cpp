@@ -18,6 +18,7 @@
 #include "app/ComponentRegistration.h"
 #include "app/DataAssets.h"
 #include "app/DesktopFrontend.h"
+#include "app/OutputPaths.h"
 #include "app/ScriptedStick.h"
 #include "app/ScriptedWalk.h"
 #include "app/SoakStats.h"
@@ -82,6 +83,15 @@ int GameApp::Run(int argc, char** argv) {
         std::cout << Engine::Usage(program);
         return 0;
     }
+    // What only a window can do is refused without one, rather than left undone.
+    const bool windowed = !m_options.headless && m_options.script != "-";
+    if (!windowed && (!m_options.screenshot.empty() || m_options.benchFrames)) {
+        std::cerr << program << ": "
+                  << (m_options.screenshot.empty() ? "--bench-frames" : "--screenshot")
+                  << " needs a window; leave out --headless"
+                  << (m_options.script == "-" ? " and --script -" : "") << "\n";
+        return 2;
+    }
     try {
         if (const int status = Setup(); status != 0) return status;
         int status;
@@ -92,10 +102,16 @@ int GameApp::Run(int argc, char** argv) {
         } else {
             status = PlayWindowed();
         }
+        if (m_store && m_store->LockedOut()) {
+            m_services.Stop();
+            return 1;  // said once, when the store opened; nothing of this run is kept
+        }
         if (!Shutdown() && status == 0) status = 1;
-        if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
+        // The dump and the report are written whatever the status: a run that failed to save
+        // (a full disk) still says what it did.
+        if (!m_options.dumpState.empty() && !WriteDump(m_options.dumpState) && status == 0)
             status = 1;
-        if (status == 0 && m_autoplay && !m_options.report.empty()) {
+        if (m_autoplay && !m_options.report.empty()) {
             AutoplayRecord record = m_autoplay->Record();
             record.seed = m_options.seed.value_or(0);
             std::string error;
@@ -118,42 +134,22 @@ int GameApp::Run(int argc, char** argv) {
     }
 }
 
-namespace {
-
-// The store's own files: the database and the side files SQLite keeps next to it.
-bool IsStoreFile(const std::filesystem::path& target, const std::filesystem::path& database) {
-    std::error_code ec;
-    const auto canonical = [&](const std::filesystem::path& p) {
-        const auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
-        return ec ? p.lexically_normal() : c;
-    };
-    const std::filesystem::path t = canonical(target);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        if (t == canonical(database.string() + suffix)) return true;
-    return false;
+// Every file the run writes, by the option that names it: checked against the data directory's
+// files before anything is written.
+std::vector<OutputPath> GameApp::Outputs() const {
+    std::vector<OutputPath> outputs = {{"--log", m_options.logFile},
+                                       {"--dump-state", m_options.dumpState},
+                                       {"--screenshot", m_options.screenshot}};
+    if (!m_options.report.empty())
+        for (const char* file : {"report.json", "report.png"})
+            outputs.push_back({"--report", std::filesystem::path(m_options.report) / file});
+    return outputs;
 }
-
-}  // namespace
 
 int GameApp::Setup() {
     // Every input is checked before the store is opened: a run that ends with status 2 has not
     // created, moved or written any stored file.
     Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Warning));
-    if (!m_options.logFile.empty()) {
-        const std::filesystem::path logPath(m_options.logFile);
-        const std::filesystem::path folder =
-            logPath.has_parent_path() ? logPath.parent_path() : std::filesystem::path(".");
-        // The log goes into an existing folder; none is created for it.
-        auto sink = std::filesystem::is_directory(folder)
-                        ? Engine::Log::MakeFileSink(m_options.logFile)
-                        : nullptr;
-        if (!sink) {
-            std::cerr << "cannot write the log file " << m_options.logFile
-                      << (std::filesystem::is_directory(folder) ? "" : " (no such folder)") << "\n";
-            return 2;
-        }
-        Engine::Log::AddSink(sink);
-    }
     if (m_options.seed) Engine::Random::Seed(*m_options.seed);
 
     const std::filesystem::path assets =
@@ -180,12 +176,27 @@ int GameApp::Setup() {
                                           : m_options.dataDir.empty()
                                               ? Engine::Prefs::DefaultDataDir()
                                               : std::filesystem::path(m_options.dataDir);
-    const std::filesystem::path database = dataDir / Engine::PrefsStore::c_FileName;
-    if (!m_options.dumpState.empty() && m_options.dumpState != "-" &&
-        IsStoreFile(m_options.dumpState, database)) {
-        std::cerr << "--dump-state " << m_options.dumpState
-                  << " is the preferences store's own file; choose another path\n";
+    m_dataDir = dataDir;
+    // No output may land on a file the game keeps there; the log file, which is opened (and
+    // emptied) first, included.
+    if (const std::string error = CheckOutputPaths(Outputs(), dataDir); !error.empty()) {
+        std::cerr << error << "\n";
         return 2;
+    }
+    if (!m_options.logFile.empty()) {
+        const std::filesystem::path logPath(m_options.logFile);
+        const std::filesystem::path folder =
+            logPath.has_parent_path() ? logPath.parent_path() : std::filesystem::path(".");
+        // The log goes into an existing folder; none is created for it.
+        auto sink = std::filesystem::is_directory(folder)
+                        ? Engine::Log::MakeFileSink(m_options.logFile)
+                        : nullptr;
+        if (!sink) {
+            std::cerr << "cannot write the log file " << m_options.logFile
+                      << (std::filesystem::is_directory(folder) ? "" : " (no such folder)") << "\n";
+            return 2;
+        }
+        Engine::Log::AddSink(sink);
     }
 
     // A forced locale names a string file ("French") or a language by its code ("fr_FR.UTF-8").
@@ -294,7 +305,7 @@ int GameApp::Setup() {
         RunGameDataChecks(checks);
         m_storeOpening = std::async(std::launch::deferred, [this, dataDir] {
             auto store = Engine::PrefsStore::Open(dataDir);
-            m_services.PersistSettings();
+            if (!store->LockedOut()) m_services.PersistSettings();
             return store;
         });
         FinishStoreOpen();
@@ -315,7 +326,7 @@ int GameApp::Setup() {
         }
         checked->set_value();
         auto store = Engine::PrefsStore::Open(dataDir);
-        m_services.PersistSettings();
+        if (!store->LockedOut()) m_services.PersistSettings();
         return store;
     });
     return 0;
@@ -329,6 +340,12 @@ void GameApp::FinishStoreOpen() {
     if (!m_storeOpening.valid()) return;
     m_store = m_storeOpening.get();
     if (!m_store) return;  // the data check failed: its error ends the run
+    if (m_store->LockedOut()) {
+        // Another process plays on this data directory: this one stops before it writes.
+        std::cerr << "game: " << m_store->Problem() << "; quit that one first\n";
+        m_quit = true;
+        return;
+    }
     // What the game wrote to the snapshot meanwhile goes into the store, which takes over.
     m_staging->CopyChangesTo(*m_store);
     Engine::Prefs::SetCurrent(m_store.get());
@@ -527,6 +544,7 @@ int GameApp::PlayWindowed() {
     }
     // A run that ended before its first frame still opens its window (a screenshot of it).
     if (!windowOpen && !openWindow()) return noWindow();
+    if (m_store && m_store->LockedOut()) return 1;
     if (screenshot && !frontend.Screenshot(m_options.screenshot)) return 1;
     if (bench) {
         const auto& stats = frontend.frameStats();
@@ -626,11 +644,12 @@ bool GameApp::WriteDump(const std::string& target) const {
         std::cout.flush();
         return true;
     }
-    if (m_store && !m_store->DatabasePath().empty() &&
-        IsStoreFile(target, m_store->DatabasePath())) {
-        Engine::Log::Error("the state dump " + target + " would overwrite the preferences store");
-        return false;
-    }
+    for (const std::filesystem::path& kept : KeptDataFiles(m_dataDir))
+        if (SameFile(target, kept)) {
+            Engine::Log::Error("the state dump " + target + " would overwrite " + kept.string() +
+                               ", a file the game keeps in its data directory");
+            return false;
+        }
     std::ofstream out(target);
     if (!out) {
         Engine::Log::Error("cannot write the state dump " + target);

@@ -7,6 +7,7 @@
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
+#include "app/OutputPaths.h"
 #include "app/ServiceStandIns.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -59,7 +60,10 @@ private:
     void WatchStore();
     static double ScriptClock();
 
+    std::vector<OutputPath> Outputs() const;
+
     Engine::AppOptions m_options;
+    std::filesystem::path m_dataDir;  // where the store and the service files live
     // A data folder of this run alone (autoplay without --data-dir), removed once the stores
     // declared after it have closed.
     struct ScratchFolder {

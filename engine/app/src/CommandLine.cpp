@@ -154,9 +154,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--stats-every") {
             if (!value(v)) return r;
             double s;
-            if (!ParseReal(v, s) || s <= 0) {
-                r.error =
-                    "--stats-every takes a number of game seconds above 0 (got \"" + v + "\")";
+            // A period far below the frame time would never let the catch-up pass the clock.
+            if (!ParseReal(v, s) || s < 0.01 || s > 86400) {
+                r.error = "--stats-every takes a number of game seconds from 0.01 to 86400 (got \"" +
+                          v + "\")";
                 return r;
             }
             o.statsEvery = s;

@@ -85,8 +85,9 @@ TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
         {{"--autoplay", "--chaos", "1.5"}, "--chaos takes a share of frames from 0 to 1"},
         {{"--autoplay", "--chaos", "-0.1"}, "--chaos takes a share of frames from 0 to 1"},
         {{"--chaos", "0.1"}, "--chaos mixes random touches into the bot's play"},
-        {{"--stats-every", "0"}, "--stats-every takes a number of game seconds above 0"},
-        {{"--stats-every", "inf"}, "--stats-every takes a number of game seconds above 0"},
+        {{"--stats-every", "0"}, "--stats-every takes a number of game seconds from 0.01"},
+        {{"--stats-every", "inf"}, "--stats-every takes a number of game seconds from 0.01"},
+        {{"--stats-every", "1e-20"}, "--stats-every takes a number of game seconds from 0.01"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);

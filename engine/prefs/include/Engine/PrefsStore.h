@@ -73,9 +73,14 @@ class PrefsStore {
 public:
     // The database's file name inside the data directory.
     static constexpr const char* c_FileName = "prefs.sqlite";
+    // The lock file beside it: one process at a time opens a data directory's store.
+    static constexpr const char* c_LockFileName = "prefs.lock";
 
     // Opens or creates dataDir/prefs.sqlite; creates dataDir and its missing parents with mode
     // 0700. Never returns null: problems are logged and leave a store that works in memory.
+    // The data directory is locked for the store's life (an OS lock, gone with the process):
+    // while another process holds it, the store opens nothing, loads nothing and says
+    // LockedOut().
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& dataDir);
     // Makes a store backed by an in-memory database (tests, and the fallback current store).
     static std::unique_ptr<PrefsStore> OpenInMemory();
@@ -145,6 +150,8 @@ public:
     // Why saves cannot reach a database (empty while they can): the open's failure, or the
     // last write's failure until a write succeeds again.
     const std::string& Problem() const { return m_problem; }
+    // Tells whether another process held the data directory's lock at the open.
+    bool LockedOut() const { return m_lockedOut; }
 
 private:
     enum class OpenResult { Ok, Invalid, Failed };
@@ -161,6 +168,8 @@ private:
     const T* Find(std::string_view key) const;
 
     sqlite3* m_db = nullptr;
+    std::shared_ptr<void> m_lock;  // the data directory's lock, held while the store lives
+    bool m_lockedOut = false;  // another process held it at the open
     std::filesystem::path m_path;
     std::map<std::string, PrefValue, std::less<>> m_values;
     // Keys changed since the last save; a key missing from m_values is a deletion.
