@@ -39,6 +39,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #ifndef IDLE_ASSETS_DIR
 #define IDLE_ASSETS_DIR "assets"
@@ -242,11 +243,15 @@ int GameApp::Setup() {
         navigation->SetMeshCacheFile(Engine::NavMeshBuilder::DefaultCacheFile());
 
     if (!m_options.script.empty() && m_options.script != "-") {
-        std::ifstream in(m_options.script);
-        if (!in) {
-            std::cerr << "cannot read the script " << m_options.script << "\n";
+        // A script is a regular file, read within the data files' bound; a folder, a FIFO or
+        // a device is refused at once.
+        std::string why;
+        const auto text = Engine::Resources::ReadFile(m_options.script, &why);
+        if (!text) {
+            std::cerr << "cannot read the script " << m_options.script << ": " << why << "\n";
             return 2;
         }
+        std::istringstream in(*text);
         InstallScriptCommands();
         std::string error;
         if (!m_script->Load(in, m_options.script, error)) {
@@ -567,7 +572,14 @@ int GameApp::PlayStream(std::istream& in) {
     const bool bounded = m_options.frames || m_options.seconds;
     const auto stop = [&] { return m_quit || (bounded && TimeIsUp()); };
     std::string text;
-    while (!stop() && std::getline(in, text)) {
+    bool tooLong = false;
+    while (!stop() && Engine::ScriptRunner::ReadLine(in, text, tooLong)) {
+        if (tooLong) {
+            // A line without an end in sight (a device on standard input) ends the run.
+            std::cerr << "--script -: a line longer than " << Engine::ScriptRunner::kMaxLineBytes
+                      << " bytes\n";
+            return 2;
+        }
         std::string error;
         auto line = Engine::ScriptRunner::ParseStreamLine(text, error);
         if (!line) {
