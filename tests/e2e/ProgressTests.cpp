@@ -93,6 +93,11 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
     };
     const std::string brokenStates =
         assetsWith("states", "Resources/StateIds.json", "{\"Ids\": [1");
+    const std::string viewIdsNotAList =
+        assetsWith("views", "Resources/ViewIds.json", "{\"Ids\": 5}");
+    const std::string noStateList = assetsWith("nostates", "Resources/StateIds.json", "{}");
+    const std::string noMenuState =
+        assetsWith("nomenu", "Resources/StateIds.json", "{\"Ids\": [\"loading\", \"game\"]}");
     const std::string noAnimation =
         assetsWith("animation", "Resources/Animations/Customer.json", nullptr);
     const std::string badParameters =
@@ -119,6 +124,11 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
         {"malformed scene", {"--scene", badScene}, badScene},
         {"cell size 0", {"--scene", zeroCell}, "/m_cellSize: must lie between 0.01 and 1000"},
         {"broken StateIds", {"--assets", brokenStates}, "StateIds.json"},
+        {"ViewIds not a list", {"--assets", viewIdsNotAList}, "ViewIds.json: /Ids: expected"},
+        {"StateIds without a list", {"--assets", noStateList}, "StateIds.json: /Ids: missing"},
+        {"StateIds without menu",
+         {"--assets", noMenuState},
+         "StateIds.json: /Ids: missing \"menu\""},
         {"missing controller",
          {"--assets", noAnimation},
          "Animations/Customer.json: /: missing: the animation controller named at"},
