@@ -30,6 +30,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,6 +69,43 @@ GameApp::GameApp() : m_script(std::make_unique<Engine::ScriptRunner>()) {}
 GameApp::ScratchFolder::~ScratchFolder() {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+namespace {
+constexpr const char* c_ScratchPrefix = "idle-arcade-autoplay-";
+}  // namespace
+
+// A killed autoplay leaves its data folder behind. A folder whose store lock no process holds
+// belongs to a run that has ended; one without a lock file yet is only taken once it is an
+// hour old, so that a run between making its folder and opening its store keeps it.
+void GameApp::RemoveStaleScratchFolders() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path folder = it->path();
+        std::error_code entryError;
+        if (!folder.filename().string().starts_with(c_ScratchPrefix) ||
+            !it->is_directory(entryError) || it->is_symlink(entryError))
+            continue;
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
+        const fs::path lock = folder / Engine::PrefsStore::c_LockFileName;
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        bool stale;
+        if (fd >= 0) {
+            stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        } else {
+            const auto age = now - fs::last_write_time(folder, entryError);
+            stale = !entryError && age > std::chrono::hours(1);
+        }
+        if (!stale) continue;
+        fs::remove_all(folder, entryError);
+        if (!entryError) Engine::Log::Info("Autoplay: removed the stale data folder " + folder.string());
+    }
 }
 
 GameApp::~GameApp() {
@@ -163,9 +205,11 @@ int GameApp::Setup() {
 
     // The bot plays the level from its start unless it is given a saved game to go on with.
     if (m_options.autoplay && m_options.dataDir.empty()) {
+        RemoveStaleScratchFolders();
         std::error_code ec;
         std::string folder =
-            (std::filesystem::temp_directory_path(ec) / "idle-arcade-autoplay-XXXXXX").string();
+            (std::filesystem::temp_directory_path(ec) / (std::string(c_ScratchPrefix) + "XXXXXX"))
+                .string();
         if (ec || !mkdtemp(folder.data())) {
             std::cerr << "--autoplay: cannot make a data folder of its own in the temporary "
                          "folder; give one with --data-dir\n";

@@ -61,6 +61,7 @@ private:
     static double ScriptClock();
 
     std::vector<OutputPath> Outputs() const;
+    static void RemoveStaleScratchFolders();
 
     Engine::AppOptions m_options;
     std::filesystem::path m_dataDir;  // where the store and the service files live
