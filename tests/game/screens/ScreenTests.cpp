@@ -12,6 +12,7 @@
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "GameCoreTestSupport.h"
+#include "Platform/UrlOpener.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
@@ -362,6 +363,27 @@ const char* c_settingsView = R"(
                         "children": [{"name": "Cursor", "components": [{"type": "UIRect"}]}]}]}]},
                 {"name": "SupportButton", "components": [{"type": "Button"}]},
                 {"name": "ConsentButton"}]}]}]})";
+
+// The support button hands its address to the desktop's opener (a stand-in records it), as
+// one argument of its own; which addresses the opener refuses is its own tests' matter.
+TEST_F(ScreenSceneTest, TheSupportButtonOpensItsAddressWithTheOpener) {
+    std::vector<std::vector<std::string>> spawned;
+    Platform::UrlOpener::SetSpawn([&](const std::vector<std::string>& argv) {
+        spawned.push_back(argv);
+        return true;
+    });
+    const std::string url = "https://www.example.com/support?a=1&b=2";
+    std::string view = c_settingsView;
+    const std::string popup = R"({"type": "SettingsPopUp"})";
+    view.replace(view.find(popup), popup.size(),
+                 R"({"type": "SettingsPopUp", "m_supportURL": ")" + url + "\"}");
+    Load(view);
+    ui->OpenViewAdditive("settings");
+    Frames(20);
+    ASSERT_TRUE(Click("settings", "Popup/Content/SupportButton"));
+    Platform::UrlOpener::ResetSpawn();
+    EXPECT_EQ(spawned, (std::vector<std::vector<std::string>>{{"xdg-open", url}}));
+}
 
 TEST_F(ScreenSceneTest, SettingsPauseTheGameAndTheHapticsSwitchIsStored) {
     Load(c_settingsView);
