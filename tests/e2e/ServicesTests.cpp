@@ -375,3 +375,25 @@ TEST(ServicesE2E, ARewardedAdAskedForWhenNoneIsReadyShowsTheMessage) {
     EXPECT_EQ(dump["services"]["ads"]["showing"], "none");
     EXPECT_EQ(dump["services"]["special_time_left"], 0.0);
 }
+
+// A second "no video" inside the message's 3 s starts its time again: 4 s after the first, 2 s
+// after the second, it still shows; 3.5 s after the second it has gone.
+TEST(ServicesE2E, ASecondNoVideoMessageStartsTheMessagesTimeAgain) {
+    TempDir data;
+    CreateSettings(data, {{"ads", {{"fill_rate", 0}}}});
+    const std::string click = "{\"click\": \"game/SafeArea/RewardedButton\"}\n";
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
+                     "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"advance\": 5}\n" + click +
+                         "{\"advance\": 2}\n" + click + "{\"advance\": 2}\n{\"dump\": \"-\"}\n" +
+                         "{\"advance\": 1.5}\n{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dumps = E2E::JsonLines(r.out);
+    ASSERT_EQ(dumps.size(), 2u) << r.out;
+    const auto showsMessage = [](const json& dump) {
+        for (const json& v : dump["view"]["additive"])
+            if (v["id"] == "message") return true;
+        return false;
+    };
+    EXPECT_TRUE(showsMessage(dumps[0])) << dumps[0]["view"].dump();
+    EXPECT_FALSE(showsMessage(dumps[1])) << dumps[1]["view"].dump();
+}
