@@ -340,13 +340,12 @@ int GameApp::Setup() {
                                                 ? assets / "scenes" / "Main.json"
                                                 : std::filesystem::path(m_options.scene);
     // Components read the store from their first frame on (the save-version check runs there),
-    // so the scene loads before the store is open. A forced locale is selected before the
-    // scene loads, so its labels start in it, and again once it has, over whatever the scene's
-    // game manager chose at its creation.
-    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
+    // so the scene loads before the store is open. A forced locale is selected once, after the
+    // first frame: over whatever the scene's game manager chose at its creation, and after the
+    // save-version check, whose wipe of a first launch would take the stored choice away.
+    m_forcedLocale = forcedLocale;
     Engine::SceneLoader loader(*m_scene, assets / "templates");
     loader.LoadScene(sceneFile);
-    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
     const GameDataChecks checks =
         PlanGameDataChecks(*m_scene, assets, sceneFile, assets / "templates");
     const bool windowed = !m_options.headless && m_options.script != "-";
@@ -444,6 +443,13 @@ bool GameApp::TimeIsUp() const {
 void GameApp::Frame() {
     m_scene->Frame(static_cast<float>(m_options.dt));
     WatchStore();
+    SelectForcedLocale();
+}
+
+void GameApp::SelectForcedLocale() {
+    if (m_forcedLocale.empty()) return;
+    Corvane::Localize::Localizer::SelectLocale(m_forcedLocale);
+    m_forcedLocale.clear();
 }
 
 int GameApp::PlayHeadless() {
@@ -550,6 +556,7 @@ int GameApp::PlayWindowed() {
             screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
         m_scene->Frame(dt);
         WatchStore();
+        SelectForcedLocale();
         if (crowd) crowd->Update();
         if (!windowOpen) {
             // The first frame runs before the window opens: the game's start (the boot steps,
@@ -679,6 +686,8 @@ bool GameApp::Shutdown() {
     if (m_shutDown) return true;
     m_shutDown = true;
     FinishStoreOpen();
+    // A run that ended before its first frame still stores the forced choice.
+    SelectForcedLocale();
     // An orderly end is a quit: components hear it, then the store is saved. A last save that
     // failed ends the run with a non-zero status: the progress of this session is lost.
     if (!m_quit) m_scene->SendApplicationQuit();

@@ -61,10 +61,13 @@ private:
     static double ScriptClock();
 
     std::vector<OutputPath> Outputs() const;
+    // Selects the --locale choice, once (after the first frame).
+    void SelectForcedLocale();
     static void RemoveStaleScratchFolders();
 
     Engine::AppOptions m_options;
     std::filesystem::path m_dataDir;  // where the store and the service files live
+    std::string m_forcedLocale;       // --locale as a string file's name, until selected
     // A data folder of this run alone (autoplay without --data-dir), removed once the stores
     // declared after it have closed.
     struct ScratchFolder {
