@@ -27,6 +27,19 @@ TEST(BootTest, HeadlessRunDumpsStateAndLeavesTheStoreOnDisk) {
     EXPECT_EQ(q.out, "v|string|1.0\n");
 }
 
+// The loading view goes as soon as the boot is done and it has faded in: the shipped level
+// shows its menu, fully, 1.2 s after the start.
+TEST(BootTest, TheMenuShowsOnceTheBootIsDone) {
+    TempDir data;
+    auto r =
+        RunGame({"--headless", "--seconds", "1.2", "--data-dir", data.str(), "--dump-state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = E2E::LastJsonLine(r.out);
+    EXPECT_EQ(dump["state"], "menu");
+    EXPECT_EQ(dump["view"]["current"], "menu") << dump["view"].dump();
+    EXPECT_EQ(dump["view"]["opacity"], 1.0) << dump["view"].dump();
+}
+
 TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {
     TempDir dir;
     const std::string bad = dir.Write("broken.json", "{ \"children\": [ { \"name\": 3 } ] }");

@@ -223,7 +223,7 @@ TEST_F(ScreenSceneTest, TheLoadingLabelCyclesItsDotsAndTheVeilGoesOnceShown) {
     Load(R"(
         {"name": "Loading", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
             {"type": "LoadingView", "m_viewId": "loading", "m_blackVeil": "/UI/Veil",
-             "m_fadingTime": 0.25, "m_minimumShowTime": 1}],
+             "m_fadingTime": 0.25}],
          "children": [{"name": "Dots", "components": [{"type": "Label"}]},
                       {"name": "Title", "components": [{"type": "Label", "text": "Title"}]}]},
         {"name": "Veil", "components": [{"type": "Image"}, {"type": "CanvasGroup", "alpha": 0.2},
@@ -243,16 +243,15 @@ TEST_F(ScreenSceneTest, TheLoadingLabelCyclesItsDotsAndTheVeilGoesOnceShown) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...",
                                               "Loading", "Loading."}));
-    // A close asked for waits no longer once the view has shown its minimum time.
+    // A close asked for once the view has faded in closes it at once.
     ui->OpenView("menu");
     EXPECT_TRUE(loading->IsClosing() || !loading->IsOpened());
 }
 
-TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasShown) {
+TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasFadedInAndNoLonger) {
     Load(R"(
         {"name": "Loading", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
-            {"type": "LoadingView", "m_viewId": "loading", "m_fadingTime": 0.25,
-             "m_minimumShowTime": 1}],
+            {"type": "LoadingView", "m_viewId": "loading", "m_fadingTime": 0.25}],
          "children": [{"name": "Dots", "components": [{"type": "Label"}]}]},
         {"name": "Menu", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
             {"type": "MenuView", "m_viewId": "menu", "m_fadingTime": 0.25}]})");
@@ -261,10 +260,10 @@ TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasShown) {
     Frames(3);
     states->ChangeState("menu");
     EXPECT_TRUE(loading->CloseRequested());
-    Frames(60);  // 0.25 s of fade in and most of the 1 s shown
-    EXPECT_EQ(loading->Opacity(), 1.f);
+    Frames(10);  // most of the 0.25 s of fade in
     EXPECT_TRUE(loading->CloseRequested());
-    Frames(20);
+    // Once faded in it closes at once: a boot that is done waits no longer.
+    Frames(8);
     EXPECT_TRUE(loading->IsClosing());
     Frames(40);
     EXPECT_EQ(ui->CurrentView(), ui->GetView("menu"));
