@@ -264,6 +264,13 @@ int GameApp::Setup() {
                                               ? Engine::Prefs::DefaultDataDir()
                                               : std::filesystem::path(m_options.dataDir);
     m_dataDir = dataDir;
+    // One game at a time on a data directory: a second one stops before it writes anything
+    // (its log included, which may be the first one's). The store's own lock, taken when it
+    // opens, settles two launches that start together.
+    if (const std::string busy = Engine::PrefsStore::InUseElsewhere(dataDir); !busy.empty()) {
+        std::cerr << "game: " << busy << "; quit that one first\n";
+        return 1;
+    }
     // No output may land on a file the game keeps there; the log file, which is opened (and
     // emptied) first, included.
     if (const std::string error = CheckOutputPaths(Outputs(), dataDir); !error.empty()) {

@@ -145,3 +145,21 @@ TEST(AutoplayTest, TheNextAutoplayRemovesTheDataFoldersOfKilledRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that cannot save (its data folder is a file) ends with status 1, and still writes its
+// report and its dump: a long run on a full disk keeps what it found.
+TEST(AutoplayTest, ARunThatExitsOneStillWritesItsReportAndDump) {
+    TempDir dir;
+    const std::string notAFolder = dir.Write("data", "a file where the data folder should be");
+    const std::string report = (dir.path() / "report").string();
+    const std::string dump = (dir.path() / "dump.json").string();
+    auto r = RunGame({"--headless", "--autoplay", "--seconds", "2", "--data-dir", notAFolder,
+                      "--report", report, "--dump-state", dump});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(report + "/report.json")) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dump)) << r.err;
+}
+
+}  // namespace

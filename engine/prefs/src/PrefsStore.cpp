@@ -222,17 +222,31 @@ private:
     int m_fd;
 };
 
+// The locks this process holds, by data directory.
+std::mutex g_heldMutex;
+std::map<fs::path, std::weak_ptr<DataDirLock>> g_held;
+
+fs::path LockKey(const fs::path& dataDir) {
+    std::error_code ec;
+    const fs::path key = fs::weakly_canonical(fs::absolute(dataDir, ec), ec);
+    return ec ? dataDir.lexically_normal() : key;
+}
+
+// The id a lock file holds; 0 when it holds none.
+long LockOwner(int fd) {
+    char text[32] = {};
+    return ::pread(fd, text, sizeof text - 1, 0) > 0 ? std::strtol(text, nullptr, 10) : 0;
+}
+
 // Returns the lock, or null with busy set when another process holds it (owner then holds its
 // id, 0 when unknown) or with error set when the file cannot be opened.
 std::shared_ptr<DataDirLock> LockDataDir(const fs::path& dataDir, bool& busy, long& owner,
                                          std::string& error) {
-    static std::mutex mutex;
-    static std::map<fs::path, std::weak_ptr<DataDirLock>> held;
     busy = false;
     owner = 0;
-    std::error_code ec;
-    const fs::path key = fs::weakly_canonical(fs::absolute(dataDir, ec), ec);
-    const std::lock_guard<std::mutex> guard(mutex);
+    const fs::path key = LockKey(dataDir);
+    const std::lock_guard<std::mutex> guard(g_heldMutex);
+    auto& held = g_held;
     if (auto lock = held[key].lock()) return lock;
     const fs::path file = dataDir / PrefsStore::c_LockFileName;
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -244,8 +258,7 @@ std::shared_ptr<DataDirLock> LockDataDir(const fs::path& dataDir, bool& busy, lo
         const int lockError = errno;
         if (lockError == EWOULDBLOCK) {
             busy = true;
-            char text[32] = {};
-            if (::pread(fd, text, sizeof text - 1, 0) > 0) owner = std::strtol(text, nullptr, 10);
+            owner = LockOwner(fd);
         } else {
             error = file.string() + ": " + ErrnoText(lockError);
         }
@@ -258,6 +271,23 @@ std::shared_ptr<DataDirLock> LockDataDir(const fs::path& dataDir, bool& busy, lo
     auto lock = std::make_shared<DataDirLock>(fd);
     held[key] = lock;
     return lock;
+}
+
+// Tells whether another process holds the lock, without making or changing anything.
+bool LockedElsewhere(const fs::path& dataDir, long& owner) {
+    owner = 0;
+    {
+        const std::lock_guard<std::mutex> guard(g_heldMutex);
+        if (const auto it = g_held.find(LockKey(dataDir)); it != g_held.end() && !it->second.expired())
+            return false;  // this process's own
+    }
+    const fs::path file = dataDir / PrefsStore::c_LockFileName;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (busy) owner = LockOwner(fd);
+    ::close(fd);  // a shared lock taken for the test goes with the descriptor
+    return busy;
 }
 
 // Takes every group and other permission off the file and its side files.
@@ -466,6 +496,14 @@ std::string UriPath(const std::string& path) {
 }
 
 }  // namespace
+
+std::string PrefsStore::InUseElsewhere(const fs::path& dataDir) {
+    long owner = 0;
+    if (!LockedElsewhere(dataDir, owner)) return {};
+    return "another game process" +
+           (owner > 0 ? " (process " + std::to_string(owner) + ")" : std::string()) +
+           " is using the data directory " + dataDir.string();
+}
 
 bool PrefsStore::SnapshotMayBeBehind(const fs::path& dataDir) {
     std::error_code ec;

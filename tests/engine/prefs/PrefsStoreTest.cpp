@@ -529,6 +529,7 @@ TEST_F(PrefsStoreTest, TheDataDirectoryIsLockedWhileAStoreIsOpen) {
         EXPECT_FALSE(second->LockedOut());
         EXPECT_TRUE(second->IsBacked());
         EXPECT_TRUE(lockedByAnother());
+        EXPECT_EQ(PrefsStore::InUseElsewhere(m_dir.path()), "") << "this process's own lock";
     }
     EXPECT_FALSE(lockedByAnother());
 }

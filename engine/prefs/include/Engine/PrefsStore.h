@@ -90,6 +90,9 @@ public:
     // plays on it until every input is checked, then opens the store and hands it the
     // changes (CopyChangesTo).
     static std::unique_ptr<PrefsStore> OpenSnapshot(const std::filesystem::path& dataDir);
+    // Says which other process holds dataDir's lock (an open store there); empty when none
+    // does. Makes and changes nothing, so an app can ask before it starts at all.
+    static std::string InUseElsewhere(const std::filesystem::path& dataDir);
     // True when dataDir/prefs.sqlite has a write-ahead log with content beside it: the last
     // run ended without closing the store (a crash, a kill) and its newest saves may be only
     // in the log; the snapshot then reads the two from a private copy.
