@@ -248,16 +248,12 @@ def rating_view():
 
 
 def rain_view():
-    # Weather over the world, under the HUD's pop-ups: slanted streaks on a grey veil that takes
-    # no touch. While it shows, the game offers no review.
-    streaks = [node("Streak%d" % i, [rect((x, y), pos=(0, 0), size=(6, 90)),
-                                     image("#C9E4F2AA", raycast=False),
-                                     ])
+    # Weather over the world, under the HUD's pop-ups: streaks on a grey veil that takes no
+    # touch. While it shows, the game offers no review.
+    streaks = [node("Streak%d" % i, [rect((x, y), size=(6, 90)), image("#C9E4F2AA", raycast=False)])
                for i, (x, y) in enumerate([(0.1, 0.8), (0.3, 0.6), (0.5, 0.9), (0.7, 0.7),
                                            (0.9, 0.85), (0.2, 0.35), (0.45, 0.45), (0.65, 0.25),
                                            (0.85, 0.4), (0.35, 0.1), (0.75, 0.05)])]
-    for streak in streaks:
-        streak["transform"] = {"rotation": [0, 0, -15]}
     return view("Rain", "UIAdditiveView", "rain",
                 [node("Veil", [stretch(), image("#4A5A6A55", raycast=False)])] + streaks,
                 {"m_fadingTime": 0.5})
@@ -269,7 +265,9 @@ def reward_seal_view():
         text_node("Title", "New seal!", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -28),
                                                  size=(480, 70)), ORANGE, bold=True,
                   key="seal.title"),
-        node("Badge", [rect(pos=(0, 30), size=(150, 150)), image(ORANGE, raycast=False)]),
+        node("Badge", [rect(pos=(0, 30), size=(150, 150)), image(ORANGE, "circle", raycast=False)], [
+            node("Ring", [rect(size=(110, 110)), image(PAPER, "circle", raycast=False)]),
+            node("Core", [rect(size=(80, 80)), image(ORANGE, "circle", raycast=False)])]),
         text_node("SealName", "", 40, rect(pos=(0, -90), size=(480, 56)), INK, bold=True),
         close_button((220, 190)),
     ])
