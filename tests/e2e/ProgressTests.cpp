@@ -113,6 +113,7 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
         const char* name;
         std::vector<std::string> args;  // beside --headless --data-dir
         std::string error;              // a part of the message on standard error
+        bool window = false;            // without --headless (refused before any window opens)
     };
     const std::string dataDir = (work.path() / "data").string();
     // Links from outside the data folder to its files: an output is refused by the file it
@@ -143,6 +144,7 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
         {"dump onto the service keys", {"--dump-state", dataDir + "/services.json"}, kKept},
         {"dump onto a hard link to the store", {"--dump-state", hardLink}, kKept},
         {"log onto a symbolic link to the keys", {"--log", symLink}, kKept},
+        {"screenshot onto the store", {"--screenshot", dataDir + "/prefs.sqlite"}, kKept, true},
         {"log in a missing folder", {"--log", dataDir + "/none/game.log"}, "no such folder"},
         {"headless screenshot", {"--screenshot", dataDir + "/../shot.png"}, "needs a window"},
         {"headless benchmark", {"--bench-frames", "10"}, "--bench-frames needs a window"},
@@ -165,7 +167,8 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
         ASSERT_FALSE(before.empty());
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (corrupt ? ", corrupt store" : ""));
-            std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir", dataDir};
+            std::vector<std::string> args = {"--frames", "5", "--data-dir", dataDir};
+            if (!c.window) args.insert(args.begin(), "--headless");
             args.insert(args.end(), c.args.begin(), c.args.end());
             auto r = RunGame(args);
             EXPECT_EQ(r.status, 2) << r.err;
