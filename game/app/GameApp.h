@@ -3,10 +3,10 @@
 // random seed, the assets and the preferences store, loads the scene and plays it headless
 // (fixed frame time) or in a window, runs the input script and writes the state dump.
 
-#include "Engine/CommandLine.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
+#include "app/GameOptions.h"
 #include "app/OutputPaths.h"
 #include "app/ServiceStandIns.h"
 
@@ -91,7 +91,7 @@ private:
     void SelectForcedLocale();
     static void RemoveStaleScratchFolders();
 
-    Engine::AppOptions m_options;
+    AppOptions m_options;
     std::filesystem::path m_dataDir;  // where the store and the service files live
     std::string m_forcedLocale;       // --locale as a string file's name, until selected
     // A data folder of this run alone (autoplay without --data-dir), removed once the stores
