@@ -21,10 +21,7 @@ void Play(const char* id) {
 }  // namespace
 
 void GameSounds::Start() {
-    auto keep = [this](auto& event, auto fn) {
-        const Engine::ListenerId id = event.Subscribe(std::move(fn));
-        m_unsubscribe.push_back([&event, id] { event.Unsubscribe(id); });
-    };
+    auto keep = [this](auto& event, auto fn) { m_connections += event.Connect(std::move(fn)); };
     if (auto* states = Varo::Core::StateManager::Instance()) {
         keep(states->OnStateChanged, [this](const std::string& s) { OnStateChanged(s); });
         OnStateChanged(states->CurrentState());
@@ -52,9 +49,7 @@ void GameSounds::Start() {
 }
 
 void GameSounds::OnDestroy() {
-    for (auto& unsubscribe : m_unsubscribe)
-        unsubscribe();
-    m_unsubscribe.clear();
+    m_connections.Clear();
 }
 
 void GameSounds::OnStateChanged(const std::string& state) {

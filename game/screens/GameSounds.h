@@ -13,10 +13,8 @@
 #include "Engine/Component.h"
 #include "Engine/Event.h"
 
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 class GameSounds : public Engine::Component {
 public:
@@ -31,5 +29,5 @@ private:
     void OnCurrencyChanged(const std::string& id, int value);
 
     std::map<std::string, int> m_balances;
-    std::vector<std::function<void()>> m_unsubscribe;
+    Engine::Connections m_connections;  // go with this component
 };

@@ -118,7 +118,7 @@ TEST(AudioE2E, AnAudioFileWhereNoneCanBeWrittenIsABadArgument) {
     } cases[] = {
         {"/no/such/folder/mix.wav", "no such folder"},
         {data.str(), "a folder"},
-        {store, "the preferences store's own file"},
+        {store, "a file the game keeps in its data directory"},
         {"-", "takes the path of a WAV file"},
     };
     for (const auto& c : cases) {
