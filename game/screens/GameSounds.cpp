@@ -1,12 +1,12 @@
 #include "screens/GameSounds.h"
 
 #include "Corvane/Advertise/Ads.h"
+#include "Engine/AudioEngine.h"
 #include "Engine/Button.h"
 #include "Engine/Time.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/FX/SoundManager.h"
 #include "Varo/Inventory/InventoryManager.h"
-#include "flow/AdManager.h"
 
 namespace {
 
@@ -32,8 +32,9 @@ void GameSounds::Start() {
              [this](const std::string& id, int value) { OnCurrencyChanged(id, value); });
     }
     keep(Engine::Button::AnyClicked(), [] { Play("button_tap"); });
-    if (auto* ads = AdManager::Instance()) keep(ads->OnRewardReceived, [] { Play("ad_reward"); });
     auto& facade = Corvane::Advertise::Ads::Instance();
+    keep(facade.OnRewardedAdUserRewarded,
+         [this](const Corvane::Advertise::Reward&) { m_rewardPending = true; });
     const auto adShowing = [](bool showing) {
         return [showing] {
             if (Varo::FX::SoundManager* sounds = Sounds()) sounds->SetAdShowing(showing);
@@ -46,6 +47,14 @@ void GameSounds::Start() {
     keep(facade.OnRewardedAdFailedToShow, [](const std::string&) {
         if (Varo::FX::SoundManager* sounds = Sounds()) sounds->SetAdShowing(false);
     });
+}
+
+void GameSounds::Update() {
+    if (!m_rewardPending) return;
+    const auto* audio = Engine::AudioEngine::Current();
+    if (audio && audio->IsMuted(Engine::AudioMute::Ad)) return;
+    m_rewardPending = false;
+    Play("ad_reward");
 }
 
 void GameSounds::OnDestroy() {

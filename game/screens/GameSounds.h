@@ -8,7 +8,8 @@
 // - "menu" plays the menu loop, "game" the play loop; other states keep what plays.
 // - A rise of the coin balance clinks into the wallet, except on a frame where a collected
 //   coin already rang (that coin has its own sound).
-// - While a full-screen ad shows, the sound is muted.
+// - While a full-screen ad shows, the sound is muted; a reward the ad grants sounds on the
+//   first frame after it, once the game plays again.
 
 #include "Engine/Component.h"
 #include "Engine/Event.h"
@@ -19,6 +20,7 @@
 class GameSounds : public Engine::Component {
 public:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     template <class V>
@@ -29,5 +31,6 @@ private:
     void OnCurrencyChanged(const std::string& id, int value);
 
     std::map<std::string, int> m_balances;
+    bool m_rewardPending = false;  // granted while the ad was on the screen
     Engine::Connections m_connections;  // go with this component
 };

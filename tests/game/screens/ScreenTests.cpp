@@ -381,7 +381,7 @@ protected:
         wav.Close();
         std::string bank = R"({"sounds": [)";
         for (const char* id : {"button_tap", "popup_open", "popup_close", "coin_wallet",
-                               "coin_collect", "music_menu", "music_game"})
+                               "coin_collect", "ad_reward", "music_menu", "music_game"})
             bank += std::string(bank.back() == '[' ? "" : ",") + R"({"id": ")" + id +
                     R"(", "clip": "Sounds/blip.wav", "bus": ")" +
                     (std::string(id).rfind("music", 0) == 0 ? "music"
@@ -462,11 +462,22 @@ TEST_F(ScreenSoundTest, TheMusicFollowsTheStateAndAPauseOrAnAdMutesEverything) {
     EXPECT_FALSE(audio.IsOpen(Engine::AudioBus::Interface));
     scene.SendApplicationPause(false);
     EXPECT_TRUE(audio.IsOpen(Engine::AudioBus::Effects));
+    // A rewarded ad: muted while it shows; its reward sounds once the game plays again.
     auto& ads = Corvane::Advertise::Ads::Instance();
     ads.OnRewardedAdOpening.Raise();
+    Engine::Time::SetTimeScale(0.f);  // as the advertising policy does
+    Frame();
     EXPECT_TRUE(audio.IsMuted(Engine::AudioMute::Ad));
+    ads.OnRewardedAdUserRewarded.Raise(Corvane::Advertise::Reward(1, "time"));
+    Frame();
+    EXPECT_EQ(Started("ad_reward"), 0);
     ads.OnRewardedAdClosed.Raise();
+    Engine::Time::SetTimeScale(1.f);
     EXPECT_FALSE(audio.IsMuted(Engine::AudioMute::Ad));
+    Frame();
+    EXPECT_EQ(Started("ad_reward"), 1);
+    Frame();
+    EXPECT_EQ(Started("ad_reward"), 1) << "once";
     // An id the bank does not have plays nothing and is said once.
     auto* sounds = Varo::FX::SoundManager::Instance();
     EXPECT_FALSE(sounds->Play("nope"));

@@ -10,7 +10,7 @@
 // - The switch is the stored "SoundEnabled" (on by default), read on the first frame and
 //   written by SetSoundEnabled; off mutes every bus.
 // - While the application is paused (which a lost window focus also sends) everything is
-//   muted; while the game's time scale is 0 (the settings or hire view, a full-screen ad)
+//   muted; while the game's time scale is 0 (the settings view, a full-screen ad)
 //   effects and music are, and the interface's own sounds still play.
 // - The effects' and the music's levels are scene fields, applied at creation.
 // - With no audio engine (a test scene without the app) every call does nothing.
