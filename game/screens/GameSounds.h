@@ -31,6 +31,6 @@ private:
     void OnCurrencyChanged(const std::string& id, int value);
 
     std::map<std::string, int> m_balances;
-    bool m_rewardPending = false;  // granted while the ad was on the screen
+    bool m_rewardPending = false;       // granted while the ad was on the screen
     Engine::Connections m_connections;  // go with this component
 };
