@@ -462,14 +462,15 @@ def managers(pooled, first_target):
         {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/UI"]}]},
         {"name": "CharactersManager", "components": [
             {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
-        # Customers come in two kinds; workers carry the start area's resources, one kind a
-        # unit per level, the other one unit that levels up.
+        # Customers come in two kinds; workers carry the gym's resources, one kind a unit per
+        # level, the other one unit that levels up.
         {"name": "AIManager", "components": [{"type": "AIManager", "m_workersConfig": {"Workers": [
             {"WorkerId": "visitor", "Worker": "template:Customer"},
             {"WorkerId": "athlete", "Worker": "template:CustomerAthlete"},
             {"WorkerId": "waterboy", "Resource": "water", "Worker": "template:WorkerFarmer",
-             "OneUnitPerLevel": True},
-            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner"}]}}]},
+             "OneUnitPerLevel": True, "RoomName": "gym"},
+            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner",
+             "RoomName": "gym"}]}}]},
         {"name": "ParticleManager", "components": [{"type": "ParticleManager", "m_particlesList": [
             {"Id": pid, "Template": "template:" + name} for pid, name in PARTICLES]}]},
         {"name": "Pool", "components": [{"type": "Pool", "m_pooledItems": [
@@ -614,9 +615,11 @@ def main():
     write_json(os.path.join(resources, "UISprites.json"),
                {pid: {"texture": "circle", "color": color} for pid, (_, color, _) in RESOURCES.items()})
     params = os.path.join(resources, "ActionParameters")
+    # The pick-up rhythm: the first item half a second after stepping in, then about three a
+    # second (0.2 s of filling and 0.1 s with the gauge hidden).
     write_json(os.path.join(params, "StackParameters.json"),
                {"type": "StackActionParameters", "Action": "Stack", "WalkSpeedRatio": 1,
-                "StartDelay": 0.5, "Interval": 1})
+                "StartDelay": 0.3, "Interval": 0.2, "PauseAfterItem": 0.1})
     write_json(os.path.join(params, "TerraformParameters.json"),
                {"type": "TerraformActionParameters", "Action": "Terraform", "WalkSpeedRatio": 1,
                 "StartTerraformDelay": 0.5,

@@ -191,6 +191,15 @@ nlohmann::json WorkersDump() {
                            {"resource", unit->CollectedResource()},
                            {"room", unit->Room()},
                            {"capacity", unit->MaxCapacity()},
+                           {"carried", unit->Carried()},
+                           {"target", unit->Target() ? nlohmann::json(std::to_string(
+                                                           unit->Target()->gameObject().Id().index) +
+                                                       ":" +
+                                                       std::to_string(unit->Target()
+                                                                          ->gameObject()
+                                                                          .Id()
+                                                                          .generation))
+                                                     : nlohmann::json()},
                            {"position", Point(unit->transform().position())}});
     }
     return workers;
@@ -218,6 +227,9 @@ nlohmann::json CustomersDump() {
              {"request", request ? nlohmann::json(request->Content()) : nlohmann::json()},
              {"request_shown", customer->RequestPicto() && customer->RequestPicto()->activeSelf()},
              {"filled", customer->ResourceFilled()},
+             {"served_by", customer->ResourceFilled()
+                               ? nlohmann::json(customer->ServedByWorker() ? "worker" : "player")
+                               : nlohmann::json()},
              {"leaving", customer->IsLeaving()}});
     }
     return customers;
@@ -287,6 +299,15 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["elements"] = ElementsDump();
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
+    const AIManager* ai = AIManager::Instance();
+    dump["served"] = {{"player", ai ? ai->ServedByPlayer() : 0},
+                      {"workers", ai ? ai->ServedByWorkers() : 0},
+                      {"workers_coins", ai ? ai->CoinsFromWorkers() : 0}};
+    if (const CharactersManager* characters = CharactersManager::Instance())
+        dump["special"] = {{"active", characters->IsInSpecialMode()},
+                           {"time_left", characters->SpecialTimeLeft()},
+                           {"speed_factor", characters->SpeedFactor()},
+                           {"payout_multiplier", characters->PayoutMultiplier()}};
     dump["services"] = ServicesDump();
     dump["view"] = ViewsDump();
     dump["time_scale"] = clock.timeScale;

@@ -260,3 +260,12 @@ void AIManager::SpawnCustomer() {
     customer->WarpTo(m_customerSpawn);
     if (WaitingLine* line = m_line.Get()) line->AddCustomer(customer);
 }
+
+void AIManager::NoteServed(bool byWorker, int coins) {
+    if (byWorker) {
+        ++m_servedByWorkers;
+        m_coinsFromWorkers += coins;
+    } else {
+        ++m_servedByPlayer;
+    }
+}

@@ -83,6 +83,13 @@ public:
     // Customers parked for reuse.
     int IdleCustomerCount() const { return static_cast<int>(m_idleCustomers.size()); }
 
+    // Requests filled since the launch, by the player and by workers, and the coins the
+    // workers' ones paid out (left at the machines for the player). Not saved.
+    void NoteServed(bool byWorker, int coins);
+    int ServedByPlayer() const { return m_servedByPlayer; }
+    int ServedByWorkers() const { return m_servedByWorkers; }
+    long long CoinsFromWorkers() const { return m_coinsFromWorkers; }
+
 private:
     Engine::Sequence SpawnLoop();
     float GetRangeFloatValue(const Varo::Types::MinMaxFloat& range, int level) const;
@@ -99,5 +106,8 @@ private:
     std::vector<const WorkerData*> m_customerKinds;
     // Customers handed back, oldest first.
     std::vector<Engine::Handle<AICustomer>> m_idleCustomers;
+    int m_servedByPlayer = 0;
+    int m_servedByWorkers = 0;
+    long long m_coinsFromWorkers = 0;
     AICustomer* TakeIdleCustomer(const Engine::GameObject& original);
 };
