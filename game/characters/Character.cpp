@@ -33,6 +33,7 @@ void Character::Init() {
     if (CharacterStack* stack = m_stack.Get()) stack->Init();
     if (GaugeTake* gauge = m_gaugeTake.Get()) gauge->Init();
 
+    m_speedFactor = 1.f;
     m_currentMoveSpeed = m_moveSpeed * m_speedFactor * m_speedBoost;
 }
 

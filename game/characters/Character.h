@@ -58,6 +58,8 @@ public:
     // Whether the stack action may add one more item now (workers stop at their capacity;
     // the player's stack drops its bottom item instead).
     virtual bool AcceptsItems() const { return true; }
+    // A hired worker (not the player, not a customer).
+    virtual bool IsHiredWorker() const { return false; }
 
     bool IsPlayer() const { return m_isPlayer; }
     bool IsCustomer() const { return m_isCustomer; }

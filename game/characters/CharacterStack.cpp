@@ -65,9 +65,9 @@ void CharacterStack::AddToStack(const std::string& itemId) {
     m_currentStack.push_back(item);
     ReStack();
     UpdateAnimator();
-    // The phone buzzes for the player's own items, not for a worker's.
+    // The phone buzzes for the player's items, not for a worker's.
     const Character* owner = m_character.Get();
-    if (!owner || owner->IsPlayer())
+    if (!owner || !owner->IsHiredWorker())
         if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticLightImpact();
 }
 

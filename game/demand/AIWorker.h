@@ -54,6 +54,7 @@ public:
     bool GrabsResource(std::string_view resource) const override;
     // A unit takes stack items only up to its capacity.
     bool AcceptsItems() const override { return !IsFull(); }
+    bool IsHiredWorker() const override { return !m_isCustomer; }
 
     bool IsFull() const { return m_capactity >= m_maxCapacity; }
     // Items of its resource carried now.
