@@ -140,7 +140,11 @@ def hud_view():
     timer = node("Timer", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(170, 80)),
                            {"type": "CanvasGroup"}, {"type": "RewardedTimerBloc"}], [
         node("Background", [stretch(), image("#7B2FF7CC", raycast=False)], [
-            text_node("Value", "00:00", 48, stretch(), bold=True)])])
+            text_node("Value", "00:00", 48, stretch(), bold=True)]),
+        # The timer shows only while special mode runs, when every payout is doubled.
+        node("Mark", [rect((1, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(72, 60)),
+                      image("#FFD54A", raycast=False)], [
+            text_node("Label", "x2", 40, stretch(), "#4A2A00", bold=True)])])
     bars = [node("Bar%d" % i, [rect(pos=(0, y), size=(52, 9)), image("#FFFFFF", raycast=False)])
             for i, y in enumerate((16, 0, -16))]
     settings = button("SettingsButton", rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(96, 96)),
