@@ -1,11 +1,14 @@
 #include "app/StateDump.h"
 
 #include "Corvane/Advertise/Ads.h"
+#include "Engine/Button.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraBrain.h"
 #include "Engine/CameraNoise.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
+#include "Engine/Screen.h"
+#include "Engine/UIRect.h"
 #include "Engine/Time.h"
 #include "Engine/VirtualCamera.h"
 #include "Platform/AdMediationClient.h"
@@ -252,6 +255,24 @@ nlohmann::json CameraDump(const Engine::Scene& scene) {
     return out;
 }
 
+// The buttons that would click now, with the screen rectangle each covers (pixels, origin
+// bottom-left) and the screen's size, so that a window test can aim real pointer events.
+nlohmann::json ButtonsDump(const Engine::Scene& scene) {
+    nlohmann::json out;
+    out["screen"] = {Engine::Screen::width(), Engine::Screen::height()};
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const Engine::Button* button : scene.FindObjectsOfType<Engine::Button>()) {
+        if (!button->IsInteractable()) continue;
+        std::string path = button->gameObject().name();
+        for (const Engine::GameObject* up = button->gameObject().parent(); up; up = up->parent())
+            path = up->name() + "/" + path;
+        const Engine::Rect r = Engine::ScreenRectOf(button->gameObject());
+        buttons.push_back({{"path", path}, {"rect", {r.x, r.y, r.width, r.height}}});
+    }
+    out["list"] = buttons;
+    return out;
+}
+
 // The views on screen: the exclusive one (open, opening or closing) and the open additive
 // ones, each with its panel's opacity; the view waiting for the current one to close.
 nlohmann::json ViewsDump() {
@@ -310,6 +331,7 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
                            {"payout_multiplier", characters->PayoutMultiplier()}};
     dump["services"] = ServicesDump();
     dump["view"] = ViewsDump();
+    dump["buttons"] = ButtonsDump(scene);
     dump["time_scale"] = clock.timeScale;
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
