@@ -129,8 +129,8 @@ TEST(WorldE2E, FreshWorldOpensTheStartAreaAndOffersItsNeighbours) {
 TEST(WorldE2E, WalkingOntoATilePaysItInTradesThenRevealsItsElements) {
     TempDir data;
     const std::string log = (data.path() / "game.log").string();
-    // From the spawn, right along z = 0: onto the tile (3, 0) (10 coins), then (4, 0) (15
-    // coins), which holds a boxing machine and a mirror.
+    // From the spawn, right along z = 0: onto the tile (3, 0) (10 coins), which holds a boxing
+    // machine and a mirror, then (4, 0) (15 coins), which holds decor.
     const std::string script = FrameByFrame(
         {"{\"advance\": 0.5}", "{\"state\": \"game\"}", "{\"give\": {\"coin\": 100}}",
          "{\"stick\": [1, 0], \"for\": 1.9}", 3.0, "{\"stick\": [1, 0], \"for\": 1.0}", 5.0});
@@ -144,16 +144,17 @@ TEST(WorldE2E, WalkingOntoATilePaysItInTradesThenRevealsItsElements) {
     // Payments, from the coin balance frame by frame.
     std::vector<std::pair<double, int>> trades;
     int balance = 100;
-    double shownBoxing = -1, shownMirror = -1, unlocked = -1, buyableNext = -1;
+    double shownBoxing = -1, shownMirror = -1, unlocked = -1, buyableNext = -1, shownDecor = -1;
     for (const auto& d : dumps) {
         const double t = d["time"];
         const int coins = d["currencies"].value("coin", 0);
         if (coins < balance) trades.emplace_back(t, balance - coins);
         balance = coins;
-        if (unlocked < 0 && Tile(d, "Tile [4,0]")["unlocked"] == true) unlocked = t;
+        if (unlocked < 0 && Tile(d, "Tile [3,0]")["unlocked"] == true) unlocked = t;
         if (shownBoxing < 0 && Element(d, "Boxing1")["active"] == true) shownBoxing = t;
         if (shownMirror < 0 && Element(d, "Mirror")["active"] == true) shownMirror = t;
-        if (buyableNext < 0 && Tile(d, "Tile [5,0]")["buyable"] == true) buyableNext = t;
+        if (buyableNext < 0 && Tile(d, "Tile [4,0]")["buyable"] == true) buyableNext = t;
+        if (shownDecor < 0 && Element(d, "Decor_4_0")["active"] == true) shownDecor = t;
     }
     std::vector<int> paid;
     for (const auto& trade : trades)
@@ -171,7 +172,7 @@ TEST(WorldE2E, WalkingOntoATilePaysItInTradesThenRevealsItsElements) {
 
     // The last trade unlocks the tile; its model pops for 0.5 s, then its elements appear
     // 0.07 s apart in registration order, and only then is the next tile buyable.
-    const double paidOff = trades.back().first;
+    const double paidOff = trades[2].first;
     EXPECT_NEAR(unlocked, paidOff, 1e-4);
     ASSERT_GT(shownBoxing, 0);
     ASSERT_GT(shownMirror, 0);
@@ -181,6 +182,10 @@ TEST(WorldE2E, WalkingOntoATilePaysItInTradesThenRevealsItsElements) {
     EXPECT_LE(shownMirror - shownBoxing, 0.07 + kFrame + 1e-4);
     EXPECT_GT(buyableNext, shownMirror);
     EXPECT_LE(buyableNext - shownMirror, 0.07 + kFrame + 1e-4);
+    // The second tile reveals its decor the same way.
+    ASSERT_GT(shownDecor, 0);
+    EXPECT_GE(shownDecor - trades.back().first, 0.5 - 1e-4);
+    EXPECT_LE(shownDecor - trades.back().first, 0.5 + kFrame + 1e-4);
 
     // Saved at the unlock, with both bought tiles open.
     const std::string tilesSave = dumps.back()["prefs"]["w_tiles"];
