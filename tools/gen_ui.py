@@ -255,7 +255,7 @@ def welcome_view():
     # The summary of what the workers earned while the game was closed; the values are set when
     # it opens, the capped note shows only when more time passed than is counted.
     top = (0.5, 1)
-    popup = node("Popup", [rect(size=(560, 580)), image(PAPER), popup_animator()], [
+    popup = node("Popup", [rect(size=(560, 700)), image(PAPER), popup_animator()], [
         text_node("Title", "Welcome back!", 56, rect(top, pivot=top, pos=(0, -24), size=(520, 76)),
                   ORANGE, bold=True, key="welcome.title"),
         text_node("AwayLabel", "Time away", 34, rect(top, pivot=top, pos=(0, -116), size=(520, 44)),
@@ -273,6 +273,9 @@ def welcome_view():
                                             size=(-100, 0)), INK, "Left", bold=True)]),
         text_node("Capped", "", 28, rect(top, pivot=top, pos=(0, -378), size=(520, 36)),
                   "#5C6B73"),
+        # A rewarded ad doubles the grant.
+        button("DoubleButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 156), size=(340, 100)),
+               "#7B2FF7", "Double it", 44, key="welcome.double"),
         button("CollectButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 32), size=(340, 110)), TEAL,
                "Collect", 48, key="welcome.collect"),
     ])
