@@ -3,10 +3,11 @@
 // random seed, the assets and the preferences store, loads the scene and plays it headless
 // (fixed frame time) or in a window, runs the input script and writes the state dump.
 
-#include "Engine/CommandLine.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
+#include "app/GameOptions.h"
+#include "app/OutputPaths.h"
 #include "app/ServiceStandIns.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -85,7 +86,14 @@ private:
     void WatchStore();
     static double ScriptClock();
 
-    Engine::AppOptions m_options;
+    std::vector<OutputPath> Outputs() const;
+    // Selects the --locale choice, once (after the first frame).
+    void SelectForcedLocale();
+    static void RemoveStaleScratchFolders();
+
+    AppOptions m_options;
+    std::filesystem::path m_dataDir;  // where the store and the service files live
+    std::string m_forcedLocale;       // --locale as a string file's name, until selected
     // A data folder of this run alone (autoplay without --data-dir), removed once the stores
     // declared after it have closed.
     struct ScratchFolder {
