@@ -203,7 +203,7 @@ TEST(WelcomeBackTest, AClockAYearAheadGrantsTheCapAndAClockSetBackGrantsNothing)
     const auto after = E2E::LastJsonLine(next.out);
     EXPECT_LT(after["session"]["idle_time"].get<double>(), 0);
     EXPECT_FALSE(WelcomeShows(after));
-    EXPECT_EQ(after["currencies"]["coin"], 4900 + 960);
+    EXPECT_EQ(after["currencies"]["coin"], 4900 + 8 * 60 * kPerMinute);
 
 }
 
