@@ -140,7 +140,11 @@ def hud_view():
     timer = node("Timer", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(170, 80)),
                            {"type": "CanvasGroup"}, {"type": "RewardedTimerBloc"}], [
         node("Background", [stretch(), image("#7B2FF7CC", raycast=False)], [
-            text_node("Value", "00:00", 48, stretch(), bold=True)])])
+            text_node("Value", "00:00", 48, stretch(), bold=True)]),
+        # The timer shows only while special mode runs, when every payout is doubled.
+        node("Mark", [rect((1, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(72, 60)),
+                      image("#FFD54A", raycast=False)], [
+            text_node("Label", "x2", 40, stretch(), "#4A2A00", bold=True)])])
     bars = [node("Bar%d" % i, [rect(pos=(0, y), size=(52, 9)), image("#FFFFFF", raycast=False)])
             for i, y in enumerate((16, 0, -16))]
     settings = button("SettingsButton", rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(96, 96)),
@@ -279,7 +283,7 @@ def welcome_view():
     # The summary of what the workers earned while the game was closed; the values are set when
     # it opens, the capped note shows only when more time passed than is counted.
     top = (0.5, 1)
-    popup = node("Popup", [rect(size=(560, 580)), image(PAPER), popup_animator()], [
+    popup = node("Popup", [rect(size=(560, 700)), image(PAPER), popup_animator()], [
         text_node("Title", "Welcome back!", 56, rect(top, pivot=top, pos=(0, -24), size=(520, 76)),
                   ORANGE, bold=True, key="welcome.title"),
         text_node("AwayLabel", "Time away", 34, rect(top, pivot=top, pos=(0, -116), size=(520, 44)),
@@ -297,6 +301,9 @@ def welcome_view():
                                             size=(-100, 0)), INK, "Left", bold=True)]),
         text_node("Capped", "", 28, rect(top, pivot=top, pos=(0, -378), size=(520, 36)),
                   "#5C6B73"),
+        # A rewarded ad doubles the grant.
+        button("DoubleButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 156), size=(340, 100)),
+               "#7B2FF7", "Double it", 44, key="welcome.double"),
         button("CollectButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 32), size=(340, 110)), TEAL,
                "Collect", 48, key="welcome.collect"),
     ])

@@ -50,8 +50,16 @@ Engine::Sequence StackAction::Stacking() {
     if (gauge) gauge->SetProgress(0.f);
     const auto* element = dynamic_cast<const StackItemElement*>(ExecutionParameter());
     const std::string content = element ? element->Content() : std::string();
+    const Character* character = GetCharacter();
     float t = 0.f;
     while (true) {
+        if (character && !character->AcceptsItems()) {
+            // A worker at its capacity waits at the stack with no gauge until it can take more.
+            t = 0.f;
+            if (gauge) gauge->Hide();
+            co_await Engine::NextFrame{};
+            continue;
+        }
         t += Engine::Time::deltaTime();
         if (gauge) {
             gauge->SetProgress(t / p->Interval);
@@ -66,7 +74,7 @@ Engine::Sequence StackAction::Stacking() {
                 if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("item_pickup");
             HapticMedium();
             if (gauge) gauge->Hide();
-            co_await Engine::WaitForSeconds{c_pauseAfterItem};
+            co_await Engine::WaitForSeconds{p->PauseAfterItem};
         }
     }
 }

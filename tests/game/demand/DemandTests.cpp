@@ -1,6 +1,7 @@
 #include "DemandTestSupport.h"
 #include "Engine/Animator.h"
 #include "Engine/Log.h"
+#include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Tools/Pool/Pool.h"
 #include "characters/AnimationEventCatcher.h"
@@ -470,13 +471,17 @@ TEST_F(WorkerHiringTest, RemoveStoneWorkerDismissesOnlyTheStoneUnitsOfThatRoom) 
     EXPECT_EQ(Save().GetInt("w_levelfarmer", -1), 2);
 }
 
-TEST_F(WorkerHiringTest, SpecialTimeIsAddedAndNeverCountedDown) {
+TEST_F(WorkerHiringTest, UnitsWalkFasterWhileSpecialModeRuns) {
     Boot();
-    EXPECT_FALSE(characters->IsInSpecialMode());
+    ai->UpgradeWorkerLevel("miner");
+    AIWorker* unit = characters->GetWorkerFromId("miner");
+    ASSERT_NE(unit, nullptr);
+    const float speed = unit->Agent()->speed();
     characters->AddSpecialTime();
-    EXPECT_TRUE(characters->IsInSpecialMode());
-    Seconds(2.f);
-    EXPECT_FLOAT_EQ(characters->SpecialTimeLeft(), 120.f);
+    Frame();
+    EXPECT_FLOAT_EQ(unit->Agent()->speed(), speed * 1.5f);
+    Seconds(121.f);
+    EXPECT_FLOAT_EQ(unit->Agent()->speed(), speed);
 }
 
 TEST(CharacterPositionText, WritesXAndZAndReadsThemBack) {

@@ -757,7 +757,8 @@ TEST_F(ScreenSceneTest, TheWelcomeBackViewShowsTheWaitingGrantAndCollectsItOnce)
     save->SetInt("w_levelwaterboy", 2);
     save->SetInt("w_levelattendant", 3);
     save->SetInt("w_levelvisitor", 7);  // a customer kind: no level of its own
-    EXPECT_EQ(WelcomeBack::CoinsPerUnit(*AIManager::Instance()), 5);
+    EXPECT_EQ(WelcomeBack::CoinsPerUnit(*AIManager::Instance(), 60.f), 0)
+        << "no world: nothing for the units to work at";
 
     auto* view = View<Varo::UI::WelcomeBackView>("welcome");
     states->ChangeState("game");
