@@ -44,7 +44,7 @@ void InstructionSign::Hide() {
 
 void TapToStartButton::Awake() {
     if (auto* button = GetComponent<Engine::Button>())
-        button->onClick.Subscribe([this] { StartGame(); });
+        m_connections += button->onClick.Connect([this] { StartGame(); });
 }
 
 void TapToStartButton::Update() {

@@ -11,6 +11,7 @@
 // tap meant for the pop-up would also press.
 
 #include "Engine/Component.h"
+#include "Engine/Event.h"
 #include "Engine/Label.h"
 #include "Engine/Object.h"
 #include "screens/UIAdditiveView.h"
@@ -61,4 +62,5 @@ private:
     void OnStateChanged(const std::string& stateId);
 
     bool m_subscribed = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };

@@ -4,6 +4,7 @@
 // character count. Its first animated appearance is tracked under m_analyticsTrackingName.
 
 #include "Engine/Collider.h"
+#include "Engine/Event.h"
 #include "world/elements/GroundElement.h"
 #include "world/triggers/SubTrigger.h"
 
@@ -43,4 +44,5 @@ protected:
 
 private:
     static Character* ZoneCharacter(Engine::Collider& other);
+    Engine::Connections m_connections;  // to the events this listens to
 };
