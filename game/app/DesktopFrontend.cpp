@@ -157,19 +157,23 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             Engine::Input::FeedMouseButton(e.button, e.down);
             Engine::Input::FeedMousePosition(e.position);
             if (e.button == 0) {
-                Engine::Input::FeedTouch(c_mouseFinger, e.down ? "down" : "up", e.position);
+                Engine::Input::FeedTouch(
+                    c_mouseFinger, e.down ? Engine::TouchPhase::Began : Engine::TouchPhase::Ended,
+                    e.position);
                 m_mouseDown = e.down;
             }
             break;
         case T::MouseMotion:
             Engine::Input::FeedMousePosition(e.position);
-            if (m_mouseDown) Engine::Input::FeedTouch(c_mouseFinger, "move", e.position);
+            if (m_mouseDown)
+                Engine::Input::FeedTouch(c_mouseFinger, Engine::TouchPhase::Moved, e.position);
             break;
         case T::Touch: {
             const int finger = static_cast<int>(e.fingerId % 1000) + 1;
-            const char* phase = e.phase == Engine::WindowTouchPhase::Began   ? "down"
-                                : e.phase == Engine::WindowTouchPhase::Moved ? "move"
-                                                                             : "up";
+            const Engine::TouchPhase phase =
+                e.phase == Engine::WindowTouchPhase::Began   ? Engine::TouchPhase::Began
+                : e.phase == Engine::WindowTouchPhase::Moved ? Engine::TouchPhase::Moved
+                                                             : Engine::TouchPhase::Ended;
             Engine::Input::FeedTouch(finger, phase, e.position);
             break;
         }

@@ -49,23 +49,6 @@ void InputState::FeedTouch(int fingerId, TouchPhase phase, const glm::vec2& posi
     Enqueue({Kind::Touch, fingerId, static_cast<int>(phase), position, {}});
 }
 
-bool InputState::FeedTouch(int fingerId, std::string_view action, const glm::vec2& position) {
-    TouchPhase phase;
-    if (action == "down") {
-        phase = TouchPhase::Began;
-    } else if (action == "move") {
-        phase = TouchPhase::Moved;
-    } else if (action == "up") {
-        phase = TouchPhase::Ended;
-    } else if (action == "cancel") {
-        phase = TouchPhase::Canceled;
-    } else {
-        return false;
-    }
-    FeedTouch(fingerId, phase, position);
-    return true;
-}
-
 void InputState::FeedMouseButton(int button, bool down) {
     if (!ValidButton(button)) return;
     Enqueue({Kind::MouseButton, button, down ? 1 : 0, {}, {}});

@@ -123,20 +123,6 @@ TEST(InputStateTest, FingersKeepTheirOrderAndTheirOwnPhases) {
     EXPECT_EQ(input.GetTouch(-1).fingerId, -1);
 }
 
-TEST(InputStateTest, ScriptWordsFeedTouches) {
-    InputState input;
-    EXPECT_TRUE(input.FeedTouch(0, "down", {5, 5}));
-    EXPECT_FALSE(input.FeedTouch(0, "tap", {5, 5}));
-    EXPECT_EQ(input.queuedCount(), 1u);
-    input.AdvanceFrame();
-    EXPECT_EQ(PhaseLetter(input), 'B');
-    EXPECT_TRUE(input.FeedTouch(0, "move", {6, 5}));
-    input.AdvanceFrame();
-    EXPECT_EQ(PhaseLetter(input), 'M');
-    EXPECT_TRUE(input.FeedTouch(0, "up", {6, 5}));
-    input.AdvanceFrame();
-    EXPECT_EQ(PhaseLetter(input), 'E');
-}
 
 TEST(InputStateTest, EventsAfterAWaitingOneKeepTheirOrder) {
     InputState input;

@@ -55,9 +55,6 @@ inline const glm::vec2& stick() {
 inline void FeedTouch(int fingerId, TouchPhase phase, const glm::vec2& position) {
     State().FeedTouch(fingerId, phase, position);
 }
-inline bool FeedTouch(int fingerId, std::string_view action, const glm::vec2& position) {
-    return State().FeedTouch(fingerId, action, position);
-}
 inline void FeedMouseButton(int button, bool down) {
     State().FeedMouseButton(button, down);
 }

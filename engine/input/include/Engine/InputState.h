@@ -49,8 +49,6 @@ public:
     // Feeding, between frames.
     // Queues a touch event: Began (down), Moved, Ended (up) or Canceled. Stationary is a no-op.
     void FeedTouch(int fingerId, TouchPhase phase, const glm::vec2& position);
-    // Queues a touch event by script word: "down", "move", "up" or "cancel"; false otherwise.
-    bool FeedTouch(int fingerId, std::string_view action, const glm::vec2& position);
     // Queues a press (down) or release of a mouse button.
     void FeedMouseButton(int button, bool down);
     // Queues a new pointer position, screen pixels.
