@@ -203,7 +203,13 @@ void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scen
     });
     // {"key": "S"}: a key pressed for one frame.
     script.On("key", [](const nlohmann::json& line) {
-        Engine::Input::FeedKeyPress(line.at("key").get<std::string>());
+        const std::string name = line.at("key").get<std::string>();
+        const auto key = Engine::KeyFromName(name);
+        if (!key) {
+            Engine::Log::Warning("Script: no key is called \"" + name + "\"");
+            return;
+        }
+        Engine::Input::FeedKeyPress(*key);
     });
     // {"give": {"coin": 100}}: adds to currency balances.
     script.On("give", [](const nlohmann::json& line) {

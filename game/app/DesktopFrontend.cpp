@@ -30,10 +30,9 @@ constexpr int c_mouseFinger = 0;
 constexpr int c_gamepadButtonA = 0;  // SDL's game-controller numbering
 
 // Whether the key is one the binding table gives to the action.
-bool IsBound(std::string_view key, Engine::KeyBindings::Action action) {
+bool IsBound(Engine::Key key, Engine::KeyBindings::Action action) {
     for (const auto& b : Engine::KeyBindings::Table())
-        if (b.action == action && Engine::Text::LowerAscii(b.key) == Engine::Text::LowerAscii(key))
-            return true;
+        if (b.action == action && b.key == key) return true;
     return false;
 }
 }  // namespace
@@ -179,7 +178,7 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
         }
         case T::Key: {
             if (e.repeat) break;
-            const std::string_view key = e.keyName;
+            const Engine::Key key = e.key;
             if (IsBound(key, Engine::KeyBindings::Action::DebugOverlay)) {
                 if (e.down && m_overlay) {
                     m_overlay->Toggle();
@@ -197,7 +196,7 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             break;
         case T::GamepadButton:
             // The A button reads as a key, so that screens can take it as a confirm.
-            if (e.button == c_gamepadButtonA) Engine::Input::FeedKey("Gamepad A", e.down);
+            if (e.button == c_gamepadButtonA) Engine::Input::FeedKey(Engine::Key::GamepadA, e.down);
             break;
         case T::GamepadAdded:
         case T::GamepadRemoved: {

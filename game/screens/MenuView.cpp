@@ -51,8 +51,9 @@ void TapToStartButton::Update() {
     // Keys count only while the control could be pressed: its menu is shown and interactable.
     auto* button = GetComponent<Engine::Button>();
     if (button && !button->IsInteractable()) return;
-    if (Engine::Input::GetKeyDown("Return") || Engine::Input::GetKeyDown("Space") ||
-        Engine::Input::GetKeyDown("Gamepad A"))
+    if (Engine::Input::GetKeyDown(Engine::Key::Return) ||
+        Engine::Input::GetKeyDown(Engine::Key::Space) ||
+        Engine::Input::GetKeyDown(Engine::Key::GamepadA))
         StartGame();
 }
 

@@ -125,19 +125,19 @@ TEST_F(InputTest, VirtualStickCentreIsDraggedToStayOneRadiusFromTheFinger) {
 // and a finger press takes over.
 TEST_F(InputTest, StickSourcesHoldTheStickBesideTheTouchStick) {
     Make(kStick);
-    Input::FeedKey("W", true);
+    Input::FeedKey(Engine::Key::W, true);
     Frame();
     EXPECT_EQ(Take(), (Events{"holdstart 0,0", "hold 0,1"}));
     EXPECT_TRUE(input->IsStickHeld());
-    Input::FeedKey("Right", true);
+    Input::FeedKey(Engine::Key::Right, true);
     Frame();
     EXPECT_EQ(Take(), (Events{"hold 0.707107,0.707107"})) << "a diagonal is normalised";
     Input::FeedStick(StickSource::Gamepad, {-1.f, 0.5f});
     Frame();
     EXPECT_EQ(Take(), (Events{"hold -1,0.5"})) << "the strongest source";
     Input::FeedStick(StickSource::Gamepad, {0.f, 0.f});
-    Input::FeedKey("W", false);
-    Input::FeedKey("Right", false);
+    Input::FeedKey(Engine::Key::W, false);
+    Input::FeedKey(Engine::Key::Right, false);
     Frame();
     EXPECT_EQ(Take(), (Events{"holdstop 0,0"}));
     EXPECT_FALSE(input->IsStickHeld());

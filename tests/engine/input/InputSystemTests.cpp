@@ -17,7 +17,7 @@ struct Reader : Component {
     void Update() override {
         std::string s =
             Input::touchCount() ? std::to_string(static_cast<int>(Input::GetTouch(0).phase)) : "-";
-        if (Input::GetKeyDown("S")) s += "S";
+        if (Input::GetKeyDown(Engine::Key::S)) s += "S";
         seen.push_back(s);
     }
 };
@@ -29,7 +29,7 @@ TEST(InputSystemTest, UpdateSeesWhatWasFedBeforeTheFrame) {
     auto* reader = scene.CreateGameObject("Reader")->AddComponent<Reader>();
 
     Input::FeedTouch(0, Engine::TouchPhase::Began, {10, 10});
-    Input::FeedKeyPress("S");
+    Input::FeedKeyPress(Engine::Key::S);
     scene.Frame(1.f / 60);
     scene.Frame(1.f / 60);
     Input::FeedTouch(0, Engine::TouchPhase::Ended, {10, 10});
