@@ -469,7 +469,10 @@ def managers(pooled, first_target):
             {"WorkerId": "athlete", "Worker": "template:CustomerAthlete"},
             {"WorkerId": "waterboy", "Resource": "water", "Worker": "template:WorkerFarmer",
              "OneUnitPerLevel": True},
-            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner"}]}}]},
+            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner"}],
+            # A single rising unit levels up to here; a kind of one unit per level stops at the
+            # game's bound on units (20).
+            "MaxLevel": 50}}]},
         {"name": "ParticleManager", "components": [{"type": "ParticleManager", "m_particlesList": [
             {"Id": pid, "Template": "template:" + name} for pid, name in PARTICLES]}]},
         {"name": "Pool", "components": [{"type": "Pool", "m_pooledItems": [

@@ -1,6 +1,6 @@
 """The interface of the default level, for gen_level.py: the UI root canvas with the view manager
 and every view (loading with the black veil, menu, the in-game HUD, the hire view, settings,
-message, rating, welcome back, success, failed), the hire view's worker cart template and the pop-ups'
+message, rating, welcome back, success, failed, rain, reward seal), the hire view's worker cart template and the pop-ups'
 animation controller.
 
 The canvas scales with the screen around a 720 x 1280 reference, blending width and height
@@ -106,7 +106,7 @@ def loading_view():
         text_node("Dots", "", 56, rect(pos=(0, -90), size=(600, 80)), bold=True),
         text_node("Title", "Idle Arcade", 88, rect(pos=(0, 60), size=(680, 120)), ORANGE, bold=True,
                   key="menu.title"),
-    ], {"m_blackVeil": "/UI/Veil", "m_fadingTime": 0.3, "m_minimumShowTime": 1.6})
+    ], {"m_blackVeil": "/UI/Veil", "m_fadingTime": 0.3})
 
 
 def menu_view():
@@ -247,6 +247,34 @@ def rating_view():
                 {"m_fadingTime": 0.25})
 
 
+def rain_view():
+    # Weather over the world, under the HUD's pop-ups: streaks on a grey veil that takes no
+    # touch. While it shows, the game offers no review.
+    streaks = [node("Streak%d" % i, [rect((x, y), size=(6, 90)), image("#C9E4F2AA", raycast=False)])
+               for i, (x, y) in enumerate([(0.1, 0.8), (0.3, 0.6), (0.5, 0.9), (0.7, 0.7),
+                                           (0.9, 0.85), (0.2, 0.35), (0.45, 0.45), (0.65, 0.25),
+                                           (0.85, 0.4), (0.35, 0.1), (0.75, 0.05)])]
+    return view("Rain", "UIAdditiveView", "rain",
+                [node("Veil", [stretch(), image("#4A5A6A55", raycast=False)])] + streaks,
+                {"m_fadingTime": 0.5})
+
+
+def reward_seal_view():
+    # A seal the player was given: its badge and its id (the view's parameters).
+    popup = node("Popup", [rect(size=(520, 460)), image(PAPER), popup_animator()], [
+        text_node("Title", "New seal!", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -28),
+                                                 size=(480, 70)), ORANGE, bold=True,
+                  key="seal.title"),
+        node("Badge", [rect(pos=(0, 30), size=(150, 150)), image(ORANGE, "circle", raycast=False)], [
+            node("Ring", [rect(size=(110, 110)), image(PAPER, "circle", raycast=False)]),
+            node("Core", [rect(size=(80, 80)), image(ORANGE, "circle", raycast=False)])]),
+        text_node("SealName", "", 40, rect(pos=(0, -90), size=(480, 56)), INK, bold=True),
+        close_button((220, 190)),
+    ])
+    return view("RewardSeal", "RewardSealView", "reward-seal",
+                [node("Dim", [stretch(), image(DIM)]), popup], {"m_fadingTime": 0.25})
+
+
 def welcome_view():
     # The summary of what the workers earned while the game was closed; the values are set when
     # it opens, the capped note shows only when more time passed than is counted.
@@ -300,7 +328,8 @@ def ui_root():
                       "Continue", "success.title", "success.continue"),
              end_view("Failed", "FailedView", "failed", "Failed", RED, "RetryButton",
                       "Try again", "failed.title", "failed.retry"),
-             hire_view(), settings_view(), rating_view(), welcome_view(), message_view(), veil()]
+             rain_view(), hire_view(), settings_view(), rating_view(), reward_seal_view(),
+             welcome_view(), message_view(), veil()]
     return {"name": "UI", "components": [
         {"type": "Canvas", "space": "screen", "sortingOrder": 10,
          "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},

@@ -77,6 +77,10 @@ bool DesktopFrontend::Open(std::string& reason, int width, int height) {
     }
     m_overlay = std::make_unique<Engine::DebugOverlay>(m_window, &m_renderer);
     AddGameDebugPanels(*m_overlay, m_scene);
+    // The development shortcuts answer only while the overlay is open, however it was opened
+    // (its own F1 keeps the key from the game).
+    m_overlay->OnVisibilityChanged(
+        [](bool visible) { Engine::KeyBindings::SetDebugKeysEnabled(visible); });
     AddAdOverlay(*m_overlay);
     const glm::ivec2 size = m_window.drawableSize();
     Engine::Screen::SetResolution(size.x, size.y);
@@ -180,11 +184,7 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             if (e.repeat) break;
             const Engine::Key key = e.key;
             if (IsBound(key, Engine::KeyBindings::Action::DebugOverlay)) {
-                if (e.down && m_overlay) {
-                    m_overlay->Toggle();
-                    // The development shortcuts answer only while the overlay is open.
-                    Engine::KeyBindings::SetDebugKeysEnabled(m_overlay->visible());
-                }
+                if (e.down && m_overlay) m_overlay->Toggle();
                 break;
             }
             // The move keys reach the stick through the input layer's keyboard source.

@@ -7,6 +7,7 @@
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
 #include "app/GameOptions.h"
+#include "app/OutputPaths.h"
 #include "app/ServiceStandIns.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -85,7 +86,14 @@ private:
     void WatchStore();
     static double ScriptClock();
 
+    std::vector<OutputPath> Outputs() const;
+    // Selects the --locale choice, once (after the first frame).
+    void SelectForcedLocale();
+    static void RemoveStaleScratchFolders();
+
     AppOptions m_options;
+    std::filesystem::path m_dataDir;  // where the store and the service files live
+    std::string m_forcedLocale;       // --locale as a string file's name, until selected
     // A data folder of this run alone (autoplay without --data-dir), removed once the stores
     // declared after it have closed.
     struct ScratchFolder {

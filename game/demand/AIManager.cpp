@@ -58,9 +58,10 @@ bool AIManager::CanUpgradeWorker(std::string_view workerId, std::string* why) co
         return refuse("\"" + std::string(workerId) + "\" is not in the workers configuration");
     if (!IsWorkerAvailable(workerId))
         return refuse("\"" + std::string(workerId) + "\" is a customer kind, not a worker");
-    if (GetWorkerLevel(workerId) >= m_workersConfig.MaxLevel)
+    const int highest = m_workersConfig.HighestLevel(*GetDataFromId(workerId));
+    if (GetWorkerLevel(workerId) >= highest)
         return refuse("\"" + std::string(workerId) + "\" is at its highest level, " +
-                      std::to_string(m_workersConfig.MaxLevel));
+                      std::to_string(highest));
     return true;
 }
 
@@ -78,7 +79,7 @@ int AIManager::GetWorkerLevel(std::string_view workerId) const {
         return 0;
     }
     const int stored = save->GetInt(key, 0);
-    const int level = std::clamp(stored, 0, m_workersConfig.MaxLevel);
+    const int level = std::clamp(stored, 0, m_workersConfig.HighestLevel(*GetDataFromId(workerId)));
     if (level != stored)
         Engine::Log::Warning("AIManager: the stored level " + std::to_string(stored) + " of \"" +
                              std::string(workerId) + "\" is held to " + std::to_string(level));

@@ -45,11 +45,12 @@ public:
     // True for a worker kind of the configuration (its template is a worker, not a customer).
     bool IsWorkerAvailable(std::string_view workerId) const;
     // The stored level of a worker kind ("w_level" + id; a missing key is stored as 0), held
-    // to 0..MaxLevel with a warning. A customer kind, or an id not in the configuration, has
-    // no level: 0, with a warning when a level is stored for it.
+    // to 0..its highest level (WorkersData::HighestLevel) with a warning. A customer kind, or
+    // an id not in the configuration, has no level: 0, with a warning when a level is stored
+    // for it.
     int GetWorkerLevel(std::string_view workerId) const;
-    // True when the kind can be hired or levelled now: a worker kind below MaxLevel. Otherwise
-    // false, with why set to the reason.
+    // True when the kind can be hired or levelled now: a worker kind below its highest level.
+    // Otherwise false, with why set to the reason.
     bool CanUpgradeWorker(std::string_view workerId, std::string* why = nullptr) const;
     // Walking speed factor at that level (the agent walks 3 times this); resource is unused.
     float GetSpeedFromLevel(std::string_view resource, int level) const;

@@ -12,6 +12,7 @@
 #include "screens/MenuView.h"
 #include "screens/MessageView.h"
 #include "screens/RatingView.h"
+#include "screens/RewardSealView.h"
 #include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
 #include "screens/WalletCoinBurst.h"
@@ -39,6 +40,7 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<OpenViewButton>("OpenViewButton");
     Engine::RegisterComponent<MessageView>("MessageView");
     Engine::RegisterComponent<RatingView>("RatingView");
+    Engine::RegisterComponent<RewardSealView>("RewardSealView");
     Engine::RegisterComponent<LoadingView>("LoadingView");
     Engine::RegisterComponent<BlackVeil>("BlackVeil");
     Engine::RegisterComponent<MenuView>("MenuView");

@@ -69,7 +69,12 @@ void SettingsPopUp::OnHapticsToggled(bool enabled) {
     if (auto* save = Core::SaveManager::Instance()) save->SetHapticsEnabled(enabled);
 }
 
-void SettingsPopUp::OnContactSupportClicked() {}
+// The address comes from the scene: the opener takes only an http or https address, as one
+// argument, without a shell, and logs what it opens or why it will not.
+void SettingsPopUp::OnContactSupportClicked() {
+    if (m_supportURL.empty()) return;
+    Platform::UrlOpener::OpenURL(m_supportURL);
+}
 
 void SettingsPopUp::OnRemoveConsentClicked() {
     Engine::Log::Warning("Consent removal not implemented");

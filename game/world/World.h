@@ -117,6 +117,10 @@ private:
     // First tile of each cell, by index into m_groundTiles; the cells are fixed at InitTile.
     std::unordered_map<std::uint64_t, std::size_t> m_tileByCell;
     bool m_assembled = false;
+    // Tiles whose reveal was still running when a save wrote them as paid: their "bloc" was
+    // added then, and the end of the reveal adds none.
+    std::vector<Engine::Handle<GroundTile>> m_countedBeforeReveal;
+    void CountPendingReveals();
 
     // Level-design settings; the game never reads them.
     DesignViewMode m_designViewMode = DesignViewMode::None;

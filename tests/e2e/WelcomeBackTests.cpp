@@ -166,15 +166,16 @@ TEST(WelcomeBackTest, AClockAYearAheadGrantsTheCapAndAClockSetBackGrantsNothing)
     EXPECT_EQ(dump["currencies"]["coin"], 4900 + 960);
     EXPECT_EQ(dump["prefs"]["idle_grant_coins"], 0);
     EXPECT_LT(dump["session"]["idle_time"].get<double>(), 0);
-    // The quit records the clock's moment, so the next return is measured from it.
-    const std::string recorded = Sql(data, "select value from prefs where key = 'last_session'");
-    EXPECT_NE(recorded, ahead + "\n");
+    // The quit keeps the later end: recording the clock's earlier moment would pay, once the
+    // clock is put right, for the hour in between, which was never spent away.
+    EXPECT_EQ(Sql(data, "select value from prefs where key = 'last_session'"), ahead + "\n");
     auto next = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, kIntoGame);
     ASSERT_EQ(next.status, 0) << next.err;
     const auto after = E2E::LastJsonLine(next.out);
-    EXPECT_GE(after["session"]["idle_time"].get<double>(), 0);
-    EXPECT_LT(after["session"]["idle_time"].get<double>(), 30);
+    EXPECT_LT(after["session"]["idle_time"].get<double>(), 0);
     EXPECT_FALSE(WelcomeShows(after));
+    EXPECT_EQ(after["currencies"]["coin"], 4900 + 960);
+
 }
 
 TEST(WelcomeBackTest, NoWorkerHiredGrantsNothing) {

@@ -280,3 +280,74 @@ TEST(WorldE2E, CorruptWorldSaveIsIgnoredAndTheRestRestores) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kSaveWorld = std::string(IDLE_E2E_DATA_DIR) + "/SaveWorldScene.json";
+
+// Buys "Cheap" (30 coins, at (1, 0)) and then dumps every 0.05 s for four seconds.
+std::vector<std::string> BuyCheapLines() {
+    std::vector<std::string> lines = {R"({"advance": 0.5})", R"({"state": "game"})",
+                                      R"({"give": {"coin": 100}})",
+                                      R"({"walk_to": [10, 0], "timeout": 5})"};
+    for (int i = 0; i < 80; ++i) {
+        lines.push_back(R"({"advance": 0.05})");
+        lines.push_back(R"({"dump": "-"})");
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count && i < lines.size(); ++i)
+        text += lines[i] + "\n";
+    return text;
+}
+
+json CheapOf(const json& dump) {
+    for (const auto& tile : dump.at("tiles"))
+        if (tile.at("x") == 1 && tile.at("y") == 0) return tile;
+    return json();
+}
+
+}  // namespace
+
+// A quit or a pause while a bought tile's reveal plays: the tile is saved as paid, and its
+// "bloc" is counted with that save, once (the reveal that ends after a pause adds none).
+TEST(WorldE2E, AQuitOrAPauseDuringARevealCountsTheTileOnce) {
+    const std::vector<std::string> lines = BuyCheapLines();
+    // The run is the same every time: the first dump that shows the tile paid, its reveal
+    // still running ("bloc" not yet counted), is where the quit and the pause go.
+    std::size_t paidAt = 0;
+    {
+        TempDir data;
+        auto probe = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSaveWorld,
+                              "--script", "-"},
+                             Joined(lines, lines.size()));
+        ASSERT_EQ(probe.status, 0) << probe.err;
+        const auto dumps = E2E::JsonLines(probe.out);
+        for (std::size_t i = 0; i < dumps.size() && !paidAt; ++i)
+            if (CheapOf(dumps[i])["unlocked"] == true) {
+                ASSERT_FALSE(dumps[i]["currencies"].contains("bloc")) << "the reveal has ended";
+                paidAt = 4 + 2 * i + 2;  // the lines up to that dump
+            }
+        ASSERT_GT(paidAt, 0u) << "the tile was never bought";
+        EXPECT_EQ(dumps.back()["currencies"]["bloc"], 1) << "a reveal that ends counts the tile";
+    }
+    for (const std::string end : {R"({"quit": true})",
+                                  R"({"pause": true})" "\n" R"({"pause": false})" "\n"
+                                  R"({"advance": 2})" "\n" R"({"quit": true})"}) {
+        SCOPED_TRACE(end);
+        TempDir data;
+        auto r = RunGame(
+            {"--headless", "--data-dir", data.str(), "--scene", kSaveWorld, "--script", "-"},
+            Joined(lines, paidAt) + end + "\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto next = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSaveWorld,
+                             "--seconds", "1", "--dump-state", "-"});
+        ASSERT_EQ(next.status, 0) << next.err;
+        const json after = E2E::LastJsonLine(next.out);
+        EXPECT_EQ(CheapOf(after)["unlocked"], true);
+        EXPECT_EQ(after["currencies"]["bloc"], 1);
+    }
+}

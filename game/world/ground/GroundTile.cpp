@@ -113,10 +113,12 @@ std::string GroundTile::GetSerializedState() const {
 void GroundTile::Show() {
     // A reveal that is asked for again starts over rather than running twice.
     StopSequence("Show");
+    m_revealPending = true;
     StartSequence("Show", Reveal());
 }
 
 void GroundTile::NotifyUnlocked() {
+    m_revealPending = false;
     OnTileUnlocked.Raise(*this);
 }
 

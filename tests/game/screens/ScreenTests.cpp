@@ -12,6 +12,7 @@
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "GameCoreTestSupport.h"
+#include "Platform/UrlOpener.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
@@ -222,7 +223,7 @@ TEST_F(ScreenSceneTest, TheLoadingLabelCyclesItsDotsAndTheVeilGoesOnceShown) {
     Load(R"(
         {"name": "Loading", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
             {"type": "LoadingView", "m_viewId": "loading", "m_blackVeil": "/UI/Veil",
-             "m_fadingTime": 0.25, "m_minimumShowTime": 1}],
+             "m_fadingTime": 0.25}],
          "children": [{"name": "Dots", "components": [{"type": "Label"}]},
                       {"name": "Title", "components": [{"type": "Label", "text": "Title"}]}]},
         {"name": "Veil", "components": [{"type": "Image"}, {"type": "CanvasGroup", "alpha": 0.2},
@@ -242,16 +243,15 @@ TEST_F(ScreenSceneTest, TheLoadingLabelCyclesItsDotsAndTheVeilGoesOnceShown) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...",
                                               "Loading", "Loading."}));
-    // A close asked for waits no longer once the view has shown its minimum time.
+    // A close asked for once the view has faded in closes it at once.
     ui->OpenView("menu");
     EXPECT_TRUE(loading->IsClosing() || !loading->IsOpened());
 }
 
-TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasShown) {
+TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasFadedInAndNoLonger) {
     Load(R"(
         {"name": "Loading", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
-            {"type": "LoadingView", "m_viewId": "loading", "m_fadingTime": 0.25,
-             "m_minimumShowTime": 1}],
+            {"type": "LoadingView", "m_viewId": "loading", "m_fadingTime": 0.25}],
          "children": [{"name": "Dots", "components": [{"type": "Label"}]}]},
         {"name": "Menu", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
             {"type": "MenuView", "m_viewId": "menu", "m_fadingTime": 0.25}]})");
@@ -260,10 +260,10 @@ TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasShown) {
     Frames(3);
     states->ChangeState("menu");
     EXPECT_TRUE(loading->CloseRequested());
-    Frames(60);  // 0.25 s of fade in and most of the 1 s shown
-    EXPECT_EQ(loading->Opacity(), 1.f);
+    Frames(10);  // most of the 0.25 s of fade in
     EXPECT_TRUE(loading->CloseRequested());
-    Frames(20);
+    // Once faded in it closes at once: a boot that is done waits no longer.
+    Frames(8);
     EXPECT_TRUE(loading->IsClosing());
     Frames(40);
     EXPECT_EQ(ui->CurrentView(), ui->GetView("menu"));
@@ -362,6 +362,27 @@ const char* c_settingsView = R"(
                         "children": [{"name": "Cursor", "components": [{"type": "UIRect"}]}]}]}]},
                 {"name": "SupportButton", "components": [{"type": "Button"}]},
                 {"name": "ConsentButton"}]}]}]})";
+
+// The support button hands its address to the desktop's opener (a stand-in records it), as
+// one argument of its own; which addresses the opener refuses is its own tests' matter.
+TEST_F(ScreenSceneTest, TheSupportButtonOpensItsAddressWithTheOpener) {
+    std::vector<std::vector<std::string>> spawned;
+    Platform::UrlOpener::SetSpawn([&](const std::vector<std::string>& argv) {
+        spawned.push_back(argv);
+        return true;
+    });
+    const std::string url = "https://www.example.com/support?a=1&b=2";
+    std::string view = c_settingsView;
+    const std::string popup = R"({"type": "SettingsPopUp"})";
+    view.replace(view.find(popup), popup.size(),
+                 R"({"type": "SettingsPopUp", "m_supportURL": ")" + url + "\"}");
+    Load(view);
+    ui->OpenViewAdditive("settings");
+    Frames(20);
+    ASSERT_TRUE(Click("settings", "Popup/Content/SupportButton"));
+    Platform::UrlOpener::ResetSpawn();
+    EXPECT_EQ(spawned, (std::vector<std::vector<std::string>>{{"xdg-open", url}}));
+}
 
 TEST_F(ScreenSceneTest, SettingsPauseTheGameAndTheHapticsSwitchIsStored) {
     Load(c_settingsView);
