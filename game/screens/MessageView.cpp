@@ -21,7 +21,7 @@ void MessageView::Initialize() {
     UIView::Initialize();
     m_popup = gameObject().GetComponentInChildren<PopUp>(true);
     if (PopUp* popup = m_popup.Get())
-        popup->OnOpenComplete.Subscribe(this, &MessageView::OnPopupOpened);
+        m_connections += popup->OnOpenComplete.Connect(this, &MessageView::OnPopupOpened);
 }
 
 void MessageView::Open(const ViewParameters& parameters) {

@@ -33,13 +33,14 @@ void SettingsPopUp::Awake() {
     if (Engine::GameObject* row = root.FindChild("Content/SoundToggle")) {
         m_soundToggle = row->GetComponentInChildren<ToggleButton>(true);
         if (ToggleButton* toggle = m_soundToggle.Get())
-            toggle->OnToggleChanged.Subscribe(this, &SettingsPopUp::OnSoundToggled);
+            m_connections += toggle->OnToggleChanged.Connect(this, &SettingsPopUp::OnSoundToggled);
         row->SetActive(m_hasSoundButton);
     }
     if (Engine::GameObject* row = root.FindChild("Content/HapticsToggle")) {
         m_hapticsToggle = row->GetComponentInChildren<ToggleButton>(true);
         if (ToggleButton* toggle = m_hapticsToggle.Get())
-            toggle->OnToggleChanged.Subscribe(this, &SettingsPopUp::OnHapticsToggled);
+            m_connections +=
+                toggle->OnToggleChanged.Connect(this, &SettingsPopUp::OnHapticsToggled);
         row->SetActive(m_hasHapticsButton);
     }
     if (Engine::GameObject* row = root.FindChild("Content/SupportButton")) {
@@ -94,7 +95,7 @@ void SettingsView::Awake() {
     UIAdditiveView::Awake();
     m_popup = gameObject().GetComponentInChildren<SettingsPopUp>(true);
     if (SettingsPopUp* popup = m_popup.Get())
-        popup->OnCloseComplete.Subscribe(this, &SettingsView::OnPopupClosed);
+        m_connections += popup->OnCloseComplete.Connect(this, &SettingsView::OnPopupClosed);
 }
 
 void SettingsView::Open(const ViewParameters& parameters) {

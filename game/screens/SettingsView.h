@@ -2,6 +2,7 @@
 // The settings: a button that opens them ("settings", additive), the view that pauses the game
 // while its pop-up shows, and the pop-up with the haptics switch and the support link.
 
+#include "Engine/Event.h"
 #include "Varo/UI/UIView.h"
 #include "screens/PopUp.h"
 #include "screens/ToggleButton.h"
@@ -74,6 +75,7 @@ private:
     // this pop-up has subscribed; the stored choice is only written once the pop-up has shown
     // it, so that the first opening does not switch haptics back on.
     bool m_refreshed = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };
 
 class SettingsView : public UIAdditiveView {
@@ -94,6 +96,7 @@ private:
 
     bool m_PauseTimeScale = true;
     Engine::Handle<SettingsPopUp> m_popup;
+    Engine::Connections m_connections;  // to the events this listens to
 };
 
 }  // namespace Varo::UI

@@ -106,15 +106,14 @@ std::string WelcomeBackView::FormatAway(float seconds) {
 
 void WelcomeBack::Start() {
     if (auto* states = Varo::Core::StateManager::Instance()) {
-        states->OnStateChanged.Subscribe(this, &WelcomeBack::OnStateChanged);
+        m_connections += states->OnStateChanged.Connect(this, &WelcomeBack::OnStateChanged);
         m_subscribed = true;
     }
 }
 
 void WelcomeBack::OnDestroy() {
     if (!m_subscribed) return;
-    if (auto* states = Varo::Core::StateManager::Instance())
-        states->OnStateChanged.Unsubscribe(this, &WelcomeBack::OnStateChanged);
+    m_connections.Clear();
     m_subscribed = false;
 }
 

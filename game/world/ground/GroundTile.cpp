@@ -39,8 +39,8 @@ void GroundTile::Init() {
     m_elements.clear();
     m_buyCollider = gameObject().GetComponentInChildren<SubTrigger>(true);
     if (SubTrigger* zone = m_buyCollider.Get()) {
-        zone->OnSubTriggerEnter.Subscribe(this, &GroundTile::OnBuyZoneEnter);
-        zone->OnSubTriggerExit.Subscribe(this, &GroundTile::OnBuyZoneExit);
+        m_connections += zone->OnSubTriggerEnter.Connect(this, &GroundTile::OnBuyZoneEnter);
+        m_connections += zone->OnSubTriggerExit.Connect(this, &GroundTile::OnBuyZoneExit);
     }
     UpdateUnlockState(-1, false);
 }

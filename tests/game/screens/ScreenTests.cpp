@@ -307,11 +307,11 @@ TEST_F(ScreenSceneTest, TapToStartEntersTheGameAndTheSignFadesOut) {
 TEST_F(ScreenSceneTest, EnterAndTheGamepadsAStartOnlyWhileTheMenuCanBePressed) {
     Load(c_menuView);
     states->ChangeState("menu");
-    Engine::Input::FeedKeyPress("Return");
+    Engine::Input::FeedKeyPress(Engine::Key::Return);
     Frame();  // the menu is still fading in
     EXPECT_EQ(states->CurrentState(), "menu");
     Frames(35);
-    Engine::Input::FeedKeyPress("Gamepad A");
+    Engine::Input::FeedKeyPress(Engine::Key::GamepadA);
     Frame();
     EXPECT_EQ(states->CurrentState(), "game");
 }
