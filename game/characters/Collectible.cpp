@@ -24,6 +24,7 @@ Character* Collectible::TargetCharacter() const {
 
 void Collectible::PoolInit() {
     Dropable::PoolInit();
+    m_addedAmount = 0;
     Engine::TrailRenderer* trail = gameObject().GetComponentInChildren<Engine::TrailRenderer>(true);
     m_trail = trail;
     if (trail) StartSequence(c_trailSequence, ResetTrail());
@@ -145,7 +146,7 @@ void Collectible::Collect() {
     if (target && target->IsPlayer()) {
         if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticLightImpact();
         if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
-            inventory->AddCurrency(m_resource, m_amount);
+            inventory->AddCurrency(m_resource, Amount());
     }
     if (!m_particleId.empty())
         if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())
