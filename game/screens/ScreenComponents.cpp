@@ -15,6 +15,7 @@
 #include "screens/RewardSealView.h"
 #include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
+#include "screens/SpecialModeMark.h"
 #include "screens/WalletCoinBurst.h"
 #include "screens/WelcomeBackView.h"
 
@@ -26,6 +27,7 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<InventoryBloc>("InventoryBloc");
     Engine::RegisterComponent<RewardedTimerBloc>("RewardedTimerBloc");
     Engine::RegisterComponent<RewardedTimeButton>("RewardedTimeButton");
+    Engine::RegisterComponent<SpecialModeMark>("SpecialModeMark");
     Engine::RegisterComponent<GameViews>("GameViews");
     Engine::RegisterComponent<Gauge>("Gauge");
     Engine::RegisterComponent<GrangePicto>("GrangePicto");
