@@ -494,6 +494,8 @@ def managers(pooled, first_target):
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        # Effects and music by id ("SoundBank"); the game's events pick them (GameSounds).
+        {"name": "SoundManager", "components": [{"type": "SoundManager"}, {"type": "GameSounds"}]},
         {"name": "ReviewDialogManager", "components": [{"type": "ReviewDialogManager"}]},
         # The menu shows the player up close; play looks down on the start area from behind.
         {"name": "CameraManager", "components": [{"type": "CameraManager",

@@ -201,7 +201,7 @@ def worker_cart():
     ])
 
 
-def toggle_row(name, title, key, active=True):
+def toggle_row(name, title, key, y, active=True):
     toggle = node("Toggle", [rect((1, 0.5), pivot=(1, 0.5), size=(150, 76)), {"type": "Button"},
                              {"type": "ToggleButton", "m_colorEnabled": TEAL,
                               "m_colorDisabled": GREY, "m_selectedPosition": [37, 0],
@@ -209,7 +209,7 @@ def toggle_row(name, title, key, active=True):
         node("Background", [stretch(), image(TEAL, raycast=False)], [
             node("Cursor", [rect(pos=(37, 0), size=(64, 64)),
                             image("#FFFFFF", "circle", raycast=False)])])])
-    return node(name, [rect((0.5, 0.5), pos=(0, 60), size=(460, 100))], [
+    return node(name, [rect((0.5, 0.5), pos=(0, y), size=(460, 100))], [
         text_node("Label", title, 44, rect((0, 0), (0.6, 1)), INK, "Left", bold=True, key=key),
         toggle],
         active=active)
@@ -223,9 +223,9 @@ def settings_view():
                   key="settings.title"),
         close_button((236, 186)),
         node("Content", [stretch()], [
-            toggle_row("SoundToggle", "Sound", "settings.sound"),
-            toggle_row("HapticsToggle", "Haptics", "settings.haptics"),
-            button("SupportButton", rect(pos=(0, -110), size=(380, 96)), ORANGE, "Support", 44,
+            toggle_row("SoundToggle", "Sound", "settings.sound", 80),
+            toggle_row("HapticsToggle", "Haptics", "settings.haptics", -20),
+            button("SupportButton", rect(pos=(0, -130), size=(380, 96)), ORANGE, "Support", 44,
                    key="settings.support"),
         ]),
     ])

@@ -4,6 +4,7 @@
 
 #include "Engine/GameObject.h"
 #include "Engine/Time.h"
+#include "Varo/FX/SoundManager.h"
 #include "actions/StackActionParameters.h"
 #include "characters/Character.h"
 #include "characters/CharacterStack.h"
@@ -69,6 +70,8 @@ Engine::Sequence StackAction::Stacking() {
             t = 0.f;
             if (CharacterStack* stack = m_stack.Get(); stack && !content.empty())
                 stack->AddToStack(content);
+            if (const Character* character = GetCharacter(); character && character->IsPlayer())
+                if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("item_pickup");
             HapticMedium();
             if (gauge) gauge->Hide();
             co_await Engine::WaitForSeconds{p->PauseAfterItem};

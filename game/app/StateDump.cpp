@@ -1,6 +1,7 @@
 #include "app/StateDump.h"
 
 #include "Corvane/Advertise/Ads.h"
+#include "Engine/AudioEngine.h"
 #include "Engine/Button.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraBrain.h"
@@ -303,6 +304,23 @@ nlohmann::json ViewsDump() {
     out["loading_text"] = loadingText;
     return out;
 }
+// The sound: what started in the last second, by id, the music, why it is muted, where it goes.
+nlohmann::json AudioDump() {
+    nlohmann::json out = {{"started", nlohmann::json::object()},
+                          {"music", ""},
+                          {"muted", nlohmann::json::array()},
+                          {"device", ""},
+                          {"file", false}};
+    const Engine::AudioEngine* audio = Engine::AudioEngine::Current();
+    if (!audio) return out;
+    for (const auto& [id, count] : audio->RecentStarts())
+        out["started"][id] = count;
+    out["music"] = audio->CurrentMusic();
+    out["muted"] = audio->MuteNames();
+    out["device"] = audio->DeviceDriver();
+    out["file"] = audio->HasFile();
+    return out;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -333,6 +351,7 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["view"] = ViewsDump();
     dump["buttons"] = ButtonsDump(scene);
     dump["time_scale"] = clock.timeScale;
+    dump["audio"] = AudioDump();
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

@@ -7,6 +7,7 @@
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Tools/ListUtils.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/CharacterStack.h"
@@ -260,6 +261,7 @@ bool AICustomer::CheckWorkerStack(Character& worker) {
 
 void AICustomer::RequestFilled(bool byWorker) {
     m_resourceFilled = true;
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("item_delivered");
     m_servedByWorker = byWorker;
     if (Engine::GameObject* picto = m_requestPicto.Get()) picto->SetActive(false);
     const CharactersManager* characters = CharactersManager::Instance();

@@ -4,6 +4,7 @@
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Varo/Core/SaveManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Tools/ListUtils.h"
 #include "demand/AICustomer.h"
 #include "demand/AIWorker.h"
@@ -150,6 +151,7 @@ void AIManager::UpgradeWorkerLevel(const std::string& workerId) {
             unit->LevelUp();
         }
     }
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("worker_hired");
     if (GameManager* game = GameManager::Instance()) game->TrackWorkerLevelUp(workerId, old + 1);
 }
 

@@ -3,6 +3,7 @@
 #include "Engine/ComponentRegistry.h"
 #include "screens/EndViews.h"
 #include "screens/Gauge.h"
+#include "screens/GameSounds.h"
 #include "screens/GameViews.h"
 #include "screens/GrangePicto.h"
 #include "screens/HireView.h"
@@ -29,6 +30,7 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<RewardedTimeButton>("RewardedTimeButton");
     Engine::RegisterComponent<SpecialModeMark>("SpecialModeMark");
     Engine::RegisterComponent<GameViews>("GameViews");
+    Engine::RegisterComponent<GameSounds>("GameSounds");
     Engine::RegisterComponent<Gauge>("Gauge");
     Engine::RegisterComponent<GrangePicto>("GrangePicto");
     Engine::RegisterComponent<StockResourceBloc>("StockResourceBloc");

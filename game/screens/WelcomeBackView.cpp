@@ -5,6 +5,7 @@
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/FX/HapticManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIManager.h"
 #include "demand/AIManager.h"
@@ -77,6 +78,7 @@ void WelcomeBackView::OnCollectClicked() {
 void WelcomeBackView::Collect(int multiplier) {
     SaveManager* save = SaveManager::Instance();
     auto* inventory = Inventory::InventoryManager::Instance();
+    if (auto* sounds = FX::SoundManager::Instance()) sounds->Play("welcome_back");
     if (save && inventory) IdleGrant::Collect(*save, *inventory, multiplier);
     if (auto* haptics = FX::HapticManager::Instance()) haptics->HapticLightImpact();
     if (UIManager* ui = UIManager::Instance()) ui->CloseView(c_viewId);
@@ -104,15 +106,14 @@ std::string WelcomeBackView::FormatAway(float seconds) {
 
 void WelcomeBack::Start() {
     if (auto* states = Varo::Core::StateManager::Instance()) {
-        states->OnStateChanged.Subscribe(this, &WelcomeBack::OnStateChanged);
+        m_connections += states->OnStateChanged.Connect(this, &WelcomeBack::OnStateChanged);
         m_subscribed = true;
     }
 }
 
 void WelcomeBack::OnDestroy() {
     if (!m_subscribed) return;
-    if (auto* states = Varo::Core::StateManager::Instance())
-        states->OnStateChanged.Unsubscribe(this, &WelcomeBack::OnStateChanged);
+    m_connections.Clear();
     m_subscribed = false;
 }
 

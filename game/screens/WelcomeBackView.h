@@ -74,4 +74,5 @@ private:
     void OnStateChanged(const std::string& stateId);
 
     bool m_subscribed = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };

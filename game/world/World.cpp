@@ -108,7 +108,7 @@ void World::InitTile(GroundTile& tile) {
     const glm::vec3 position = tile.transform().position();
     const WorldSave::Cell cell = CellOf(position);
     tile.SetGridPosition(cell.x, cell.y);
-    tile.OnTileUnlocked.Subscribe(this, &World::OnTileUnlocked);
+    m_connections += tile.OnTileUnlocked.Connect(this, &World::OnTileUnlocked);
     if (tile.SyncToGrid())
         tile.transform().SetPosition({m_cellSize * static_cast<float>(cell.x), position.y,
                                       m_cellSize * static_cast<float>(cell.y)});

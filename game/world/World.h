@@ -9,6 +9,7 @@
 //   "w_elements" one "<SaveID>:<SaveData>\n" per element, in list order.
 
 #include "Engine/Color.h"
+#include "Engine/Event.h"
 #include "Engine/Object.h"
 #include "Varo/Core/SingletonMB.h"
 #include "flow/IGameWorld.h"
@@ -130,4 +131,5 @@ private:
     bool m_debugLockWorldState = false;
     int m_debugForceCoins = 0;
     int m_debugForceTiles = 0;
+    Engine::Connections m_connections;  // to the events this listens to
 };

@@ -335,6 +335,21 @@ TEST(DemandE2E, WorkerLevelsAreBoughtWithCoinsAndTheUnitsComeBackNextRun) {
     EXPECT_NEAR(back[2]["position"][0].get<float>(), mx, 0.3f);
 }
 
+// The shipped level's highest worker level is its content's: the attendant, a single unit that
+// levels up, goes past 20 to 50 and no further; the waterboys, a unit a level, stop at 20.
+TEST(DemandE2E, TheShippedLevelsWorkersRiseToItsHighestLevel) {
+    TempDir data;
+    std::string script = "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 1000000}}\n";
+    for (int i = 0; i < 55; ++i)
+        script += "{\"upgrade_worker\": \"attendant\"}\n{\"upgrade_worker\": \"waterboy\"}\n";
+    script += "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n";
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = E2E::LastJsonLine(r.out);
+    EXPECT_EQ(dump["prefs"]["w_levelattendant"], 50);
+    EXPECT_EQ(dump["prefs"]["w_levelwaterboy"], 20);
+}
+
 // The whole loop from a fresh store with no coins: stack wood, serve the customer on the
 // machine, pay the coins into the tiles; within ten minutes of game time at least three tiles
 // are bought.

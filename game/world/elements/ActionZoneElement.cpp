@@ -12,9 +12,9 @@ void ActionZoneElement::Init() {
 void ActionZoneElement::ListenToZone() {
     m_collider = gameObject().GetComponentInChildren<SubTrigger>(true);
     if (SubTrigger* zone = m_collider.Get()) {
-        zone->OnSubTriggerEnter.Subscribe(
+        m_connections += zone->OnSubTriggerEnter.Connect(
             [this](Engine::Collider& other) { OnActionZoneEnter(other); });
-        zone->OnSubTriggerExit.Subscribe(
+        m_connections += zone->OnSubTriggerExit.Connect(
             [this](Engine::Collider& other) { OnActionZoneExit(other); });
     }
 }

@@ -6,6 +6,7 @@
 // machine can serve someone already standing there when a request opens.
 
 #include "Engine/Collider.h"
+#include "Engine/Event.h"
 #include "world/elements/GroundElement.h"
 #include "world/triggers/SubTrigger.h"
 
@@ -52,4 +53,5 @@ protected:
 
 private:
     static Character* ZoneCharacter(Engine::Collider& other);
+    Engine::Connections m_connections;  // to the events this listens to
 };

@@ -5,6 +5,7 @@
 #include "Engine/Transform.h"
 #include "Engine/Tweens.h"
 #include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "characters/Character.h"
 #include "world/WorldSave.h"
 #include "world/elements/GroundElement.h"
@@ -38,8 +39,8 @@ void GroundTile::Init() {
     m_elements.clear();
     m_buyCollider = gameObject().GetComponentInChildren<SubTrigger>(true);
     if (SubTrigger* zone = m_buyCollider.Get()) {
-        zone->OnSubTriggerEnter.Subscribe(this, &GroundTile::OnBuyZoneEnter);
-        zone->OnSubTriggerExit.Subscribe(this, &GroundTile::OnBuyZoneExit);
+        m_connections += zone->OnSubTriggerEnter.Connect(this, &GroundTile::OnBuyZoneEnter);
+        m_connections += zone->OnSubTriggerExit.Connect(this, &GroundTile::OnBuyZoneExit);
     }
     UpdateUnlockState(-1, false);
 }
@@ -123,6 +124,7 @@ void GroundTile::NotifyUnlocked() {
 }
 
 Engine::Sequence GroundTile::Reveal() {
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("unlock_fanfare");
     if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())
         particles->CreateParticle(kUnlockBurst, transform().position() + glm::vec3(0.f, 0.5f, 0.f),
                                   true);

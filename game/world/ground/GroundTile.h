@@ -103,4 +103,5 @@ private:
     std::vector<Engine::Handle<GroundElement>> m_elements;
     Engine::Handle<SubTrigger> m_buyCollider;
     glm::vec3 m_originalScale{1.f};
+    Engine::Connections m_connections;  // to the events this listens to
 };

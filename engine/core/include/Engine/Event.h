@@ -57,6 +57,16 @@ private:
 // A subscriber's connections, all removed with it: `m_connections += event.Connect(...)`.
 class Connections {
 public:
+    Connections() = default;
+    // A copy (a cloned component's) starts without connections: they belong to the original.
+    Connections(const Connections&) {}
+    Connections& operator=(const Connections&) {
+        Clear();
+        return *this;
+    }
+    Connections(Connections&&) noexcept = default;
+    Connections& operator=(Connections&&) noexcept = default;
+
     Connections& operator+=(Connection c) {
         m_connections.push_back(std::move(c));
         return *this;
