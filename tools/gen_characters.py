@@ -12,6 +12,7 @@ import os
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 SKIN = "#F2C6A0"
+ARROW = "#FF2D6F"           # the tutorial arrow, in the guide's colour
 # The figure's parts are a few pixels across at the game's camera distance: they use the
 # renderer's coarser primitives, which look the same there at a quarter of the triangles.
 # The head's shells (face, hair, cap, helmet) keep the fine sphere: they lie within a few
@@ -126,6 +127,13 @@ def rig(name):
             c["m_headband"] = "/ModelPivot/Body/Head/Headband"
         if "m_armband" in c:
             c["m_armband"] = "/ModelPivot/Body/ArmR/Armband"
+    if name == "Player":
+        # The tutorial's arrow on the ground before the player, pointing along +z (the
+        # indicator turns it towards the target): a shaft and a flat cone for the head.
+        arrow = find(find(template, "Arrow"), "3DArrow")
+        arrow["children"] = [
+            mesh("Shaft", "box", ARROW, [0, 0.08, -0.25], [0.28, 0.08, 0.6]),
+            mesh("Head", "cone", ARROW, [0, 0.08, 0.3], [0.7, 0.5, 0.16], [90, 0, 0])]
     with open(path, "w") as f:
         json.dump(template, f, indent=1)
         f.write("\n")

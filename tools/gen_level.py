@@ -430,6 +430,17 @@ def world_object(cells, distance, parent):
             "children": children}
 
 
+GUIDE_COLOR = "#FF2D6F"          # apart from the ground's greens, creams and oranges
+
+
+def guide_arrow():
+    # Points down: a thick shaft over a cone whose tip is at the object's origin.
+    head = mesh("Head", "cone", GUIDE_COLOR, (0, 0.45, 0), (1.1, 0.9, 1.1))
+    head["transform"]["rotation"] = [180, 0, 0]
+    return {"name": "Arrow", "active": False, "children": [
+        mesh("Shaft", "box", GUIDE_COLOR, (0, 1.25, 0), (0.45, 0.9, 0.45)), head]}
+
+
 def managers(pooled, first_target):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
@@ -443,6 +454,10 @@ def managers(pooled, first_target):
         {"name": "WelcomeBack", "components": [{"type": "WelcomeBack"}]},
         # The tutorial's first step points the player's arrow at the first tile to buy.
         {"name": "TutoManager", "components": [{"type": "TutoManager", "m_firstTarget": first_target}]},
+        # The next goal (a stack, a machine, a tile), an arrow bobbing over it.
+        {"name": "GoalGuide", "components": [{"type": "GoalGuide",
+                                               "m_arrow": "/Managers/GoalGuide/Arrow"}],
+         "children": [guide_arrow()]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
@@ -519,6 +534,9 @@ def player_instance():
 GAME_CAMERA_LOOK = [0, 1, 3]
 GAME_CAMERA_DISTANCE = 20
 GAME_CAMERA_PITCH = 50
+# On any screen shape the play camera keeps at least three cells of ground across the narrow
+# side at the player (a tall phone screen backs it off along its offset).
+GAME_CAMERA_MIN_ACROSS = 3 * CELL
 # Menu camera: low, behind and to the side, the player large in front of the start area.
 MENU_CAMERA_OFFSET = [4, 5.5, -7]
 MENU_CAMERA_LOOK = [0, 1.4, 0]
@@ -546,7 +564,7 @@ def virtual_cameras():
         {"name": "GameCamera", "components": [
             {"type": "VirtualCamera", "follow": "/Characters/Player", "followOffset": game_offset,
              "lookAt": "/Characters/Player", "lookAtOffset": GAME_CAMERA_LOOK, "damping": 0.15,
-             "fov": 50}, noise]}]}
+             "fov": 50, "minViewAcross": GAME_CAMERA_MIN_ACROSS}, noise]}]}
 
 
 def build(sandbox):

@@ -150,7 +150,8 @@ def hud_view():
                   key="game.hire")
     # A rewarded ad for more special time.
     rewarded = button("RewardedButton", rect((0, 0), pivot=(0, 0), pos=(24, 40), size=(220, 110)),
-                      "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}])
+                      "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}],
+                      key="game.more_time")
     # Collected coins burst from the middle of the screen, where the player is, into the wallet.
     burst = node("CoinBurst", [rect(size=(40, 40)), {
         "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
@@ -162,7 +163,25 @@ def hud_view():
          "m_startLifeRatio": 0.15, "m_magnetMultiplier": 10},
         {"type": "WalletCoinBurst", "m_maxPerGain": 10}])
     return view("Game", "InGameView", "game", [
-        node("SafeArea", [stretch()], [wallet, timer, settings, hire, rewarded, burst])])
+        node("SafeArea", [stretch()], [guide_marker(), wallet, timer, settings, hire, rewarded,
+                                       burst])])
+
+
+GUIDE = "#FF2D6F"          # the guide's arrow in the world and its marker on the HUD
+
+
+def guide_marker():
+    # The area the marker keeps to: the screen less the wallet's row and the bottom buttons.
+    # The hint line sits just below the wallet's row.
+    marker = node("Marker", [rect((0, 0), size=(84, 84)), image(GUIDE, "circle", raycast=False)], [
+        node("Tip", [rect(size=(36, 36)), image(GUIDE, "circle", raycast=False)]),
+        node("Dot", [rect(size=(34, 34)), image("#FFFFFF", "circle", raycast=False)])],
+        active=False)
+    hint = node("Hint", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, 10), size=(600, 72)),
+                         image("#000000A0", raycast=False)], [
+        text_node("Label", "", 38, stretch(8), bold=True)], active=False)
+    return node("Guide", [rect((0, 0), (1, 1), pos=(0, 25), size=(-120, -350)),
+                          {"type": "GuideMarker"}], [hint, marker])
 
 
 def hire_view():

@@ -2,6 +2,7 @@
 #include "flow/GameManager.h"
 
 #include "Corvane/Localize/Localizer.h"
+#include "Engine/Camera.h"
 #include "Engine/Device.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
@@ -376,6 +377,11 @@ bool GameApp::TimeIsUp() const {
 }
 
 void GameApp::Frame() {
+    // Without a renderer the camera takes the screen's shape here (the window's renderer sets
+    // it every frame), so that the views follow the asked window's shape.
+    if (m_options.headless)
+        if (Engine::Camera* camera = Engine::Camera::FindMain(*m_scene))
+            camera->SetPixelSize({Engine::Screen::width(), Engine::Screen::height()});
     m_scene->Frame(static_cast<float>(m_options.dt));
     WatchStore();
 }

@@ -5,6 +5,7 @@
 #include "screens/Gauge.h"
 #include "screens/GameViews.h"
 #include "screens/GrangePicto.h"
+#include "screens/GuideMarker.h"
 #include "screens/HireView.h"
 #include "screens/InGameView.h"
 #include "screens/InventoryBloc.h"
@@ -47,6 +48,7 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<SuccessView>("SuccessView");
     Engine::RegisterComponent<FailedView>("FailedView");
     Engine::RegisterComponent<WalletCoinBurst>("WalletCoinBurst");
+    Engine::RegisterComponent<GuideMarker>("GuideMarker");
     Engine::RegisterComponent<WelcomeBackView>("WelcomeBackView");
     Engine::RegisterComponent<WelcomeBack>("WelcomeBack");
 }

@@ -34,10 +34,9 @@ void WorkerCart::Init(const WorkerData& data) {
 
 std::string WorkerCart::LevelText(bool oneUnitPerLevel, int level) {
     using Corvane::Localize::Localizer;
-    if (oneUnitPerLevel)
-        return std::to_string(level) + " " + Localizer::Localize("hire.workers_hired");
+    if (oneUnitPerLevel) return Localizer::LocalizeCount("hire.workers_hired", level);
     return level > 0 ? Localizer::Localize("hire.level") + " " + std::to_string(level)
-                     : std::string();
+                     : Localizer::Localize("hire.not_hired");
 }
 
 std::string WorkerCart::PriceText(int price) {

@@ -84,9 +84,9 @@ TEST_F(ScreenTextsTest, CountersLevelsAndPrices) {
     EXPECT_EQ(InventoryResourceBloc::Format(-0.2f), "0");
     EXPECT_EQ(Varo::UI::Gauge::FormatLevel(7), "07");
     EXPECT_EQ(Varo::UI::Gauge::FormatLevel(10), "10");
-    EXPECT_EQ(WorkerCart::LevelText(false, 0), "");
+    EXPECT_EQ(WorkerCart::LevelText(false, 0), "Not hired yet");
     EXPECT_EQ(WorkerCart::LevelText(false, 3), "Level 3");
-    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 workers hired");
+    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 worker hired");
     EXPECT_EQ(WorkerCart::LevelText(true, 0), "0 workers hired");
     EXPECT_EQ(WorkerCart::PriceText(150), "150<sprite=0>");
     EXPECT_EQ(WorkerCart::PriceText(0), "MAX");
@@ -97,6 +97,9 @@ TEST_F(ScreenTextsTest, CountersLevelsAndPrices) {
     Corvane::Localize::Localizer::SelectLocale("French");
     EXPECT_EQ(WorkerCart::LevelText(false, 3), "Niveau 3");
     EXPECT_EQ(WorkerCart::LevelText(true, 2), "2 employés embauchés");
+    // French counts 0 and 1 in the singular.
+    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 employé embauché");
+    EXPECT_EQ(WorkerCart::LevelText(true, 0), "0 employé embauché");
 }
 
 // --- Scenes ---------------------------------------------------------------------------------
@@ -461,7 +464,7 @@ TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALeve
     ASSERT_TRUE(Click("grange", "SafeArea/Content/Cart(Clone)/Button"));
     EXPECT_EQ(inventory->GetCurrency("coin"), 80);
     EXPECT_EQ(AIManager::Instance()->GetWorkerLevel("waterboy"), 1);
-    EXPECT_EQ(water->Infos()->text(), "1 workers hired");
+    EXPECT_EQ(water->Infos()->text(), "1 worker hired");
     EXPECT_EQ(water->PriceLabel()->text(), "100<sprite=0>");
     // 80 coins: the next water level (100) is too dear, the towel one (50) is not.
     EXPECT_EQ(water->PriceLabel()->color(), WorkerCart::c_priceTooHigh);
