@@ -39,6 +39,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #ifndef IDLE_ASSETS_DIR
 #define IDLE_ASSETS_DIR "assets"
@@ -488,6 +489,13 @@ int GameApp::PlayWindowed() {
         // Screenshots play on the fixed frame time, so they show the same moment every run.
         const float dt =
             screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
+        // A paused game (its window in the background) runs no frame: game and real time stand
+        // still, nothing moves, and the window waits for its events. Screenshots and benchmarks
+        // play on regardless.
+        if (windowOpen && frontend.Paused() && !screenshot && !bench) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            continue;
+        }
         m_scene->Frame(dt);
         WatchStore();
         if (crowd) crowd->Update();

@@ -27,6 +27,7 @@
 #include "flow/GameManager.h"
 #include "flow/PlayerConsent.h"
 #include "flow/RemoteConfigManager.h"
+#include "screens/GuideMarker.h"
 #include "screens/LoadingView.h"
 #include "world/Room.h"
 #include "world/World.h"
@@ -308,6 +309,10 @@ nlohmann::json GuideDump(const Engine::Scene& scene) {
     nlohmann::json out = {{"kind", GoalKindName(goal.kind)}, {"target", nullptr},
                           {"hint", guide ? guide->HintKey() : ""}};
     if (goal.kind != GoalKind::None) out["target"] = {goal.target.x, goal.target.z};
+    // The HUD's half: the marker at the screen's edge, and the line a new player reads.
+    const GuideMarker* marker = scene.FindObjectOfType<GuideMarker>();
+    out["marker"] = marker && marker->MarkerShown();
+    out["line"] = marker ? marker->HintText() : std::string();
     return out;
 }
 }  // namespace

@@ -56,3 +56,44 @@ TEST(WindowInput, HoldingWWalksThePlayerInAPlainWindowedRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window sent to the background by the X server (the focus handed to the root window for
+// 3 s) pauses the game: told through the application pause (it saves), no frame runs, so 7 s
+// of game time take at least 7 + 3 s; the focus back resumes it.
+TEST(WindowInput, LosingTheFocusPausesTheGameUntilItComesBack) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (E2E::RunCommand({"sh", "-c", "command -v xdotool"}).status != 0)
+        GTEST_SKIP() << "no xdotool (tools/setup.sh installs it)";
+    E2E::TempDir dir;
+    const std::string dump = (dir.path() / "dump.json").string();
+    const std::string log = (dir.path() / "log.txt").string();
+    const std::string shell =
+        "start=$(date +%s%N)\n\"" + std::string(IDLE_GAME_BINARY) + "\" --data-dir \"" +
+        dir.str() + "\" --seconds 7 --log \"" + log + "\" --dump-state \"" + dump +
+        "\" & game=$!\n"
+        "win=$(xdotool search --sync --onlyvisible --name 'Idle Arcade' | head -n 1)\n"
+        "xdotool windowfocus --sync \"$win\"\n"
+        "sleep 1.5\n"
+        "xdotool windowfocus \"$(xdotool search --maxdepth 0 --name '' | head -n 1)\"\n"
+        "sleep 3\n"
+        "xdotool windowfocus --sync \"$win\"\n"
+        "wait $game\n"
+        "echo $(( ($(date +%s%N) - start) / 1000000 ))\n";
+    auto r = E2E::RunCommand({"sh", "-c", shell});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const long elapsedMs = std::stol(r.out);
+    EXPECT_GE(elapsedMs, 7000 + 2800) << "game time stood still while in the background";
+    const std::string text = E2E::ReadAll(log);
+    const auto paused = text.find("[GameManager] paused");
+    ASSERT_NE(paused, std::string::npos) << text;
+    EXPECT_NE(text.find("[GameManager] resumed", paused), std::string::npos);
+    std::ifstream in(dump);
+    ASSERT_TRUE(in);
+    const auto state = nlohmann::json::parse(in);
+    EXPECT_NEAR(state.at("time").get<double>(), 7.0, 0.2);
+    EXPECT_TRUE(state.at("prefs").contains("w_tiles")) << "the world was saved";
+}
+
+}  // namespace

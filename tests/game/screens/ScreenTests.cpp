@@ -22,6 +22,7 @@
 #include "Varo/UI/UIManager.h"
 #include "demand/AIComponents.h"
 #include "demand/AIManager.h"
+#include "screens/GuideMarker.h"
 #include "screens/Gauge.h"
 #include "screens/GrangePicto.h"
 #include "screens/HireView.h"
@@ -660,6 +661,38 @@ TEST_F(ScreenSceneTest, TheWelcomeBackViewShowsTheWaitingGrantAndCollectsItOnce)
     EXPECT_EQ(root.FindChild("Popup/AwayValue")->GetComponent<Engine::Label>()->text(), "6 min");
     EXPECT_FALSE(capped->activeSelf());
     EXPECT_EQ(Corvane::Localize::Localizer::Localize("welcome.capped"), "Compté jusqu'à");
+}
+
+}  // namespace
+
+namespace {
+
+// The guide's marker: hidden for a goal in view, else on the area's edge on the line from the
+// centre towards the goal; a goal behind the camera projects mirrored through the centre.
+TEST(GuideMarkerEdge, SitsOnTheEdgeTowardsAGoalOutOfView) {
+    const glm::vec2 min(0.f, 0.f), max(200.f, 100.f);
+    struct Case {
+        const char* what;
+        glm::vec3 screen;
+        bool shown;
+        glm::vec2 point, direction;
+    };
+    const Case cases[] = {
+        {"in view", {50.f, 50.f, 10.f}, false, {}, {}},
+        {"right", {400.f, 50.f, 10.f}, true, {200.f, 50.f}, {1.f, 0.f}},
+        {"below", {100.f, -300.f, 10.f}, true, {100.f, 0.f}, {0.f, -1.f}},
+        {"up and right", {300.f, 150.f, 10.f}, true, {200.f, 100.f}, {0.8944f, 0.4472f}},
+        {"behind, left", {50.f, 50.f, -5.f}, true, {200.f, 50.f}, {1.f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        glm::vec2 point(-1.f), direction(0.f);
+        EXPECT_EQ(GuideMarker::EdgePoint(c.screen, min, max, point, direction), c.shown) << c.what;
+        if (!c.shown) continue;
+        EXPECT_NEAR(point.x, c.point.x, 1e-3f) << c.what;
+        EXPECT_NEAR(point.y, c.point.y, 1e-3f) << c.what;
+        EXPECT_NEAR(direction.x, c.direction.x, 1e-3f) << c.what;
+        EXPECT_NEAR(direction.y, c.direction.y, 1e-3f) << c.what;
+    }
 }
 
 }  // namespace
