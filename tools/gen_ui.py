@@ -83,6 +83,12 @@ def button(name, rect_c, color, text=None, text_size=44, extra=None, children=No
     return node(name, [rect_c, image(color), {"type": "Button"}] + (extra or []), kids)
 
 
+def safe_area(children):
+    # Keeps what is under it clear of a phone's notch and rounded corners: its anchors follow
+    # the screen's safe area.
+    return node("SafeArea", [stretch(), {"type": "SafeAreaRectTransform"}], children)
+
+
 def view(name, view_type, view_id, children, fields=None):
     c = {"type": view_type, "m_viewId": view_id}
     c.update(fields or {})
@@ -163,7 +169,7 @@ def hud_view():
          "m_startLifeRatio": 0.15, "m_magnetMultiplier": 10},
         {"type": "WalletCoinBurst", "m_maxPerGain": 10}])
     return view("Game", "InGameView", "game", [
-        node("SafeArea", [stretch()], [guide_marker(), wallet, timer, settings, hire, rewarded,
+        safe_area([guide_marker(), wallet, timer, settings, hire, rewarded,
                                        burst])])
 
 
@@ -187,7 +193,7 @@ def guide_marker():
 def hire_view():
     return view("Grange", "HireView", "grange", [
         node("Dim", [stretch(), image(DIM)]),
-        node("SafeArea", [stretch()], [
+        safe_area([
             node("Panel", [rect(size=(640, 520)), image(PAPER)], [
                 text_node("Title", "Hire workers", 40, rect((0.5, 1), pivot=(0.5, 1), pos=(-30, -28),
                                                              size=(500, 70)), INK, bold=True,
@@ -299,7 +305,7 @@ def end_view(name, view_type, view_id, title, color, button_name, button_text, t
              button_key):
     return view(name, view_type, view_id, [
         node("Background", [stretch(), image("#000000A0")]),
-        node("SafeArea", [stretch()], [
+        safe_area([
             text_node("Title", title, 80, rect(pos=(0, 120), size=(680, 120)), color, bold=True,
                       key=title_key),
             button(button_name, rect(pos=(0, -80), size=(360, 120)), TEAL, button_text, 52,
