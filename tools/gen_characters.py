@@ -24,7 +24,7 @@ HEAD_SPHERE = "sphere"
 # kind: shirt, trousers, build (shoulder width, torso height, limb thickness), accessory
 KINDS = {
     "Player": {"shirt": "#2F6FEB", "pants": "#1B3D8F", "shoulders": 1.0, "height": 1.0,
-               "limbs": 1.0, "accessory": "visor", "accent": "#FFD54A"},
+               "limbs": 1.0, "accessory": "visor", "accent": "#FFFFFF"},
     "Customer": {"shirt": "#F08A5D", "pants": "#5B5F97", "shoulders": 0.95, "height": 0.95,
                  "limbs": 0.95, "accessory": "bands", "accent": "#FFFFFF"},
     "CustomerAthlete": {"shirt": "#B983FF", "pants": "#2E2E48", "shoulders": 1.15,

@@ -52,10 +52,11 @@ HALL = (6, 2)                   # the tile joining the rooms, counted in the stu
 GATE = (12, 2)                  # never bought
 GATE_ROOM = "Studio"
 
-# Resources: pool id, price a customer pays, colour, model mesh.
+# Resources: pool id, price a customer pays, colour, model mesh. The colours stand apart from
+# the player's clothes (blue shirt, navy trousers, white cap) and from the dark request bubble.
 RESOURCES = {
-    "water": (10, "#3FA7F5", "cylinder"),
-    "towel": (15, "#F2F2F2", "box"),
+    "water": (10, "#7FE7FF", "cylinder"),
+    "towel": (15, "#FF8A3D", "box"),
     "shake": (25, "#F06FA8", "cylinder"),
     "banana": (20, "#F5D33F", "capsule"),
 }

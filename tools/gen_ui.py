@@ -51,11 +51,14 @@ def image(color, sprite=None, raycast=True, extra=None):
     return c
 
 
-def label(text, size, color="#FFFFFF", align="Center", bold=False):
+def label(text, size, color="#FFFFFF", align="Center", bold=False, wrap=False):
+    # Every label shrinks its text to fit its box; one that wraps breaks its lines first.
     c = {"type": "Label", "text": text, "fontSize": size, "color": color, "alignment": align,
          "raycastTarget": False}
     if bold:
         c["bold"] = True
+    if wrap:
+        c["wrap"] = True
     return c
 
 
@@ -68,9 +71,10 @@ def node(name, components, children=None, active=True):
     return n
 
 
-def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=False, key=None):
+def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=False, key=None,
+              wrap=False):
     # A label with a string key shows that key's text in the current locale.
-    components = [rect_c, label(text, size, color, align, bold)]
+    components = [rect_c, label(text, size, color, align, bold, wrap)]
     if key:
         components.append({"type": "TextStaticLocalizer", "stringKey": key})
     return node(name, components)
@@ -125,8 +129,9 @@ def menu_view():
                   key="menu.hint"),
     ])
     return view("Menu", "MenuView", "menu", [
+        # Opaque, so that no price label or request bubble of the world shows through it.
         node("Title", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -90), size=(640, 130)),
-                       image("#000000A0", raycast=False)], [
+                       image(NIGHT, raycast=False)], [
             text_node("Label", "Idle Arcade", 84, stretch(), ORANGE, bold=True, key="menu.title")]),
         # The whole screen starts the game: the sign says where to look, any tap will do.
         node("TapToStart", [stretch(), image("#00000000"), {"type": "Button"},
@@ -252,7 +257,7 @@ def settings_view():
 def message_view():
     popup = node("Popup", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(640, 150)),
                            image("#000000CC", raycast=False), {"type": "PopUp"}, popup_animator()], [
-        text_node("Text", "", 40, stretch(16), bold=True)])
+        text_node("Text", "", 40, stretch(16), bold=True, wrap=True)])
     return view("Message", "MessageView", "message", [popup], {"m_fadingTime": 0.25})
 
 

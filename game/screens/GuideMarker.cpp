@@ -3,7 +3,8 @@
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Camera.h"
 #include "Engine/Scene.h"
-#include "Varo/Inventory/InventoryManager.h"
+#include "Engine/Prefs.h"
+#include "Engine/PrefsStore.h"
 #include "demand/GoalGuide.h"
 #include "screens/UIBindings.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 // The point over the goal the marker stands for: about a character's height above the ground.
 constexpr float kGoalHeight = 2.f;
+constexpr std::string_view kBoughtTilesKey = "Currencybloc";
 
 }  // namespace
 
@@ -87,9 +89,9 @@ void GuideMarker::LateUpdate() {
         }
     }
 
-    // The line, for the first tiles only.
-    auto* inventory = Varo::Inventory::InventoryManager::Instance();
-    const bool newPlayer = inventory && inventory->GetCurrency("bloc") < c_hintTiles;
+    // The line, for the first tiles only (the count of bought tiles, read without storing a
+    // default for it).
+    const bool newPlayer = Engine::Prefs::Current().GetInt(kBoughtTilesKey) < c_hintTiles;
     Engine::GameObject* hint = m_hint.Get();
     if (!hint) return;
     if (!newPlayer) {

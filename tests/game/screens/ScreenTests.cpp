@@ -454,7 +454,7 @@ TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALeve
     WorkerCart* towel = hire->Carts()[1].Get();
     EXPECT_EQ(water->Data().WorkerId, "waterboy");
     EXPECT_EQ(water->Infos()->text(), "0 workers hired");
-    EXPECT_EQ(towel->Infos()->text(), "");
+    EXPECT_EQ(towel->Infos()->text(), "Not hired yet");
     EXPECT_EQ(water->PriceLabel()->text(), "50<sprite=0>");
     EXPECT_EQ(water->ResourceIcon()->sprite(), "water");
     EXPECT_EQ(water->PriceLabel()->color(), WorkerCart::c_priceAffordable);
