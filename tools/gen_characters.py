@@ -134,6 +134,19 @@ def rig(name):
         arrow["children"] = [
             mesh("Shaft", "box", ARROW, [0, 0.08, -0.25], [0.28, 0.08, 0.6]),
             mesh("Head", "cone", ARROW, [0, 0.08, 0.3], [0.7, 0.5, 0.16], [90, 0, 0])]
+        # The count of carried items over the head, above the stacking gauge ("MAX" when full).
+        canvas = find(template, "Canvas")
+        if not any(c["type"] == "CarriedCount" for c in canvas["components"]):
+            canvas["components"].append({"type": "CarriedCount"})
+        canvas["children"] = [c for c in canvas.get("children", []) if c["name"] != "Count"] + [
+            {"name": "Count", "active": False, "components": [
+                {"type": "UIRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                 "pivot": [0.5, 0], "anchoredPosition": [0, 12], "sizeDelta": [130, 60]},
+                {"type": "Image", "color": "#000000A0", "sprite": "circle"}],
+             "children": [{"name": "Label", "components": [
+                 {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                 {"type": "Label", "text": "", "fontSize": 46, "bold": True,
+                  "alignment": "Center", "color": "#FFFFFF", "raycastTarget": False}]}]}]
     with open(path, "w") as f:
         json.dump(template, f, indent=1)
         f.write("\n")

@@ -495,6 +495,7 @@ def managers(pooled, first_target):
 
 
 PARTICLES = [("smoke_burst", "SmokeBurst"), ("confetti_burst", "ConfettiBurst"),
+             ("unlock_burst", "UnlockBurst"),
              ("ai_spawn_smoke", "AiSpawnSmoke"), ("coin_burst", "CoinBurst")]
 
 # The currencies the game keeps balances of: coins, and "bloc", the count of bought tiles.
@@ -509,6 +510,29 @@ def particle_template(name, color_a, color_b, count, speed, gravity, size):
         "startColor": {"min": color_a, "max": color_b}, "gravityModifier": gravity,
         "rateOverTime": 0, "bursts": [{"time": 0, "count": count}],
         "shape": {"type": "Sphere", "radius": 0.3}, "stopAction": "Destroy"}]}
+
+
+def unlock_burst():
+    # A bought tile's burst, seen across the room: large confetti thrown high, and a ring of
+    # sparks that widens flat over the ground.
+    burst = particle_template("UnlockBurst", "#FF4F6D", "#FFD54A", 60, 9.0, 1.2, 0.6)
+    system = burst["components"][0]
+    system["startSize"] = {"min": 0.8, "max": 1.2}
+    system["startLifetime"] = {"min": 0.8, "max": 1.2}
+    system["duration"] = 1.2
+    system["shape"] = {"type": "Hemisphere", "radius": 1.0}
+    ring = particle_template("Ring", "#FFFFFF", "#FFF2A8", 48, 9.0, 0.0, 0.45)
+    rs = ring["components"][0]
+    rs["startSpeed"] = {"min": 8.5, "max": 9.0}
+    rs["startSize"] = {"min": 0.8, "max": 0.9}
+    rs["startLifetime"] = {"min": 0.45, "max": 0.5}
+    rs["shape"] = {"type": "Ring", "radius": 0.8}
+    rs["stopAction"] = "None"
+    burst["children"] = [ring]
+    # The hemisphere opens along +z: turned up.
+    burst["transform"] = {"rotation": [-90, 0, 0]}
+    ring["transform"] = {"rotation": [90, 0, 0]}
+    return burst
 
 
 def item_template(pool_id, color, item_mesh):
@@ -617,6 +641,7 @@ def main():
                particle_template("SmokeBurst", "#FFFFFFC0", "#C8C8C8A0", 16, 2.5, -0.05, 0.5))
     write_json(os.path.join(templates, "ConfettiBurst.json"),
                particle_template("ConfettiBurst", "#FF4F6D", "#4FD1FF", 30, 6.0, 0.8, 0.2))
+    write_json(os.path.join(templates, "UnlockBurst.json"), unlock_burst())
     write_json(os.path.join(templates, "AiSpawnSmoke.json"),
                particle_template("AiSpawnSmoke", "#FFFFFFD0", "#B0B0B0A0", 20, 2.0, -0.05, 0.6))
     write_json(os.path.join(templates, "WorkerCart.json"), gen_ui.worker_cart())

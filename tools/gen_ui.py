@@ -81,9 +81,10 @@ def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=Fa
 
 
 def button(name, rect_c, color, text=None, text_size=44, extra=None, children=None, key=None):
-    kids = list(children or [])
+    kids = []
     if text is not None:
         kids.append(text_node("Label", text, text_size, stretch(), bold=True, key=key))
+    kids += list(children or [])
     return node(name, [rect_c, image(color), {"type": "Button"}] + (extra or []), kids)
 
 
@@ -156,9 +157,15 @@ def hud_view():
             for i, y in enumerate((16, 0, -16))]
     settings = button("SettingsButton", rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(96, 96)),
                       SHADE, extra=[{"type": "SettingsButton"}], children=bars)
+    # The badge on its corner shows while the coins buy a worker's level; it pulses.
+    badge = node("Badge", [rect((1, 1), pos=(-6, -6), size=(52, 52)),
+                           image(RED, "circle", raycast=False),
+                           {"type": "UIBouncingScale", "m_bounceAmplitude": 1.2}], [
+        text_node("Label", "!", 38, stretch(), bold=True)], active=False)
     hire = button("HireButton", rect((1, 0), pivot=(1, 0), pos=(-24, 40), size=(220, 110)), ORANGE,
-                  "Hire", 40, extra=[{"type": "OpenViewButton", "m_viewId": "grange"}],
-                  key="game.hire")
+                  "Hire", 40, extra=[{"type": "OpenViewButton", "m_viewId": "grange"},
+                                     {"type": "HireBadge"}],
+                  key="game.hire", children=[badge])
     # A rewarded ad for more special time.
     rewarded = button("RewardedButton", rect((0, 0), pivot=(0, 0), pos=(24, 40), size=(220, 110)),
                       "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}],
@@ -173,7 +180,14 @@ def hud_view():
         {"type": "UIParticleTargetFollow", "m_goal": "/UI/Game/SafeArea/Wallet",
          "m_startLifeRatio": 0.15, "m_magnetMultiplier": 10},
         {"type": "WalletCoinBurst", "m_maxPerGain": 10}])
+    # The stick under the finger: placed in screen pixels over the whole view.
+    stick = node("Stick", [stretch(), {"type": "StickView"}], [
+        node("Base", [rect((0, 0), size=(120, 120)), image("#FFFFFF40", "circle", raycast=False)],
+             active=False),
+        node("Knob", [rect((0, 0), size=(54, 54)), image("#FFFFFFC0", "circle", raycast=False)],
+             active=False)])
     return view("Game", "InGameView", "game", [
+        stick,
         safe_area([guide_marker(), wallet, timer, settings, hire, rewarded,
                                        burst])])
 
@@ -219,6 +233,14 @@ def worker_cart():
         ]),
         button("Button", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(200, 100)), DARK_TEAL,
                children=[text_node("LabelButton", "", 42, stretch(), bold=True)]),
+        # The hire's confetti, thrown from the cart's middle.
+        node("Celebration", [rect(size=(20, 20)), {
+            "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
+            "maxParticles": 80, "startLifetime": {"min": 0.7, "max": 1.1},
+            "startSpeed": {"min": 250, "max": 650}, "startSize": {"min": 14, "max": 26},
+            "startColor": {"min": "#FF4F6D", "max": "#FFD54A"}, "gravityModifier": 40,
+            "shape": {"type": "Sphere", "radius": 20}},
+            {"type": "UIParticleRenderer", "sprite": "circle"}]),
     ])
 
 

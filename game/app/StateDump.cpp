@@ -12,6 +12,7 @@
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIManager.h"
+#include "characters/CarriedCount.h"
 #include "characters/CharacterAction.h"
 #include "characters/CharacterStack.h"
 #include "characters/Player.h"
@@ -28,6 +29,8 @@
 #include "flow/PlayerConsent.h"
 #include "flow/RemoteConfigManager.h"
 #include "screens/GuideMarker.h"
+#include "screens/HireBadge.h"
+#include "screens/StickView.h"
 #include "screens/LoadingView.h"
 #include "world/Room.h"
 #include "world/World.h"
@@ -315,6 +318,22 @@ nlohmann::json GuideDump(const Engine::Scene& scene) {
     out["line"] = marker ? marker->HintText() : std::string();
     return out;
 }
+
+// What the HUD shows over the play: the stick under the finger, the hire button's badge, the
+// count over the player.
+nlohmann::json HudDump(const Engine::Scene& scene) {
+    const StickView* stick = scene.FindObjectOfType<StickView>();
+    const HireBadge* badge = scene.FindObjectOfType<HireBadge>();
+    const CarriedCount* count = scene.FindObjectOfType<CarriedCount>();
+    const Engine::GameObject* countObject = count ? count->gameObject().FindChild("Count") : nullptr;
+    const Engine::Label* countLabel =
+        countObject ? countObject->GetComponentInChildren<Engine::Label>(true) : nullptr;
+    return {{"stick", stick && stick->Shown()},
+            {"hire_badge", badge && badge->Shown()},
+            {"carried_count", countObject && countObject->activeSelf() && countLabel
+                                  ? countLabel->text()
+                                  : std::string()}};
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -333,6 +352,7 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
     dump["guide"] = GuideDump(scene);
+    dump["hud"] = HudDump(scene);
     dump["services"] = ServicesDump();
     dump["view"] = ViewsDump();
     dump["time_scale"] = clock.timeScale;

@@ -77,7 +77,7 @@ Goal ChooseGoal(const GoalSituation& s) {
         if (t.left < cheapest || (t.left == cheapest && d < best)) {
             cheapest = t.left;
             best = d;
-            goal = {GoalKind::Tile, t.position, {}};
+            goal = {GoalKind::Tile, t.position, {}, s.coins >= t.left};
         }
     }
     return goal;

@@ -44,6 +44,7 @@ struct Goal {
     GoalKind kind = GoalKind::None;
     glm::vec3 target{0.f};
     std::string resource;  // the stack's or the machine's resource; empty for a tile
+    bool affordable = true;  // a tile: the coins pay for what is left of it
 };
 
 // The goal for a situation, by the rules above.

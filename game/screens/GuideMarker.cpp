@@ -94,7 +94,9 @@ void GuideMarker::LateUpdate() {
     const bool newPlayer = Engine::Prefs::Current().GetInt(kBoughtTilesKey) < c_hintTiles;
     Engine::GameObject* hint = m_hint.Get();
     if (!hint) return;
-    if (!newPlayer) {
+    // A tile the coins do not pay for yet gets its arrow but no line: there is nothing to do
+    // there for now.
+    if (!newPlayer || (goal.kind == GoalKind::Tile && !goal.affordable)) {
         if (hint->activeSelf()) hint->SetActive(false);
         m_hintText.clear();
         return;

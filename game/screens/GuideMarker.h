@@ -2,7 +2,7 @@
 // The HUD's half of the guide to the next goal (demand/GoalGuide.h): a round marker that sits at
 // the screen's edge, its tip turned towards the goal, while the goal is off-screen; and, for a
 // new player (fewer than c_hintTiles tiles bought), one short line that says what to do there
-// ("Pick up water", "Serve the customer", "Unlock a tile").
+// ("Pick up water", "Serve the customer", "Unlock a tile" once the coins pay for one).
 //
 // Children: "Marker" with "Tip" (anchored bottom-left, placed in canvas units) and "Hint" with
 // "Label". The component's own rectangle is the region the marker stays in: the canvas less the

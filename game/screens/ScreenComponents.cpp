@@ -6,6 +6,8 @@
 #include "screens/GameViews.h"
 #include "screens/GrangePicto.h"
 #include "screens/GuideMarker.h"
+#include "screens/HireBadge.h"
+#include "screens/StickView.h"
 #include "screens/HireView.h"
 #include "screens/InGameView.h"
 #include "screens/InventoryBloc.h"
@@ -49,6 +51,8 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<FailedView>("FailedView");
     Engine::RegisterComponent<WalletCoinBurst>("WalletCoinBurst");
     Engine::RegisterComponent<GuideMarker>("GuideMarker");
+    Engine::RegisterComponent<HireBadge>("HireBadge");
+    Engine::RegisterComponent<StickView>("StickView");
     Engine::RegisterComponent<WelcomeBackView>("WelcomeBackView");
     Engine::RegisterComponent<WelcomeBack>("WelcomeBack");
 }

@@ -1,6 +1,8 @@
 #include "screens/WorkerCart.h"
 
 #include "Corvane/Localize/Localizer.h"
+#include "Engine/Transform.h"
+#include "Engine/Tweens.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "demand/AIManager.h"
@@ -15,6 +17,7 @@ void WorkerCart::Init(const WorkerData& data) {
     m_priceLabel = ComponentAt<Engine::Label>(gameObject(), "Button/LabelButton");
     m_priceButton = ComponentAt<Engine::Button>(gameObject(), "Button");
     m_resourceIcon = ComponentAt<Engine::Image>(gameObject(), "Ico/Resource");
+    m_celebration = ComponentAt<Engine::ParticleSystem>(gameObject(), "Celebration");
     if (!m_bound) {
         m_bound = true;
         if (Engine::Button* button = m_priceButton.Get())
@@ -78,5 +81,17 @@ void WorkerCart::OnBuyButtonClick() {
 
 void WorkerCart::ApplyUpgrade() {
     if (AIManager* ai = AIManager::Instance()) ai->UpgradeWorkerLevel(m_workerData.WorkerId);
+    Celebrate();
     OnWorkerUpgraded.Raise(m_workerData);
+}
+
+void WorkerCart::Celebrate() {
+    if (Engine::ParticleSystem* burst = m_celebration.Get()) {
+        burst->gameObject().SetActive(true);
+        burst->Emit(c_celebrationParticles);
+    }
+    Engine::Transform& t = transform();
+    Engine::Tweens::Kill(t);
+    t.SetLocalScale(glm::vec3(1.f));
+    Engine::Tweens::PunchScale(t, glm::vec3(0.12f), 0.4f, 6, 1.f).SetUpdate(true);
 }

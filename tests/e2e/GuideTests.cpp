@@ -60,6 +60,7 @@ TEST(GuideE2E, TheGuideRestsOutsidePlayAndItsLineStopsAfterTheFirstTiles) {
     TempDir data;
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
                      "{\"advance\": 1.0}\n{\"dump\": \"-\"}\n{\"state\": \"game\"}\n"
+                     "{\"give\": {\"coin\": 100}}\n"
                      "{\"advance\": 2.5}\n{\"dump\": \"-\"}\n{\"give\": {\"bloc\": 3}}\n"
                      "{\"advance\": 1.0}\n{\"dump\": \"-\"}\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -71,6 +72,47 @@ TEST(GuideE2E, TheGuideRestsOutsidePlayAndItsLineStopsAfterTheFirstTiles) {
     EXPECT_EQ(dumps[1]["guide"]["line"], "Unlock a tile");
     EXPECT_EQ(dumps[2]["guide"]["kind"], "tile") << "the goal stays";
     EXPECT_EQ(dumps[2]["guide"]["line"].get<std::string>(), "") << "no line after three tiles";
+}
+
+// A tile the coins do not pay for yet keeps its arrow, without a line to read.
+TEST(GuideE2E, ATileOutOfReachGetsNoLine) {
+    TempDir data;
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
+                     "{\"advance\": 1.0}\n{\"state\": \"game\"}\n{\"advance\": 2.5}\n"
+                     "{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = E2E::LastJsonLine(r.out);
+    ASSERT_EQ(dump["currencies"]["coin"], 0);
+    EXPECT_EQ(dump["guide"]["kind"], "tile");
+    EXPECT_EQ(dump["guide"]["line"].get<std::string>(), "");
+}
+
+// The HUD over the play: the badge on the hire button once the coins buy a worker, the stick
+// under a finger that drags, the count of carried items over the player.
+TEST(GuideE2E, TheHudShowsTheBadgeTheStickAndTheCarriedCount) {
+    TempDir data;
+    auto r = RunGame(
+        {"--headless", "--data-dir", data.str(), "--script", "-"},
+        "{\"advance\": 1.0}\n{\"state\": \"game\"}\n{\"advance\": 2.0}\n{\"dump\": \"-\"}\n"
+        "{\"give\": {\"coin\": 60}}\n{\"advance\": 0.5}\n{\"dump\": \"-\"}\n"
+        "{\"touch\": \"down\", \"pos\": [640, 300]}\n{\"advance\": 0.05}\n"
+        "{\"touch\": \"move\", \"pos\": [640, 340]}\n{\"advance\": 0.05}\n{\"dump\": \"-\"}\n"
+        "{\"touch\": \"up\", \"pos\": [640, 340]}\n{\"advance\": 0.05}\n{\"dump\": \"-\"}\n"
+        "{\"walk_to\": [6, 6]}\n{\"advance\": 6.0}\n{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dumps = E2E::JsonLines(r.out);
+    ASSERT_EQ(dumps.size(), 5u);
+    EXPECT_FALSE(dumps[0]["hud"]["hire_badge"]) << "no coins";
+    EXPECT_EQ(dumps[0]["hud"]["carried_count"].get<std::string>(), "");
+    EXPECT_TRUE(dumps[1]["hud"]["hire_badge"]) << "60 coins buy the first worker";
+    EXPECT_FALSE(dumps[1]["hud"]["stick"]);
+    EXPECT_TRUE(dumps[2]["hud"]["stick"]) << "a finger drags";
+    EXPECT_FALSE(dumps[3]["hud"]["stick"]) << "the finger is up";
+    const auto& carried = dumps[4]["player"]["stack"];
+    ASSERT_FALSE(carried.empty()) << "at the water stack";
+    const std::string count = dumps[4]["hud"]["carried_count"];
+    EXPECT_TRUE(count == std::to_string(carried.size()) || (count == "MAX" && carried.size() >= 10))
+        << count << " for " << carried.size();
 }
 
 }  // namespace

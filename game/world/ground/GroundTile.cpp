@@ -14,9 +14,12 @@
 
 namespace {
 constexpr float kModelPopSeconds = 0.5f;
+// The pop: up to a little over its size, then back, within kModelPopSeconds.
+constexpr float kModelPopScale = 1.25f;
+constexpr float kModelPopUpSeconds = 0.32f;
 constexpr float kElementSpacingSeconds = 0.07f;
 // The burst that goes off when a bought tile pops up.
-constexpr const char* kUnlockBurst = "confetti_burst";
+constexpr const char* kUnlockBurst = "unlock_burst";
 
 // The character on the collider's object or its nearest ancestor that carries one.
 Character* CharacterOf(Engine::Collider& collider) {
@@ -128,10 +131,16 @@ Engine::Sequence GroundTile::Reveal() {
         model->SetActive(true);
         model->transform().SetLocalScale(glm::vec3(0.f));
         Engine::Tweens::Kill(model->transform());
-        Engine::Tweens::ScaleTo(model->transform(), m_originalScale, kModelPopSeconds)
-            .SetEase(Engine::Ease::OutBack);
+        Engine::Tweens::ScaleTo(model->transform(), m_originalScale * kModelPopScale,
+                                kModelPopUpSeconds)
+            .SetEase(Engine::Ease::OutQuad);
     }
-    co_await Engine::WaitForSeconds{kModelPopSeconds};
+    co_await Engine::WaitForSeconds{kModelPopUpSeconds};
+    if (Engine::GameObject* model = m_model.Get())
+        Engine::Tweens::ScaleTo(model->transform(), m_originalScale,
+                                kModelPopSeconds - kModelPopUpSeconds)
+            .SetEase(Engine::Ease::InQuad);
+    co_await Engine::WaitForSeconds{kModelPopSeconds - kModelPopUpSeconds};
     // Index by index: an element's reveal may not add to the list, but stays safe if it does.
     for (std::size_t i = 0; i < m_elements.size(); ++i) {
         if (GroundElement* element = m_elements[i].Get()) element->Show(true);

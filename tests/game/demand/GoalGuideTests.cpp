@@ -54,7 +54,9 @@ TEST(GoalGuide, TheCheapestTileWinsWhetherOrNotItIsAffordable) {
     s.tiles = {{40, {6.f, 0.f, 0.f}}, {25, {60.f, 0.f, 0.f}}};
     for (int coins : {0, 30, 100}) {
         s.coins = coins;
-        EXPECT_EQ(ChooseGoal(s).target, glm::vec3(60.f, 0.f, 0.f)) << coins << " coins";
+        const Goal goal = ChooseGoal(s);
+        EXPECT_EQ(goal.target, glm::vec3(60.f, 0.f, 0.f)) << coins << " coins";
+        EXPECT_EQ(goal.affordable, coins >= 25) << coins << " coins";
     }
     s.tiles.clear();
     EXPECT_EQ(ChooseGoal(s).kind, GoalKind::None) << "nothing left to do";
