@@ -141,11 +141,11 @@ def rig(name):
         canvas["children"] = [c for c in canvas.get("children", []) if c["name"] != "Count"] + [
             {"name": "Count", "active": False, "components": [
                 {"type": "UIRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
-                 "pivot": [0.5, 0], "anchoredPosition": [0, 12], "sizeDelta": [130, 60]},
+                 "pivot": [0.5, 0], "anchoredPosition": [0, 16], "sizeDelta": [170, 86]},
                 {"type": "Image", "color": "#000000A0", "sprite": "circle"}],
              "children": [{"name": "Label", "components": [
                  {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1]},
-                 {"type": "Label", "text": "", "fontSize": 46, "bold": True,
+                 {"type": "Label", "text": "", "fontSize": 66, "bold": True,
                   "alignment": "Center", "color": "#FFFFFF", "raycastTarget": False}]}]}]
     with open(path, "w") as f:
         json.dump(template, f, indent=1)
