@@ -143,15 +143,16 @@ void GoalGuide::Gather() {
             const StackItemElement* stack = customer->RequestedResource();
             const MachineElement* machine = customer->Machine();
             if (!stack || !machine || !stack->Active()) continue;
-            s.requests.push_back({stack->Content(), stack->transform().position(),
-                                  machine->transform().position()});
+            s.requests.push_back(
+                {stack->Content(), stack->transform().position(), machine->transform().position()});
         }
     }
     if (const World* world = World::Instance())
         for (const auto& handle : world->Tiles()) {
             const GroundTile* tile = handle.Get();
             if (!tile || tile->Unlocked() || !tile->IsBuyable() ||
-                tile->UnlockMode() != GroundUnlockMode::Currency || tile->UnlockCurrency() != "coin")
+                tile->UnlockMode() != GroundUnlockMode::Currency ||
+                tile->UnlockCurrency() != "coin")
                 continue;
             s.tiles.push_back({tile->CurrencyAmountLeft(), tile->transform().position()});
         }

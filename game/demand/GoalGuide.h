@@ -25,12 +25,12 @@ const char* GoalKindName(GoalKind kind);
 // What the choice looks at, gathered from the world.
 struct GoalSituation {
     struct Request {
-        std::string resource;     // the pool id asked for
-        glm::vec3 stack{0.f};     // the stack element that hands it out
-        glm::vec3 machine{0.f};   // the machine the customer works on
+        std::string resource;    // the pool id asked for
+        glm::vec3 stack{0.f};    // the stack element that hands it out
+        glm::vec3 machine{0.f};  // the machine the customer works on
     };
     struct Tile {
-        int left = 0;             // coins still to pay
+        int left = 0;  // coins still to pay
         glm::vec3 position{0.f};
     };
     glm::vec3 player{0.f};
@@ -43,7 +43,7 @@ struct GoalSituation {
 struct Goal {
     GoalKind kind = GoalKind::None;
     glm::vec3 target{0.f};
-    std::string resource;  // the stack's or the machine's resource; empty for a tile
+    std::string resource;    // the stack's or the machine's resource; empty for a tile
     bool affordable = true;  // a tile: the coins pay for what is left of it
 };
 

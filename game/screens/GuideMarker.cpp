@@ -2,9 +2,9 @@
 
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Camera.h"
-#include "Engine/Scene.h"
 #include "Engine/Prefs.h"
 #include "Engine/PrefsStore.h"
+#include "Engine/Scene.h"
 #include "demand/GoalGuide.h"
 #include "screens/UIBindings.h"
 
@@ -77,8 +77,8 @@ void GuideMarker::LateUpdate() {
     const glm::vec3 screen =
         camera->WorldToScreenPoint(goal.target + glm::vec3(0.f, kGoalHeight, 0.f));
     glm::vec2 point, direction;
-    const bool edge = scale > 0.f && EdgePoint(screen, screenArea.min(), screenArea.max(), point,
-                                                direction);
+    const bool edge =
+        scale > 0.f && EdgePoint(screen, screenArea.min(), screenArea.max(), point, direction);
     if (Engine::GameObject* marker = m_marker.Get()) {
         if (marker->activeSelf() != edge) marker->SetActive(edge);
         if (edge) {

@@ -21,7 +21,7 @@
 
 class GuideMarker : public Engine::Component {
 public:
-    static constexpr int c_hintTiles = 3;        // bought tiles after which the lines stop
+    static constexpr int c_hintTiles = 3;         // bought tiles after which the lines stop
     static constexpr float c_tipDistance = 46.f;  // canvas units from the marker's centre
 
     // Where the marker goes for a goal at `screen` (canvas units, origin bottom-left; depth

@@ -59,8 +59,7 @@ void StickView::LateUpdate() {
     const Engine::Rect canvas = area->rect();
     const float scale = canvas.width > 0.f ? screen.width / canvas.width : 1.f;
     if (!(scale > 0.f)) return;
-    const glm::vec2 centre =
-        (glm::vec2(input->VirtualStickPosition()) - screen.min()) / scale;
+    const glm::vec2 centre = (glm::vec2(input->VirtualStickPosition()) - screen.min()) / scale;
     const float reach = input->MaxDistanceFromVirtualStick() / scale;
     glm::vec2 value = m_value;
     if (glm::length(value) > 1.f) value = glm::normalize(value);

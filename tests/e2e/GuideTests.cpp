@@ -23,9 +23,8 @@ TEST(GuideE2E, TheGuideLeadsFromTheStackToTheMachineToATile) {
             "{\"advance\": 1.0}\n{\"state\": \"game\"}\n{\"advance\": 12.0}\n{\"dump\": \"-\"}\n"
             "{\"stick\": [0, 1], \"for\": 1.0}\n{\"advance\": 4.0}\n{\"dump\": \"-\"}\n"
             "{\"stick\": [1, 0], \"for\": 1.0}\n{\"advance\": 3.0}\n{\"dump\": \"-\"}\n";
-        auto r = RunGame({"--headless", "--data-dir", data.str(), "--locale", locale, "--script",
-                          "-"},
-                         script);
+        auto r = RunGame(
+            {"--headless", "--data-dir", data.str(), "--locale", locale, "--script", "-"}, script);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto dumps = E2E::JsonLines(r.out);
         ASSERT_EQ(dumps.size(), 3u);

@@ -19,9 +19,9 @@
 #include "Engine/UIDrawList.h"
 #include "Engine/UIRect.h"
 #include "app/ComponentRegistration.h"
+#include "flow/IdleGrant.h"
 #include "screens/WelcomeBackView.h"
 #include "screens/WorkerCart.h"
-#include "flow/IdleGrant.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -64,7 +64,8 @@ const CodeText kCodeTexts[] = {
          }
          return out;
      }},
-    {"Grange/SafeArea/Content/WorkerCart/Button/LabelButton", {"hire.max"},
+    {"Grange/SafeArea/Content/WorkerCart/Button/LabelButton",
+     {"hire.max"},
      [] {
          return std::vector<std::string>{WorkerCart::PriceText(0), WorkerCart::PriceText(99999)};
      }},
@@ -73,32 +74,33 @@ const CodeText kCodeTexts[] = {
       "guide.stack.banana", "guide.machine", "guide.tile"},
      [] {
          std::vector<std::string> out;
-         for (const char* key : {"guide.stack", "guide.stack.water", "guide.stack.towel",
-                                 "guide.stack.shake", "guide.stack.banana", "guide.machine",
-                                 "guide.tile"})
+         for (const char* key :
+              {"guide.stack", "guide.stack.water", "guide.stack.towel", "guide.stack.shake",
+               "guide.stack.banana", "guide.machine", "guide.tile"})
              out.push_back(Localizer::Localize(key));
          return out;
      }},
-    {"Message/Popup/Text", {"popup.msg.advertising.error"},
-     [] {
-         return std::vector<std::string>{Localizer::Localize("popup.msg.advertising.error")};
-     }},
-    {"WelcomeBack/Popup/Capped", {"welcome.capped"},
+    {"Message/Popup/Text",
+     {"popup.msg.advertising.error"},
+     [] { return std::vector<std::string>{Localizer::Localize("popup.msg.advertising.error")}; }},
+    {"WelcomeBack/Popup/Capped",
+     {"welcome.capped"},
      [] {
          return std::vector<std::string>{
              Localizer::Localize("welcome.capped") + " " +
              Varo::UI::WelcomeBackView::FormatAway(IdleGrant::c_maxCountedSeconds)};
      }},
-    {"Loading/Dots", {"screen.loading"},
+    {"Loading/Dots",
+     {"screen.loading"},
      [] { return std::vector<std::string>{Localizer::Localize("screen.loading") + "..."}; }},
 };
 
 // Keys of the string files that no screen of the game shows.
 const std::set<std::string> kNotShown = {
-    "game.grange.full", "game.grange.title", "game.wallet",    "game.timer",
-    "game.settings",    "popup.close",       "popup.ok",       "menu.instruction",
+    "game.grange.full", "game.grange.title", "game.wallet",      "game.timer",
+    "game.settings",    "popup.close",       "popup.ok",         "menu.instruction",
     "settings.on",      "settings.off",      "settings.restore", "settings.consent",
-    "hire.buy",         "message.title",     "reward.title",   "reward.claim",
+    "hire.buy",         "message.title",     "reward.title",     "reward.claim",
 };
 
 std::string PathOf(const Engine::GameObject& go, const Engine::GameObject& root) {
@@ -165,7 +167,8 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInBothLocalesAndShapes) {
                 const std::string path = PathOf(label->gameObject(), *root);
                 std::vector<std::string> texts;
                 if (const auto* localizer =
-                        label->gameObject().GetComponent<Corvane::Localize::TextStaticLocalizer>()) {
+                        label->gameObject()
+                            .GetComponent<Corvane::Localize::TextStaticLocalizer>()) {
                     shown.insert(localizer->stringKey);
                     texts.push_back(Localizer::Localize(localizer->stringKey));
                 }
@@ -182,14 +185,13 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInBothLocalesAndShapes) {
                 for (const std::string& text : texts) {
                     label->SetText(text);
                     const float size = label->fontSize();
-                    const auto fit = Engine::UIDrawList::FitLabel(
-                        *label, {box.width, box.height}, size, metrics);
+                    const auto fit = Engine::UIDrawList::FitLabel(*label, {box.width, box.height},
+                                                                  size, metrics);
                     const float fitted = fit.size;
                     const glm::vec2 drawn = fit.extent;
-                    const std::string where = std::string(locale) + " " +
-                                              std::to_string(shape.first) + "x" +
-                                              std::to_string(shape.second) + " " + path + ": \"" +
-                                              text + "\"";
+                    const std::string where =
+                        std::string(locale) + " " + std::to_string(shape.first) + "x" +
+                        std::to_string(shape.second) + " " + path + ": \"" + text + "\"";
                     EXPECT_LE(drawn.x, box.width + 0.01f) << where;
                     EXPECT_LE(drawn.y, box.height + 0.01f) << where;
                     EXPECT_GE(fitted, size * kMinShare)
@@ -207,8 +209,8 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInBothLocalesAndShapes) {
                          ".json");
         for (const auto& entry : nlohmann::json::parse(in).at("strings")) {
             const std::string key = entry.at("key");
-            EXPECT_TRUE(shown.count(key) || kNotShown.count(key)) << file << " " << key
-                                                                   << " has no box";
+            EXPECT_TRUE(shown.count(key) || kNotShown.count(key))
+                << file << " " << key << " has no box";
         }
     }
 }

@@ -31,7 +31,11 @@ TEST(GoalGuide, ChoosesTheStackTheMachineOrTheCheapestTile) {
         {"empty hands", {}, true, GoalKind::Stack, {6.f, 0.f, 6.f}, "water"},
         // Carrying water: the nearer machine whose customer asks for it.
         {"water", {"water"}, true, GoalKind::Machine, {6.f, 0.f, 12.f}, "water"},
-        {"towel among others", {"banana", "towel"}, true, GoalKind::Machine, {-6.f, 0.f, 0.f},
+        {"towel among others",
+         {"banana", "towel"},
+         true,
+         GoalKind::Machine,
+         {-6.f, 0.f, 0.f},
          "towel"},
         // Carrying what nobody asks for, or nobody asking: the cheapest tile, the nearer of two.
         {"shake", {"shake"}, true, GoalKind::Tile, {0.f, 0.f, -12.f}, ""},
