@@ -107,6 +107,12 @@ std::vector<std::string> CharacterStack::ItemIds() const {
     return ids;
 }
 
+bool CharacterStack::Contains(std::string_view itemId) const {
+    for (const auto& item : m_currentStack)
+        if (const StackableItem* i = item.Get(); i && i->GetPoolId() == itemId) return true;
+    return false;
+}
+
 void CharacterStack::ReStack() {
     float h = 0.f;
     for (const auto& handle : m_currentStack) {

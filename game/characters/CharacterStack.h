@@ -43,6 +43,8 @@ public:
     std::vector<StackableItem*> Items() const;
     // Pool ids of the items, bottom first.
     std::vector<std::string> ItemIds() const;
+    // Whether an item of that pool id is carried (allocates nothing).
+    bool Contains(std::string_view itemId) const;
     Engine::GameObject* StackPivot() const { return m_stackPivot.Get(); }
 
     void Update() override;
