@@ -52,13 +52,19 @@ public:
         const auto start = std::chrono::steady_clock::now();
         const Bench::Allocations before = Bench::AllocationCounts();
         m_autoplay.OnEndOfFrame();
+        const Bench::Allocations mid = Bench::AllocationCounts();
         m_walk.OnEndOfFrame();
-        allocations += (Bench::AllocationCounts() - before).Total();
+        const long long a = (mid - before).Total(), w = (Bench::AllocationCounts() - mid).Total();
+        allocations += a + w;
+        walkAllocations += w;
+        allocatingFrames += (a + w) > 0 ? 1 : 0;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
     bool playing = true;
     long long allocations = 0;
+    long long walkAllocations = 0;   // of them, the walk's
+    long long allocatingFrames = 0;  // frames in which the bot allocated
     double seconds = 0.0;
     Autoplay& autoplay() { return m_autoplay; }
 
@@ -137,7 +143,7 @@ private:
 void BM_AutoplayFrame(benchmark::State& state) {
     Level level(state.range(0) != 0);
     CountedBot& bot = level.bot();
-    bot.allocations = 0;
+    bot.allocations = bot.walkAllocations = bot.allocatingFrames = 0;
     bot.seconds = 0.0;
     const Bench::Allocations before = Bench::AllocationCounts();
     for (auto _ : state)
@@ -146,6 +152,9 @@ void BM_AutoplayFrame(benchmark::State& state) {
     const long long all = (Bench::AllocationCounts() - before).Total();
     state.counters["bot_us"] = bot.seconds * 1e6 / frames;
     state.counters["bot_allocs_per_frame"] = static_cast<double>(bot.allocations) / frames;
+    state.counters["walk_allocs_per_frame"] = static_cast<double>(bot.walkAllocations) / frames;
+    // Frames in which the bot allocated at all: a new goal's log line and way.
+    state.counters["bot_allocating_frames"] = static_cast<double>(bot.allocatingFrames);
     state.counters["rest_allocs_per_frame"] = static_cast<double>(all - bot.allocations) / frames;
     state.counters["tiles_open"] = level.Unlocked();
 }
