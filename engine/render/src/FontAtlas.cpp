@@ -144,6 +144,39 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
     return Load(ttfPath, bakeSize, std::string());
 }
 
+namespace {
+
+// The key names everything the atlas depends on: the font's bytes, the bake size, the character
+// ranges and the format; the cache file is named after it.
+std::string CacheKey(const std::vector<unsigned char>& data, float bakeSize) {
+    const float size = std::clamp(bakeSize, 8.f, 128.f);
+    return "font " + Hex(Fnv1a(data.data(), data.size())) + " bytes " +
+           std::to_string(data.size()) + " size " + std::to_string(size) + " ranges " +
+           Hex(Fnv1a(kRanges, sizeof kRanges)) + " version " + std::to_string(kCacheVersion);
+}
+
+std::string CacheFile(const std::string& cacheDir, const std::string& key) {
+    return cacheDir + "/" + Hex(Fnv1a(key.data(), key.size())) + ".sdf";
+}
+
+}  // namespace
+
+bool FontAtlas::LoadCached(const std::string& ttfPath, float bakeSize,
+                           const std::string& cacheDir) {
+    *this = FontAtlas();
+    std::vector<unsigned char> data;
+    std::string cached;
+    if (cacheDir.empty() || !ReadWholeFile(ttfPath, data)) return false;
+    const std::string key = CacheKey(data, bakeSize);
+    if (!ReadWholeFile(CacheFile(cacheDir, key), cached) || !Deserialize(cached, key)) {
+        *this = FontAtlas();
+        return false;
+    }
+    m_path = ttfPath;
+    m_fromCache = true;
+    return true;
+}
+
 bool FontAtlas::Load(const std::string& ttfPath, float bakeSize, const std::string& cacheDir) {
     *this = FontAtlas();
     std::vector<unsigned char> data;
@@ -153,14 +186,8 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize, const std::stri
     }
     if (cacheDir.empty()) return Bake(data, ttfPath, bakeSize);
 
-    // The key names everything the atlas depends on: the font's bytes, the bake size, the
-    // character ranges and the format.
-    const float size = std::clamp(bakeSize, 8.f, 128.f);
-    const std::string key = "font " + Hex(Fnv1a(data.data(), data.size())) + " bytes " +
-                            std::to_string(data.size()) + " size " + std::to_string(size) +
-                            " ranges " + Hex(Fnv1a(kRanges, sizeof kRanges)) + " version " +
-                            std::to_string(kCacheVersion);
-    const std::string file = cacheDir + "/" + Hex(Fnv1a(key.data(), key.size())) + ".sdf";
+    const std::string key = CacheKey(data, bakeSize);
+    const std::string file = CacheFile(cacheDir, key);
     if (std::string cached; ReadWholeFile(file, cached)) {
         if (Deserialize(cached, key)) {
             m_path = ttfPath;

@@ -31,6 +31,9 @@ public:
     // cannot be read, is corrupt or belongs to other contents is ignored and replaced; the
     // folder is created owner-only. An empty directory means no cache.
     bool Load(const std::string& ttfPath, float bakeSize, const std::string& cacheDirectory);
+    // Only from the cache: true when `cacheDirectory` holds an atlas of this font file's
+    // contents and parameters (the one the build bakes, for one); nothing is baked or written.
+    bool LoadCached(const std::string& ttfPath, float bakeSize, const std::string& cacheDirectory);
     // True when the last Load took the atlas from the cache.
     bool loadedFromCache() const { return m_fromCache; }
     // $XDG_CACHE_HOME/idle-arcade/fonts, else ~/.cache/idle-arcade/fonts; empty when neither
