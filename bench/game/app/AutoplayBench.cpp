@@ -159,7 +159,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
     state.counters["tiles_open"] = level.Unlocked();
 }
 BENCHMARK(BM_AutoplayFrame)->ArgName("opened")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
-    ->Iterations(60000);
+    ->Iterations(3600);
 
 void BM_LevelFrame(benchmark::State& state) {
     Level level(state.range(0) != 0);
@@ -172,7 +172,7 @@ void BM_LevelFrame(benchmark::State& state) {
         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LevelFrame)->ArgName("opened")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
-    ->Iterations(60000);
+    ->Iterations(3600);
 
 }  // namespace
 
