@@ -12,8 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
-
-#include <filesystem>
+#include <functional>
 #include <future>
 #include <istream>
 #include <memory>
@@ -34,6 +33,23 @@ public:
     // Exit status: 0 normal end, 2 bad arguments or data files, 1 anything else.
     int Run(int argc, char** argv);
 
+    // The run in steps, for a host that owns the loop (a browser's per-frame callback): Start
+    // once; while it returned true, Step once a frame until Step returns false; then Finish,
+    // which ends the run and gives its exit status. Run is exactly these three. No step blocks
+    // on a loop of its own, except that a script read from standard input plays in one step.
+    bool Start(int argc, char** argv);
+    bool Step();
+    int Finish();
+
+    // What a loop adds around the frame body, each part optional: the lab's counters and load,
+    // the boot timer. They are set up by the loop that plays.
+    struct FrameHooks {
+        std::function<void()> afterUpdate;  // after the scene's frame, before it is shown
+        std::function<void()> afterShown;   // after a frame was shown on the screen
+        std::function<bool()> done;  // an end of its own (the benchmark's count), in place of
+                                     // the run's stop conditions
+    };
+
     // The state dump of the running game (also used by tests and benchmarks).
     nlohmann::json BuildStateDump() const;
 
@@ -45,10 +61,20 @@ private:
     // FinishStoreOpen, on the main thread, takes the store over.
     void AwaitDataChecks();
     void FinishStoreOpen();
-    int PlayHeadless();
-    int PlayWindowed();
+    // The frame body, the same for every loop: the script's due lines, the stop conditions,
+    // the scene's frame, the store's watch, the hooks. False, with nothing played, once the run
+    // is over.
+    bool Frame(float dt);
+    // The windowed run's steps: its start, one frame, its end (the screenshot, the figures).
+    int BeginWindowed();
+    bool StepWindowed();
+    int EndWindowed();
+    bool OpenWindow();
+    int NoWindow() const;
     int PlayStream(std::istream& in);
-    void Frame();
+    // Runs f; an exception ends the run with its status (2 for bad data), and nothing is saved.
+    template <class F>
+    bool Guarded(F&& f);
     void InstallScriptCommands();
     bool WriteDump(const std::string& target) const;
     // Sends the quit notice and saves the store; false when that last save failed.
@@ -79,4 +105,15 @@ private:
     bool m_shutDown = false;
     std::string m_storeProblem;  // why the store cannot save, once said; empty when it can
     DesktopFrontend* m_frontend = nullptr;  // while the window plays
+
+    enum class Mode { Headless, Windowed, Stream };
+    Mode m_mode = Mode::Headless;
+    std::string m_program = "game";
+    FrameHooks m_hooks;
+    bool m_endsOnTime = true;  // the run's stop conditions end it (TimeIsUp)
+    int m_status = 0;          // the run's exit status so far
+    bool m_aborted = false;    // ended before or outside an orderly end: nothing more to do
+    bool m_finished = false;
+    struct WindowRun;
+    std::unique_ptr<WindowRun> m_window;  // while the windowed run plays
 };
