@@ -43,6 +43,7 @@ import copy
 import csv
 import itertools
 import json
+import math
 import os
 import shlex
 import statistics
@@ -451,6 +452,16 @@ COLOURS = ["#2E86DE", "#E67E22", "#27AE60", "#C0392B", "#8E44AD", "#16A085", "#D
            "#7F8C8D"]
 
 
+def nice_axis(highest):
+    """A step of 1, 2 or 5 times a power of ten, and how many of them reach past highest."""
+    if highest <= 0:
+        return 1.0, 4
+    raw = highest * 1.1 / 4
+    power = 10 ** math.floor(math.log10(raw))
+    step = next(m * power for m in (1, 2, 5, 10) if m * power >= raw)
+    return step, max(1, math.ceil(highest * 1.05 / step))
+
+
 def escape(text):
     return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
@@ -471,19 +482,19 @@ def chart(summary):
         x0, x1 = ox + pad_left, ox + panel_w - 15
         y0, y1 = oy + pad_top, oy + panel_h - pad_bottom
         values = [v for entry in summary for v in entry[metric]]
-        top = max(values) if values else 1.0
-        top = top * 1.1 if top > 0 else 1.0
+        step, ticks = nice_axis(max(values) if values else 0.0)
+        top = step * ticks
         svg.append('<text x="%d" y="%d" font-size="13" text-anchor="middle">%s</text>'
                    % ((x0 + x1) // 2, oy + 22, escape(PANEL_TITLES[metric])))
         svg.append('<line x1="%d" y1="%d" x2="%d" y2="%d" stroke="black"/>' % (x0, y1, x1, y1))
         svg.append('<line x1="%d" y1="%d" x2="%d" y2="%d" stroke="black"/>' % (x0, y0, x0, y1))
-        for tick in range(5):
-            value = top * tick / 4
-            y = y1 - (y1 - y0) * tick / 4
+        for tick in range(ticks + 1):
+            value = step * tick
+            y = y1 - (y1 - y0) * tick / ticks
             svg.append('<line x1="%d" y1="%.1f" x2="%d" y2="%.1f" stroke="#DDD"/>'
                        % (x0, y, x1, y))
             svg.append('<text x="%d" y="%.1f" text-anchor="end">%s</text>'
-                       % (x0 - 4, y + 4, "%.4g" % value))
+                       % (x0 - 4, y + 4, "%g" % round(value, 6)))
 
         def y_of(v):
             return y1 - (y1 - y0) * v / top
