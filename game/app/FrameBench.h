@@ -13,7 +13,10 @@ class DesktopFrontend;
 
 class FrameBench {
 public:
-    FrameBench(Engine::Scene& scene, DesktopFrontend& frontend, long long frames, bool plain);
+    // With `play` the frames are counted from the game's own view (the bot has left the menu
+    // and plays), else from the first view after loading (the menu).
+    FrameBench(Engine::Scene& scene, DesktopFrontend& frontend, long long frames, bool plain,
+               bool play = false);
 
     bool Done() const { return m_counted >= m_frames; }
     // After the scene's frame, before it is shown.
@@ -28,6 +31,7 @@ private:
     std::unique_ptr<BenchCrowd> m_crowd;
     long long m_frames;
     long long m_counted = 0;
+    bool m_play = false;
     bool m_counting = false;
     double m_processorStartMs = 0.0;
 };
