@@ -31,7 +31,7 @@ trap 'rm -rf "$data"' EXIT
 
 # The median of the numbers after "WORD " on the lines of standard input.
 median() {
-    grep -o "$1 [0-9.]*" | awk '{print $2}' | sort -n |
+    grep -o "$1 [0-9.]*" | awk '{print $NF}' | sort -n |
         awk '{v[NR] = $1} END {if (NR) printf "%.2f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'
 }
 
