@@ -23,9 +23,5 @@ for preset in "${presets[@]}"; do
   # Window tests run under xvfb-run in the release build; Mesa's software driver is not
   # instrumented, so the sanitizer build leaves them out.
   ctest --preset "$preset" -j "$jobs" --label-exclude window
-  if [ "$preset" != asan ]; then
-    # Each window test runs on its own virtual X server; SDL delivers some device events on its
-    # own schedule, so a window test that fails on a loaded machine gets two more tries.
-    ctest --preset "$preset" -j "$jobs" -L window --repeat until-pass:3
-  fi
+  if [ "$preset" != asan ]; then ctest --preset "$preset" -j "$jobs" -L window; fi
 done

@@ -22,9 +22,9 @@
 
 #include "Engine/Object.h"
 #include "Engine/SceneSystem.h"
-#include "app/AutoplayBrain.h"
-#include "app/AutoplayChaos.h"
-#include "app/AutoplayReport.h"
+#include "lab/AutoplayBrain.h"
+#include "lab/AutoplayChaos.h"
+#include "lab/AutoplayReport.h"
 
 #include <map>
 #include <memory>
