@@ -5,7 +5,8 @@
 //     coins:0 the coins stay in the pool, which isolates the customers' own cost;
 //   - BM_DemandChurn: the same while one customer every 0.5 s is served, leaves and is
 //     replaced from the spawning loop (customers handed back are reused): the allocations of
-//     customers coming and going, per customer, once the pools have grown to their size;
+//     customers coming and going, per customer, once the pools have grown to their size, and
+//     beside them the blocks the pools give out again (PoolHandOuts.h);
 //   - BM_DemandScaling: the demand side alone (no coins in flight) at 50 to 800 customers
 //     with half as many machines, the level growing with them; the frame's cost per customer
 //     shows whether it scales;
@@ -13,6 +14,7 @@
 //     coins paid and picked up, throughout.
 
 #include "AllocationCounter.h"
+#include "PoolHandOuts.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
@@ -272,6 +274,8 @@ public:
         return false;
     }
 
+    Engine::Scene& scene() { return m_scene; }
+
     bool coins = true;  // keep the coins in the air
     LevelSize m_size;
     CharactersManager* characters = nullptr;
@@ -333,14 +337,23 @@ void BM_DemandChurn(benchmark::State& state) {
     frames = 0;
     served = 0;
     const long long before = Bench::AllocationCount();
+    const Bench::PoolHandOuts poolsBefore = Bench::ReadPoolHandOuts(level.scene());
     for (auto _ : state)
         churn();
     const long long allocations = Bench::AllocationCount() - before;
+    const Bench::PoolHandOuts pools = Bench::ReadPoolHandOuts(level.scene()) - poolsBefore;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["served"] = static_cast<double>(served);
-    state.counters["allocs_per_served"] =
-        served ? static_cast<double>(allocations) / static_cast<double>(served) : 0.0;
+    const auto perServed = [&](long long n) {
+        return served ? static_cast<double>(n) / static_cast<double>(served) : 0.0;
+    };
+    state.counters["allocs_per_served"] = perServed(allocations);
+    // Beside the heap: what the pools gave out again per customer served and replaced.
+    state.counters["pool_per_served"] = perServed(pools.Total());
+    state.counters["pool_objects_per_served"] = perServed(pools.objects);
+    state.counters["pool_sequences_per_served"] = perServed(pools.sequenceFrames);
+    state.counters["pool_physics_per_served"] = perServed(pools.physics);
     state.counters["customers"] = Customers(level);
 }
 BENCHMARK(BM_DemandChurn)->Unit(benchmark::kMillisecond)->Iterations(1200);
@@ -421,9 +434,11 @@ void BM_DemandScalingChurn(benchmark::State& state) {
     served = 0;
     frameSeconds.reserve(static_cast<std::size_t>(state.max_iterations));
     const long long before = Bench::AllocationCount();
+    const Bench::PoolHandOuts poolsBefore = Bench::ReadPoolHandOuts(level.scene());
     for (auto _ : state)
         churn(true);
     const long long allocations = Bench::AllocationCount() - before;
+    const long long pools = (Bench::ReadPoolHandOuts(level.scene()) - poolsBefore).Total();
     double total = 0.0;
     for (double f : frameSeconds)
         total += f;
@@ -435,6 +450,7 @@ void BM_DemandScalingChurn(benchmark::State& state) {
     state.counters["mean_per_customer_us"] = frames > 0 ? total / frames * 1e6 / customers : 0.0;
     state.counters["served"] = static_cast<double>(served);
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0;
+    state.counters["pool_per_frame"] = frames > 0 ? static_cast<double>(pools) / frames : 0;
     state.counters["customers"] = Customers(level);
 }
 BENCHMARK(BM_DemandScalingChurn)

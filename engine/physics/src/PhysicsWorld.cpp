@@ -111,6 +111,18 @@ public:
         if (!body0->hasContactResponse() || !body1->hasContactResponse()) return false;
         return btCollisionDispatcher::needsCollision(body0, body1);
     }
+    // Bullet hands contact manifolds and collision algorithms out of pools of its own (the
+    // heap only once a pool is full): counted here, for the benchmarks.
+    btPersistentManifold* getNewManifold(const btCollisionObject* body0,
+                                         const btCollisionObject* body1) override {
+        ++handOuts;
+        return btCollisionDispatcher::getNewManifold(body0, body1);
+    }
+    void* allocateCollisionAlgorithm(int size) override {
+        ++handOuts;
+        return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+    }
+    std::size_t handOuts = 0;
 };
 
 // The dynamics world with a parking place: a disabled body leaves the lists that every step
@@ -617,6 +629,10 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
     // Another collider may leave the new layer out, or have left the old one out: its pairs
     // are tested again at the next step.
     m_impl->MarkDirty(id.index);
+}
+
+std::size_t PhysicsWorld::PoolHandOutCount() const {
+    return m_impl->dispatcher.handOuts;
 }
 
 int PhysicsWorld::GetLayer(ColliderId id) const {

@@ -12,6 +12,7 @@
 // A collider that is disabled or destroyed leaves its pairs silently (no exit); enabled again
 // inside a trigger, it reports an enter at the next step.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     void SetTriggerExcludeLayers(ColliderId id, uint32_t layers);
     uint32_t GetTriggerExcludeLayers(ColliderId id) const;
     uint64_t GetUserData(ColliderId id) const;
+    // Contact manifolds and collision algorithms Bullet has handed out of its own pools so far
+    // (what a benchmark reports beside the heap).
+    std::size_t PoolHandOutCount() const;
     // Changes the radius of a sphere collider (attraction zones grow and shrink).
     void SetSphereRadius(ColliderId id, float radius);
 
