@@ -124,6 +124,16 @@ void Autoplay::CheckCoins() {
         }
 }
 
+void Autoplay::ReadCustomers(const AIManager& ai) {
+    // Read once a frame: the record's watch and the snapshot look at the same customers (none
+    // comes or goes between the two, within the bot's own step).
+    const long long frame = Engine::Time::frameCount();
+    if (frame == m_customerListFrame) return;
+    m_customerListFrame = frame;
+    m_customerList.clear();
+    ai.gameObject().GetComponentsInChildren(m_customerList);
+}
+
 const AutoplaySnapshot& Autoplay::ReadSnapshot() {
     std::swap(m_reaches, m_reachesBefore);
     m_reaches.clear();
@@ -147,8 +157,7 @@ const AutoplaySnapshot& Autoplay::ReadSnapshot() {
     std::size_t requests = 0, stacks = 0, tiles = 0;
     // The customers whose request bubble shows.
     if (const AIManager* ai = AIManager::Instance()) {
-        m_customerList.clear();
-        ai->gameObject().GetComponentsInChildren(m_customerList);
+        ReadCustomers(*ai);
         for (const AICustomer* customer : m_customerList) {
             const MachineElement* machine = customer->Machine();
             const StackItemElement* request = customer->RequestedResource();
@@ -385,8 +394,7 @@ void Autoplay::Observe(bool playing) {
     m_started = m_started || (world != nullptr && playing);
 
     if (const AIManager* ai = AIManager::Instance()) {
-        m_customerList.clear();
-        ai->gameObject().GetComponentsInChildren(m_customerList);
+        ReadCustomers(*ai);
         m_customersNow.clear();
         const auto find = [](const std::vector<CustomerSeen>& list, Engine::ObjectId id) {
             return std::find_if(list.begin(), list.end(),

@@ -37,6 +37,7 @@ namespace Engine {
 class Scene;
 }
 class AICustomer;
+class AIManager;
 class Collectible;
 class Player;
 class ScriptedStick;
@@ -80,6 +81,8 @@ private:
     // to the nearest).
     void CheckCoins();
     const Player* FindPlayer();
+    // Fills m_customerList, once a frame.
+    void ReadCustomers(const AIManager& ai);
 
     // The way's end to a goal, as last asked: asked again only when the player, the goal or
     // the mesh moved.
@@ -100,7 +103,8 @@ private:
     AutoplayBrain m_brain;
     Engine::Handle<Player> m_player;  // the player, found once
     AutoplaySnapshot m_view;          // the snapshot, its storage kept between frames
-    std::vector<AICustomer*> m_customerList;
+    std::vector<AICustomer*> m_customerList;  // the AI manager's customers, read once a frame
+    long long m_customerListFrame = -1;
     std::vector<Collectible*> m_coinList;
     std::vector<std::pair<float, std::size_t>> m_order;  // candidates by price or distance
     std::vector<glm::vec2> m_coinPoints;
