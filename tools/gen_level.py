@@ -61,12 +61,15 @@ RESOURCES = {
 }
 
 # Elements on tiles: kind, name, cell, extra. Kinds: stack, treadmill, boxing, machine, deco.
+# Every tile reveals something when it opens: the first ring around the start area brings the
+# second machine (a boxing bag, one coin trade from the start), the rest decor (looks below)
+# where no machine or stack stands, so that each unlock pays off on screen.
 ELEMENTS = {
     "Gym": [
         ("stack", "WaterStack", (1, 1), {"content": "water"}),
         ("treadmill", "Treadmill1", (2, 1), {}),
-        ("boxing", "Boxing1", (4, 0), {"offset": (0.0, 0.8)}),
-        ("deco", "Mirror", (4, 0), {"offset": (0.0, -2.2), "look": "mirror"}),
+        ("boxing", "Boxing1", (3, 0), {"offset": (0.0, 0.8)}),
+        ("deco", "Mirror", (3, 0), {"offset": (0.0, -2.2), "look": "mirror"}),
         ("stack", "TowelStack", (0, 3), {"content": "towel"}),
         ("machine", "Bench1", (2, 3), {}),
         ("treadmill", "Treadmill2", (4, 3), {}),
@@ -82,6 +85,28 @@ ELEMENTS = {
         ("boxing", "Boxing3", (12, 0), {}),
     ],
 }
+# Decor for the tiles that hold nothing else, in turn from this list of looks.
+DECO_LOOKS = ["rack", "mat", "ball", "lockers", "cooler", "plant"]
+DECO_OFFSET = (1.6, 1.6)        # towards the tile's far corner, clear of the walking lines
+
+
+def fill_with_decor():
+    """Adds a decor element to every tile of a room that holds no element yet."""
+    for room, x0, x1, y0, y1 in ROOMS:
+        taken = {cell for _, _, cell, _ in ELEMENTS[room]}
+        n = 0
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                cell = (x, y)
+                if cell in taken or cell in FREE or cell == GATE:
+                    continue
+                look = DECO_LOOKS[n % len(DECO_LOOKS)]
+                n += 1
+                ELEMENTS[room].append(("deco", "Decor_%d_%d" % cell, cell,
+                                       {"offset": DECO_OFFSET, "look": look}))
+
+
+fill_with_decor()
 
 WALL_HEIGHT = 3.0
 FRONT_WALL_HEIGHT = 0.8         # the walls facing the camera stay low
@@ -286,9 +311,30 @@ def element_object(room, kind, name, cell, extra):
     elif kind == "deco":
         component = {"type": "GroundElement"}
         zone_size = None
-        if extra.get("look") == "mirror":
+        look = extra.get("look")
+        if look == "mirror":
             children = [mesh("Frame", "box", "#333333", (0, 1.2, 0), (2.6, 2.0, 0.15)),
                         mesh("Glass", "box", "#BFE3F2", (0, 1.2, 0.05), (2.4, 1.8, 0.1))]
+        elif look == "rack":
+            # A dumbbell rack: a frame with three pairs of weights.
+            children = [mesh("Frame", "box", "#5A6270", (0, 0.45, 0), (1.8, 0.9, 0.7))]
+            for i, c in enumerate(("#E5533D", "#3FA7F5", "#FFD54A")):
+                bar = mesh("Weight%d" % i, "cylinder", c, (-0.55 + 0.55 * i, 1.05, 0),
+                           (0.32, 0.3, 0.32))
+                children.append(bar)
+        elif look == "mat":
+            children = [mesh("Mat", "box", "#7B2FF7", (0, 0.05, 0), (1.4, 0.1, 2.2)),
+                        mesh("Roll", "cylinder", "#B983FF", (0, 0.2, -1.0), (0.35, 1.2, 0.35))]
+            children[-1]["transform"]["rotation"] = [0, 0, 90]
+        elif look == "ball":
+            children = [mesh("Ball", "sphere", "#F06FA8", (0, 0.6, 0), (1.2, 1.2, 1.2)),
+                        mesh("Small", "sphere", "#3E9B4F", (0.8, 0.3, 0.3), (0.6, 0.6, 0.6))]
+        elif look == "lockers":
+            children = [mesh("Locker%d" % i, "box", c, (-0.5 + 0.5 * i, 1.0, 0), (0.46, 2.0, 0.6))
+                        for i, c in enumerate(("#3FA7F5", "#2F6FEB", "#3FA7F5"))]
+        elif look == "cooler":
+            children = [mesh("Stand", "box", "#FFFFFF", (0, 0.5, 0), (0.6, 1.0, 0.6)),
+                        mesh("Bottle", "cylinder", "#7FC8F5", (0, 1.35, 0), (0.5, 0.7, 0.5))]
         else:
             children = [mesh("Pot", "cylinder", "#A0522D", (0, 0.3, 0), (0.8, 0.6, 0.8)),
                         mesh("Leaves", "sphere", COLORS["deco"], (0, 1.2, 0), (1.4, 1.4, 1.4))]
@@ -448,6 +494,8 @@ def managers(pooled, first_target):
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        # Effects and music by id ("SoundBank"); the game's events pick them (GameSounds).
+        {"name": "SoundManager", "components": [{"type": "SoundManager"}, {"type": "GameSounds"}]},
         {"name": "ReviewDialogManager", "components": [{"type": "ReviewDialogManager"}]},
         # The menu shows the player up close; play looks down on the start area from behind.
         {"name": "CameraManager", "components": [{"type": "CameraManager",
@@ -462,14 +510,18 @@ def managers(pooled, first_target):
         {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/UI"]}]},
         {"name": "CharactersManager", "components": [
             {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
-        # Customers come in two kinds; workers carry the start area's resources, one kind a
-        # unit per level, the other one unit that levels up.
+        # Customers come in two kinds; workers carry the gym's resources, one kind a unit per
+        # level, the other one unit that levels up.
         {"name": "AIManager", "components": [{"type": "AIManager", "m_workersConfig": {"Workers": [
             {"WorkerId": "visitor", "Worker": "template:Customer"},
             {"WorkerId": "athlete", "Worker": "template:CustomerAthlete"},
             {"WorkerId": "waterboy", "Resource": "water", "Worker": "template:WorkerFarmer",
-             "OneUnitPerLevel": True},
-            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner"}]}}]},
+             "OneUnitPerLevel": True, "RoomName": "gym"},
+            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner",
+             "RoomName": "gym"}],
+            # A single rising unit levels up to here; a kind of one unit per level stops at the
+            # game's bound on units (20).
+            "MaxLevel": 50}}]},
         {"name": "ParticleManager", "components": [{"type": "ParticleManager", "m_particlesList": [
             {"Id": pid, "Template": "template:" + name} for pid, name in PARTICLES]}]},
         {"name": "Pool", "components": [{"type": "Pool", "m_pooledItems": [
@@ -614,9 +666,11 @@ def main():
     write_json(os.path.join(resources, "UISprites.json"),
                {pid: {"texture": "circle", "color": color} for pid, (_, color, _) in RESOURCES.items()})
     params = os.path.join(resources, "ActionParameters")
+    # The pick-up rhythm: the first item half a second after stepping in, then about three a
+    # second (0.2 s of filling and 0.1 s with the gauge hidden).
     write_json(os.path.join(params, "StackParameters.json"),
                {"type": "StackActionParameters", "Action": "Stack", "WalkSpeedRatio": 1,
-                "StartDelay": 0.5, "Interval": 1})
+                "StartDelay": 0.3, "Interval": 0.2, "PauseAfterItem": 0.1})
     write_json(os.path.join(params, "TerraformParameters.json"),
                {"type": "TerraformActionParameters", "Action": "Terraform", "WalkSpeedRatio": 1,
                 "StartTerraformDelay": 0.5,

@@ -1,6 +1,6 @@
 """The interface of the default level, for gen_level.py: the UI root canvas with the view manager
 and every view (loading with the black veil, menu, the in-game HUD, the hire view, settings,
-message, rating, welcome back, success, failed), the hire view's worker cart template and the pop-ups'
+message, rating, welcome back, success, failed, rain, reward seal), the hire view's worker cart template and the pop-ups'
 animation controller.
 
 The canvas scales with the screen around a 720 x 1280 reference, blending width and height
@@ -106,7 +106,7 @@ def loading_view():
         text_node("Dots", "", 56, rect(pos=(0, -90), size=(600, 80)), bold=True),
         text_node("Title", "Idle Arcade", 88, rect(pos=(0, 60), size=(680, 120)), ORANGE, bold=True,
                   key="menu.title"),
-    ], {"m_blackVeil": "/UI/Veil", "m_fadingTime": 0.3, "m_minimumShowTime": 1.6})
+    ], {"m_blackVeil": "/UI/Veil", "m_fadingTime": 0.3})
 
 
 def menu_view():
@@ -140,7 +140,11 @@ def hud_view():
     timer = node("Timer", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(170, 80)),
                            {"type": "CanvasGroup"}, {"type": "RewardedTimerBloc"}], [
         node("Background", [stretch(), image("#7B2FF7CC", raycast=False)], [
-            text_node("Value", "00:00", 48, stretch(), bold=True)])])
+            text_node("Value", "00:00", 48, stretch(), bold=True)]),
+        # The timer shows only while special mode runs, when every payout is doubled.
+        node("Mark", [rect((1, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(72, 60)),
+                      image("#FFD54A", raycast=False)], [
+            text_node("Label", "x2", 40, stretch(), "#4A2A00", bold=True)])])
     bars = [node("Bar%d" % i, [rect(pos=(0, y), size=(52, 9)), image("#FFFFFF", raycast=False)])
             for i, y in enumerate((16, 0, -16))]
     settings = button("SettingsButton", rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(96, 96)),
@@ -192,7 +196,7 @@ def worker_cart():
     ])
 
 
-def toggle_row(name, title, key, active=True):
+def toggle_row(name, title, key, y, active=True):
     toggle = node("Toggle", [rect((1, 0.5), pivot=(1, 0.5), size=(150, 76)), {"type": "Button"},
                              {"type": "ToggleButton", "m_colorEnabled": TEAL,
                               "m_colorDisabled": GREY, "m_selectedPosition": [37, 0],
@@ -200,7 +204,7 @@ def toggle_row(name, title, key, active=True):
         node("Background", [stretch(), image(TEAL, raycast=False)], [
             node("Cursor", [rect(pos=(37, 0), size=(64, 64)),
                             image("#FFFFFF", "circle", raycast=False)])])])
-    return node(name, [rect((0.5, 0.5), pos=(0, 60), size=(460, 100))], [
+    return node(name, [rect((0.5, 0.5), pos=(0, y), size=(460, 100))], [
         text_node("Label", title, 44, rect((0, 0), (0.6, 1)), INK, "Left", bold=True, key=key),
         toggle],
         active=active)
@@ -214,9 +218,9 @@ def settings_view():
                   key="settings.title"),
         close_button((236, 186)),
         node("Content", [stretch()], [
-            toggle_row("SoundToggle", "Sound", "settings.sound"),
-            toggle_row("HapticsToggle", "Haptics", "settings.haptics"),
-            button("SupportButton", rect(pos=(0, -110), size=(380, 96)), ORANGE, "Support", 44,
+            toggle_row("SoundToggle", "Sound", "settings.sound", 80),
+            toggle_row("HapticsToggle", "Haptics", "settings.haptics", -20),
+            button("SupportButton", rect(pos=(0, -130), size=(380, 96)), ORANGE, "Support", 44,
                    key="settings.support"),
         ]),
     ])
@@ -247,11 +251,39 @@ def rating_view():
                 {"m_fadingTime": 0.25})
 
 
+def rain_view():
+    # Weather over the world, under the HUD's pop-ups: streaks on a grey veil that takes no
+    # touch. While it shows, the game offers no review.
+    streaks = [node("Streak%d" % i, [rect((x, y), size=(6, 90)), image("#C9E4F2AA", raycast=False)])
+               for i, (x, y) in enumerate([(0.1, 0.8), (0.3, 0.6), (0.5, 0.9), (0.7, 0.7),
+                                           (0.9, 0.85), (0.2, 0.35), (0.45, 0.45), (0.65, 0.25),
+                                           (0.85, 0.4), (0.35, 0.1), (0.75, 0.05)])]
+    return view("Rain", "UIAdditiveView", "rain",
+                [node("Veil", [stretch(), image("#4A5A6A55", raycast=False)])] + streaks,
+                {"m_fadingTime": 0.5})
+
+
+def reward_seal_view():
+    # A seal the player was given: its badge and its id (the view's parameters).
+    popup = node("Popup", [rect(size=(520, 460)), image(PAPER), popup_animator()], [
+        text_node("Title", "New seal!", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -28),
+                                                 size=(480, 70)), ORANGE, bold=True,
+                  key="seal.title"),
+        node("Badge", [rect(pos=(0, 30), size=(150, 150)), image(ORANGE, "circle", raycast=False)], [
+            node("Ring", [rect(size=(110, 110)), image(PAPER, "circle", raycast=False)]),
+            node("Core", [rect(size=(80, 80)), image(ORANGE, "circle", raycast=False)])]),
+        text_node("SealName", "", 40, rect(pos=(0, -90), size=(480, 56)), INK, bold=True),
+        close_button((220, 190)),
+    ])
+    return view("RewardSeal", "RewardSealView", "reward-seal",
+                [node("Dim", [stretch(), image(DIM)]), popup], {"m_fadingTime": 0.25})
+
+
 def welcome_view():
     # The summary of what the workers earned while the game was closed; the values are set when
     # it opens, the capped note shows only when more time passed than is counted.
     top = (0.5, 1)
-    popup = node("Popup", [rect(size=(560, 580)), image(PAPER), popup_animator()], [
+    popup = node("Popup", [rect(size=(560, 700)), image(PAPER), popup_animator()], [
         text_node("Title", "Welcome back!", 56, rect(top, pivot=top, pos=(0, -24), size=(520, 76)),
                   ORANGE, bold=True, key="welcome.title"),
         text_node("AwayLabel", "Time away", 34, rect(top, pivot=top, pos=(0, -116), size=(520, 44)),
@@ -269,6 +301,9 @@ def welcome_view():
                                             size=(-100, 0)), INK, "Left", bold=True)]),
         text_node("Capped", "", 28, rect(top, pivot=top, pos=(0, -378), size=(520, 36)),
                   "#5C6B73"),
+        # A rewarded ad doubles the grant.
+        button("DoubleButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 156), size=(340, 100)),
+               "#7B2FF7", "Double it", 44, key="welcome.double"),
         button("CollectButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 32), size=(340, 110)), TEAL,
                "Collect", 48, key="welcome.collect"),
     ])
@@ -300,7 +335,8 @@ def ui_root():
                       "Continue", "success.title", "success.continue"),
              end_view("Failed", "FailedView", "failed", "Failed", RED, "RetryButton",
                       "Try again", "failed.title", "failed.retry"),
-             hire_view(), settings_view(), rating_view(), welcome_view(), message_view(), veil()]
+             rain_view(), hire_view(), settings_view(), rating_view(), reward_seal_view(),
+             welcome_view(), message_view(), veil()]
     return {"name": "UI", "components": [
         {"type": "Canvas", "space": "screen", "sortingOrder": 10,
          "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},

@@ -1,11 +1,15 @@
 #include "app/StateDump.h"
 
 #include "Corvane/Advertise/Ads.h"
+#include "Engine/AudioEngine.h"
+#include "Engine/Button.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraBrain.h"
 #include "Engine/CameraNoise.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
+#include "Engine/Screen.h"
+#include "Engine/UIRect.h"
 #include "Engine/Time.h"
 #include "Engine/VirtualCamera.h"
 #include "Platform/AdMediationClient.h"
@@ -191,6 +195,15 @@ nlohmann::json WorkersDump() {
                            {"resource", unit->CollectedResource()},
                            {"room", unit->Room()},
                            {"capacity", unit->MaxCapacity()},
+                           {"carried", unit->Carried()},
+                           {"target", unit->Target() ? nlohmann::json(std::to_string(
+                                                           unit->Target()->gameObject().Id().index) +
+                                                       ":" +
+                                                       std::to_string(unit->Target()
+                                                                          ->gameObject()
+                                                                          .Id()
+                                                                          .generation))
+                                                     : nlohmann::json()},
                            {"position", Point(unit->transform().position())}});
     }
     return workers;
@@ -218,6 +231,9 @@ nlohmann::json CustomersDump() {
              {"request", request ? nlohmann::json(request->Content()) : nlohmann::json()},
              {"request_shown", customer->RequestPicto() && customer->RequestPicto()->activeSelf()},
              {"filled", customer->ResourceFilled()},
+             {"served_by", customer->ResourceFilled()
+                               ? nlohmann::json(customer->ServedByWorker() ? "worker" : "player")
+                               : nlohmann::json()},
              {"leaving", customer->IsLeaving()}});
     }
     return customers;
@@ -237,6 +253,24 @@ nlohmann::json CameraDump(const Engine::Scene& scene) {
             if (const auto* noise = live->gameObject().GetComponent<Engine::CameraNoise>())
                 out["shake"] = noise->amplitudeGain();
         }
+    return out;
+}
+
+// The buttons that would click now, with the screen rectangle each covers (pixels, origin
+// bottom-left) and the screen's size, so that a window test can aim real pointer events.
+nlohmann::json ButtonsDump(const Engine::Scene& scene) {
+    nlohmann::json out;
+    out["screen"] = {Engine::Screen::width(), Engine::Screen::height()};
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const Engine::Button* button : scene.FindObjectsOfType<Engine::Button>()) {
+        if (!button->IsInteractable()) continue;
+        std::string path = button->gameObject().name();
+        for (const Engine::GameObject* up = button->gameObject().parent(); up; up = up->parent())
+            path = up->name() + "/" + path;
+        const Engine::Rect r = Engine::ScreenRectOf(button->gameObject());
+        buttons.push_back({{"path", path}, {"rect", {r.x, r.y, r.width, r.height}}});
+    }
+    out["list"] = buttons;
     return out;
 }
 
@@ -270,6 +304,23 @@ nlohmann::json ViewsDump() {
     out["loading_text"] = loadingText;
     return out;
 }
+// The sound: what started in the last second, by id, the music, why it is muted, where it goes.
+nlohmann::json AudioDump() {
+    nlohmann::json out = {{"started", nlohmann::json::object()},
+                          {"music", ""},
+                          {"muted", nlohmann::json::array()},
+                          {"device", ""},
+                          {"file", false}};
+    const Engine::AudioEngine* audio = Engine::AudioEngine::Current();
+    if (!audio) return out;
+    for (const auto& [id, count] : audio->RecentStarts())
+        out["started"][id] = count;
+    out["music"] = audio->CurrentMusic();
+    out["muted"] = audio->MuteNames();
+    out["device"] = audio->DeviceDriver();
+    out["file"] = audio->HasFile();
+    return out;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -287,9 +338,20 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["elements"] = ElementsDump();
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
+    const AIManager* ai = AIManager::Instance();
+    dump["served"] = {{"player", ai ? ai->ServedByPlayer() : 0},
+                      {"workers", ai ? ai->ServedByWorkers() : 0},
+                      {"workers_coins", ai ? ai->CoinsFromWorkers() : 0}};
+    if (const CharactersManager* characters = CharactersManager::Instance())
+        dump["special"] = {{"active", characters->IsInSpecialMode()},
+                           {"time_left", characters->SpecialTimeLeft()},
+                           {"speed_factor", characters->SpeedFactor()},
+                           {"payout_multiplier", characters->PayoutMultiplier()}};
     dump["services"] = ServicesDump();
     dump["view"] = ViewsDump();
+    dump["buttons"] = ButtonsDump(scene);
     dump["time_scale"] = clock.timeScale;
+    dump["audio"] = AudioDump();
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

@@ -65,7 +65,17 @@ void CharacterStack::AddToStack(const std::string& itemId) {
     m_currentStack.push_back(item);
     ReStack();
     UpdateAnimator();
-    if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticLightImpact();
+    // The phone buzzes for the player's items, not for a worker's.
+    const Character* owner = m_character.Get();
+    if (!owner || !owner->IsHiredWorker())
+        if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticLightImpact();
+}
+
+int CharacterStack::CountOf(std::string_view itemId) const {
+    int n = 0;
+    for (const auto& handle : m_currentStack)
+        if (const StackableItem* item = handle.Get(); item && item->GetPoolId() == itemId) ++n;
+    return n;
 }
 
 bool CharacterStack::UseItem(std::string_view itemId) {

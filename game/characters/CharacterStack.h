@@ -35,6 +35,10 @@ public:
 
     int StackHeight() const { return static_cast<int>(m_currentStack.size()); }
     int MaxStackSize() const { return m_maxStackSize; }
+    // Workers carry as many items as their level allows.
+    void SetMaxStackSize(int size) { m_maxStackSize = size > 0 ? size : 1; }
+    // Items of that id carried now.
+    int CountOf(std::string_view itemId) const;
     // The items, bottom first (none for a copy that was destroyed elsewhere).
     std::vector<StackableItem*> Items() const;
     // Pool ids of the items, bottom first.

@@ -290,12 +290,20 @@ void Autoplay::ReadHireView() {
             // A kind at its highest level is no offer, though its cart still shows a price
             // (and would take the coins for a level that is refused).
             const bool more = ai && ai->CanUpgradeWorker(id);
-            offers.push_back({id, more ? cart->Price() : 0, cart->CurrentLevel()});
+            offers.push_back(
+                {id, cart->Data().Resource, more ? cart->Price() : 0, cart->CurrentLevel()});
         }
     m_hires = std::move(offers);
 }
 
 void Autoplay::Play() {
+    // The hire view takes presses once it has faded in, as a player waits for it to show.
+    if (const Varo::UI::UIView* hire = OpenView("grange"); hire && hire->Opacity() < 1.f) {
+        m_walk.Cancel();
+        m_stick.Release();
+        m_hasWalkTarget = false;
+        return;
+    }
     ReadHireView();
     const AutoplaySnapshot& view = ReadSnapshot();
     const AutoplayDecision decision = m_brain.Decide(view, Engine::Time::time());
@@ -427,7 +435,11 @@ void Autoplay::Observe(bool playing) {
     auto* inventory = Varo::Inventory::InventoryManager::Instance();
     while (now + Engine::Time::kDeadlineSlack >= m_nextSample) {
         m_record.coins.push_back(inventory ? inventory->GetCurrency(kCoin) : 0);
+        const AIManager* manager = AIManager::Instance();
+        m_record.workerCoins.push_back(manager ? manager->CoinsFromWorkers() : 0);
         m_nextSample += 1.0;
     }
     m_record.seconds = now;
+    if (const AIManager* manager = AIManager::Instance())
+        m_record.servedByWorkers = manager->ServedByWorkers();
 }

@@ -115,11 +115,26 @@ const AutoplaySnapshot::Hire* AutoplayBrain::BestHire(const AutoplaySnapshot& vi
     for (const auto& hire : *view.hires) {
         if (hire.price <= 0 || hire.price > view.coins) continue;
         // Tiles first while one costs less than twice the level: they open machines and
-        // stacks to work on, and each level of a worker adds less than the one before.
-        if (tile && 2 * hire.price > cheapestTile) continue;
+        // stacks to work on, and each level of a worker adds less than the one before. The
+        // first levels of a kind that has a stack to work at come before tiles.
+        if (tile && !IsEarlyHire(view, hire) && 2 * hire.price > cheapestTile) continue;
         if (!best || hire.price < best->price) best = &hire;
     }
     return best;
+}
+
+bool AutoplayBrain::IsEarlyHire(const AutoplaySnapshot& view, const AutoplaySnapshot::Hire& hire) {
+    return hire.price > 0 && hire.level < c_earlyLevels &&
+           std::any_of(view.stacks.begin(), view.stacks.end(),
+                       [&](const auto& s) { return s.item == hire.resource; });
+}
+
+bool AutoplayBrain::SavingForHire(const AutoplaySnapshot& view) {
+    // An early level not affordable yet: the coins go to it, not to the next tile.
+    if (!view.hires) return false;
+    return std::any_of(view.hires->begin(), view.hires->end(), [&](const auto& hire) {
+        return IsEarlyHire(view, hire) && hire.price > view.coins;
+    });
 }
 
 bool AutoplayBrain::HireAllowed(const AutoplaySnapshot& view) const {
@@ -254,7 +269,8 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplaySnapshot& view, double now)
         if ((BestHire(view) && HireAllowed(view)) ||
             (!view.hires && !m_hireLooked && view.coins >= c_firstHireLook))
             return {Kind::OpenHire, view.player, {}};
-        if (const auto* tile = BestTile(view); tile && view.coins >= tile->left) {
+        if (const auto* tile = BestTile(view);
+            tile && view.coins >= tile->left && !SavingForHire(view)) {
             m_mode = Kind::Pay;
             m_target = tile->name;
             return Walk(Kind::Pay, tile->position, tile->name);
@@ -281,7 +297,7 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplaySnapshot& view, double now)
         (!view.hires && !m_hireLooked && view.coins >= c_firstHireLook))
         return {Kind::OpenHire, view.player, {}};
 
-    if (const auto* tile = BestTile(view); tile && view.coins > 0) {
+    if (const auto* tile = BestTile(view); tile && view.coins > 0 && !SavingForHire(view)) {
         // With customers waiting, only a tile that can be paid off is worth the walk.
         if (view.coins >= tile->left || view.requests.empty())
             return Walk(Kind::Pay, tile->position, tile->name);

@@ -3,6 +3,7 @@
 #include "Engine/ComponentRegistry.h"
 #include "screens/EndViews.h"
 #include "screens/Gauge.h"
+#include "screens/GameSounds.h"
 #include "screens/GameViews.h"
 #include "screens/GrangePicto.h"
 #include "screens/HireView.h"
@@ -12,6 +13,7 @@
 #include "screens/MenuView.h"
 #include "screens/MessageView.h"
 #include "screens/RatingView.h"
+#include "screens/RewardSealView.h"
 #include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
 #include "screens/WalletCoinBurst.h"
@@ -26,6 +28,7 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<RewardedTimerBloc>("RewardedTimerBloc");
     Engine::RegisterComponent<RewardedTimeButton>("RewardedTimeButton");
     Engine::RegisterComponent<GameViews>("GameViews");
+    Engine::RegisterComponent<GameSounds>("GameSounds");
     Engine::RegisterComponent<Gauge>("Gauge");
     Engine::RegisterComponent<GrangePicto>("GrangePicto");
     Engine::RegisterComponent<StockResourceBloc>("StockResourceBloc");
@@ -39,6 +42,7 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<OpenViewButton>("OpenViewButton");
     Engine::RegisterComponent<MessageView>("MessageView");
     Engine::RegisterComponent<RatingView>("RatingView");
+    Engine::RegisterComponent<RewardSealView>("RewardSealView");
     Engine::RegisterComponent<LoadingView>("LoadingView");
     Engine::RegisterComponent<BlackVeil>("BlackVeil");
     Engine::RegisterComponent<MenuView>("MenuView");

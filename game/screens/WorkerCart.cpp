@@ -18,7 +18,7 @@ void WorkerCart::Init(const WorkerData& data) {
     if (!m_bound) {
         m_bound = true;
         if (Engine::Button* button = m_priceButton.Get())
-            button->onClick.Subscribe([this] { OnBuyButtonClick(); });
+            m_connections += button->onClick.Connect([this] { OnBuyButtonClick(); });
     }
     // A cart template shared by several kinds shows the kind's resource picture.
     if (Engine::Image* icon = m_resourceIcon.Get(); icon && icon->sprite().empty())

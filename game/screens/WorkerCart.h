@@ -52,4 +52,5 @@ private:
     int m_price = 0;
     int m_currentLevel = 0;
     bool m_bound = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };

@@ -55,4 +55,29 @@ TEST(WindowInput, HoldingWWalksThePlayerInAPlainWindowedRun) {
     EXPECT_NEAR(p[0].get<float>(), -10.f, 0.05f);
 }
 
+// F1 opens the debug overlay, and then E records the session end ("play_time", "last_session")
+// at once, as the README says. The game is killed afterwards, so that no quit records it.
+TEST(WindowInput, F1ThenERecordsTheSessionEnd) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (E2E::RunCommand({"sh", "-c", "command -v xdotool"}).status != 0)
+        GTEST_SKIP() << "no xdotool (tools/setup.sh installs it)";
+    E2E::TempDir dir;
+    const std::string shell =
+        std::string("\"") + IDLE_GAME_BINARY + "\" --data-dir \"" + dir.str() +
+        "\" --seconds 60 & game=$!\n"
+        "win=$(xdotool search --sync --onlyvisible --name 'Idle Arcade' | head -n 1)\n"
+        "xdotool windowfocus --sync \"$win\"\n"
+        "sleep 1.5\n"
+        "xdotool key F1\n"
+        "sleep 0.3\n"
+        "xdotool key e\n"
+        "sleep 1\n"
+        "kill -9 $game\n"
+        "wait $game\n"
+        "sqlite3 \"" + dir.str() + "/prefs.sqlite\" \"select key from prefs where key in "
+        "('play_time', 'last_session') order by key\"\n";
+    auto r = E2E::RunCommand({"sh", "-c", shell});
+    EXPECT_EQ(r.out, "last_session\nplay_time\n") << r.err;
+}
+
 }  // namespace

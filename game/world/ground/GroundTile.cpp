@@ -5,6 +5,7 @@
 #include "Engine/Transform.h"
 #include "Engine/Tweens.h"
 #include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "characters/Character.h"
 #include "world/WorldSave.h"
 #include "world/elements/GroundElement.h"
@@ -38,8 +39,8 @@ void GroundTile::Init() {
     m_elements.clear();
     m_buyCollider = gameObject().GetComponentInChildren<SubTrigger>(true);
     if (SubTrigger* zone = m_buyCollider.Get()) {
-        zone->OnSubTriggerEnter.Subscribe(this, &GroundTile::OnBuyZoneEnter);
-        zone->OnSubTriggerExit.Subscribe(this, &GroundTile::OnBuyZoneExit);
+        m_connections += zone->OnSubTriggerEnter.Connect(this, &GroundTile::OnBuyZoneEnter);
+        m_connections += zone->OnSubTriggerExit.Connect(this, &GroundTile::OnBuyZoneExit);
     }
     UpdateUnlockState(-1, false);
 }
@@ -113,14 +114,17 @@ std::string GroundTile::GetSerializedState() const {
 void GroundTile::Show() {
     // A reveal that is asked for again starts over rather than running twice.
     StopSequence("Show");
+    m_revealPending = true;
     StartSequence("Show", Reveal());
 }
 
 void GroundTile::NotifyUnlocked() {
+    m_revealPending = false;
     OnTileUnlocked.Raise(*this);
 }
 
 Engine::Sequence GroundTile::Reveal() {
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("unlock_fanfare");
     if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())
         particles->CreateParticle(kUnlockBurst, transform().position() + glm::vec3(0.f, 0.5f, 0.f),
                                   true);

@@ -33,6 +33,14 @@ void MachineElement::EnterActionZone(Character& character) {
 
 void MachineElement::ExitActionZone(Character&) {}
 
+void MachineElement::SetCustomer(Character* customer) {
+    m_customer = customer;
+}
+
+Character* MachineElement::Customer() const {
+    return m_customer.Get();
+}
+
 void MachineElement::InteractionEvent(const std::string&) {}
 
 void MachineElement::StartActivity() {}

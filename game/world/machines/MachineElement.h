@@ -31,6 +31,10 @@ public:
     // and a medium haptic impact; a value of zero or less still plays both.
     void DropMoney(int value);
     void SetUsed(bool used) { m_isUsed = used; }
+    // The customer settled on the machine, for workers looking for requests; none between
+    // customers.
+    void SetCustomer(Character* customer);
+    Character* Customer() const;
 
     bool IsUsed() const { return m_isUsed; }
     Engine::GameObject* PositionDummy() const { return m_positionDummy.Get(); }
@@ -53,4 +57,5 @@ protected:
     std::string m_characterAnimation;
     int m_moneyDrop = 10;  // not read: the payout is the requested resource's price
     bool m_isUsed = false;
+    Engine::Handle<Character> m_customer;
 };

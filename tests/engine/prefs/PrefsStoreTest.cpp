@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using Engine::LogLevel;
@@ -501,6 +502,36 @@ TEST_F(PrefsStoreTest, TheStoresFilesAreOwnerOnly) {
         ASSERT_EQ(stat(file.c_str(), &info), 0) << file;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
     }
+}
+
+// A store made readable by others (a copy, a shell) is owner-only again once the game opens it.
+TEST_F(PrefsStoreTest, AnOlderStoreReadableByOthersIsMadeOwnerOnly) {
+    OpenStore()->Save();
+    ASSERT_EQ(chmod(DbFile().c_str(), 0644), 0);
+    auto store = OpenStore();
+    struct stat info {};
+    ASSERT_EQ(stat(DbFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// One process at a time opens a data directory's store; stores of one process share its lock,
+// and the lock goes with the last of them.
+TEST_F(PrefsStoreTest, TheDataDirectoryIsLockedWhileAStoreIsOpen) {
+    const std::string lock = (m_dir.path() / PrefsStore::c_LockFileName).string();
+    const auto lockedByAnother = [&] {
+        // A child process tries the lock as a second game would.
+        const std::string command = "flock -n " + lock + " true";
+        return std::system(command.c_str()) != 0;
+    };
+    {
+        auto store = OpenStore();
+        auto second = OpenStore();
+        EXPECT_FALSE(second->LockedOut());
+        EXPECT_TRUE(second->IsBacked());
+        EXPECT_TRUE(lockedByAnother());
+        EXPECT_EQ(PrefsStore::InUseElsewhere(m_dir.path()), "") << "this process's own lock";
+    }
+    EXPECT_FALSE(lockedByAnother());
 }
 
 // A data directory that is a file: the store runs in memory, says why, and a failing save is

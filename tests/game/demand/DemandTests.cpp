@@ -1,6 +1,7 @@
 #include "DemandTestSupport.h"
 #include "Engine/Animator.h"
 #include "Engine/Log.h"
+#include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Tools/Pool/Pool.h"
 #include "characters/AnimationEventCatcher.h"
@@ -402,6 +403,24 @@ TEST_F(WorkerHiringTest, OnlyWorkerKindsAreHiredUpToTheirHighestLevel) {
     EXPECT_EQ(Units("farmer"), 2);
 }
 
+// The highest level is the configuration's: a single rising unit goes past 20 to it (the
+// curves go on), while a kind of one unit per level stops at its bound on units.
+TEST_F(WorkerHiringTest, ASingleUnitRisesToTheConfiguredLevelAndUnitsStayBounded) {
+    Boot();
+    ai->WorkersConfig().MaxLevel = 50;
+    Save().SetInt("w_levelminer", 49);
+    Save().SetInt("w_levelfarmer", 49);
+    EXPECT_EQ(ai->GetWorkerLevel("miner"), 49);
+    EXPECT_TRUE(ai->CanUpgradeWorker("miner"));
+    ai->UpgradeWorkerLevel("miner");
+    EXPECT_EQ(Save().GetInt("w_levelminer", 0), 50);
+    std::string why;
+    EXPECT_FALSE(ai->CanUpgradeWorker("miner", &why));
+    EXPECT_EQ(why, "\"miner\" is at its highest level, 50");
+    EXPECT_EQ(ai->GetWorkerLevel("farmer"), WorkersData::c_maxUnits);
+    EXPECT_FALSE(ai->CanUpgradeWorker("farmer"));
+}
+
 // Stored levels from an older build or an edit: a customer kind's is ignored, a worker kind's
 // is held to the highest level (one unit per level would otherwise flood the scene).
 TEST_F(WorkerHiringTest, StoredLevelsOfCustomerKindsAreIgnoredAndOthersHeldToTheHighest) {
@@ -452,13 +471,17 @@ TEST_F(WorkerHiringTest, RemoveStoneWorkerDismissesOnlyTheStoneUnitsOfThatRoom) 
     EXPECT_EQ(Save().GetInt("w_levelfarmer", -1), 2);
 }
 
-TEST_F(WorkerHiringTest, SpecialTimeIsAddedAndNeverCountedDown) {
+TEST_F(WorkerHiringTest, UnitsWalkFasterWhileSpecialModeRuns) {
     Boot();
-    EXPECT_FALSE(characters->IsInSpecialMode());
+    ai->UpgradeWorkerLevel("miner");
+    AIWorker* unit = characters->GetWorkerFromId("miner");
+    ASSERT_NE(unit, nullptr);
+    const float speed = unit->Agent()->speed();
     characters->AddSpecialTime();
-    EXPECT_TRUE(characters->IsInSpecialMode());
-    Seconds(2.f);
-    EXPECT_FLOAT_EQ(characters->SpecialTimeLeft(), 120.f);
+    Frame();
+    EXPECT_FLOAT_EQ(unit->Agent()->speed(), speed * 1.5f);
+    Seconds(121.f);
+    EXPECT_FLOAT_EQ(unit->Agent()->speed(), speed);
 }
 
 TEST(CharacterPositionText, WritesXAndZAndReadsThemBack) {
