@@ -4,11 +4,11 @@
 #include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Tools/Pool/Pool.h"
+#include "actions/ActionComponents.h"
 #include "characters/AnimationEventCatcher.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/CharacterStack.h"
 #include "demand/AIWorker.h"
-#include "actions/ActionComponents.h"
 #include "demand/UseMachineAction.h"
 #include "world/elements/StackItemElement.h"
 
@@ -551,10 +551,10 @@ TEST_F(WorkerHiringTest, AnHourOfPlayEarnsTheSmallerOfTheUnitsPaceAndTheRoomsDem
         float coins;
     };
     const Case cases[] = {
-        {0, false, 0.f},                // nobody hired
-        {1, false, 3.f * 720.f},        // one unit walks 720, two machines ask 720
-        {1, true, 3.f * 360.f},         // the pears take half the requests
-        {3, false, 3.f * 720.f},        // the room asks no more than 720
+        {0, false, 0.f},          // nobody hired
+        {1, false, 3.f * 720.f},  // one unit walks 720, two machines ask 720
+        {1, true, 3.f * 360.f},   // the pears take half the requests
+        {3, false, 3.f * 720.f},  // the room asks no more than 720
     };
     for (const Case& c : cases) {
         while (!scene.roots().empty())
