@@ -6,6 +6,9 @@
 #include "screens/GameSounds.h"
 #include "screens/GameViews.h"
 #include "screens/GrangePicto.h"
+#include "screens/GuideMarker.h"
+#include "screens/HireBadge.h"
+#include "screens/StickView.h"
 #include "screens/HireView.h"
 #include "screens/InGameView.h"
 #include "screens/InventoryBloc.h"
@@ -53,6 +56,9 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<SuccessView>("SuccessView");
     Engine::RegisterComponent<FailedView>("FailedView");
     Engine::RegisterComponent<WalletCoinBurst>("WalletCoinBurst");
+    Engine::RegisterComponent<GuideMarker>("GuideMarker");
+    Engine::RegisterComponent<HireBadge>("HireBadge");
+    Engine::RegisterComponent<StickView>("StickView");
     Engine::RegisterComponent<WelcomeBackView>("WelcomeBackView");
     Engine::RegisterComponent<WelcomeBack>("WelcomeBack");
 }
