@@ -1,5 +1,6 @@
 #include "app/DesktopFrontend.h"
 
+#include "Engine/AudioEngine.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
 #include "Engine/Canvas.h"
@@ -147,11 +148,19 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             if (!m_quit) m_scene.SendApplicationQuit();
             m_quit = true;
             break;
+        // As a phone does with an app in the background: the game is told (it saves), and its
+        // frames stop until the window is in front again.
         case T::FocusLost:
-            m_scene.SendApplicationPause(true);
+            if (auto* audio = Engine::AudioEngine::Current())
+                audio->SetMuted(Engine::AudioMute::FocusLost, true);
+            if (!m_paused) m_scene.SendApplicationPause(true);
+            m_paused = true;
             break;
         case T::FocusGained:
-            m_scene.SendApplicationPause(false);
+            if (auto* audio = Engine::AudioEngine::Current())
+                audio->SetMuted(Engine::AudioMute::FocusLost, false);
+            if (m_paused) m_scene.SendApplicationPause(false);
+            m_paused = false;
             break;
         case T::Resized:
             Engine::Screen::SetResolution(e.size.x, e.size.y);

@@ -2,6 +2,7 @@
 #include "flow/GameManager.h"
 
 #include "Corvane/Localize/Localizer.h"
+#include "Engine/Camera.h"
 #include "Engine/Device.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #ifndef IDLE_ASSETS_DIR
 #define IDLE_ASSETS_DIR "assets"
@@ -164,6 +166,9 @@ bool GameApp::Start(int argc, char** argv) {
             m_mode = Mode::Windowed;
             m_status = BeginWindowed();
         }
+        // The mix file once every input is checked (a window's data checks end in
+        // BeginWindowed).
+        if (m_status == 0 && !OpenAudioOut()) m_status = 1;
         playing = m_status == 0;
     });
     return playing;
@@ -203,6 +208,11 @@ int GameApp::Finish() {
         // (a full disk) still says what it did.
         if (!m_options.dumpState.empty() && !WriteDump(m_options.dumpState) && m_status == 0)
             m_status = 1;
+        if (m_audio && !m_audio->CloseFile()) {
+            std::cerr << m_program << ": the audio file " << m_options.audioOut
+                      << " could not be written whole\n";
+            if (m_status == 0) m_status = 1;
+        }
         if (m_autoplay && !m_options.report.empty()) {
             AutoplayRecord record = m_autoplay->Record();
             record.seed = m_options.seed.value_or(0);
@@ -223,7 +233,8 @@ int GameApp::Finish() {
 std::vector<OutputPath> GameApp::Outputs() const {
     std::vector<OutputPath> outputs = {{"--log", m_options.logFile},
                                        {"--dump-state", m_options.dumpState},
-                                       {"--screenshot", m_options.screenshot}};
+                                       {"--screenshot", m_options.screenshot},
+                                       {"--audio-out", m_options.audioOut}};
     if (!m_options.report.empty())
         for (const char* file : {"report.json", "report.png"})
             outputs.push_back({"--report", std::filesystem::path(m_options.report) / file});
@@ -291,6 +302,18 @@ int GameApp::Setup() {
         }
         Engine::Log::AddSink(sink);
     }
+    // The mix file goes into an existing folder too; it is opened once the data is checked.
+    if (!m_options.audioOut.empty()) {
+        const std::filesystem::path out(m_options.audioOut);
+        const std::filesystem::path folder =
+            out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
+        if (!std::filesystem::is_directory(folder) || std::filesystem::is_directory(out)) {
+            std::cerr << "cannot write the audio file " << m_options.audioOut
+                      << (std::filesystem::is_directory(folder) ? " (a folder)" : " (no such folder)")
+                      << "\n";
+            return 2;
+        }
+    }
 
     // A forced locale names a string file ("French") or a language by its code ("fr_FR.UTF-8").
     std::string forcedLocale = m_options.locale;
@@ -312,6 +335,9 @@ int GameApp::Setup() {
     Engine::Prefs::SetCurrent(m_staging.get());
 
     Engine::Time::Reset();
+    m_audio = std::make_unique<Engine::AudioEngine>();
+    Engine::AudioEngine::SetCurrent(m_audio.get());
+    m_audio->Seed(m_options.seed.value_or(0));
     ServiceStandIns::Options services;
     services.dataDir = dataDir;
     services.remoteConfigFile = m_options.remoteConfig;
@@ -492,11 +518,30 @@ bool GameApp::Frame(float dt) {
     if (m_hasScript) m_script->RunDue(ScriptClock());
     if (m_quit) return false;
     if (m_hooks.done ? m_hooks.done() : m_endsOnTime && TimeIsUp()) return false;
+    // Without a renderer the camera takes the screen's shape here (the window's renderer sets
+    // it every frame), so that the views follow the asked window's shape.
+    if (m_options.headless)
+        if (Engine::Camera* camera = Engine::Camera::FindMain(*m_scene))
+            camera->SetPixelSize({Engine::Screen::width(), Engine::Screen::height()});
     m_scene->Frame(dt);
+    AdvanceAudio();
     WatchStore();
     SelectForcedLocale();
     if (m_hooks.afterUpdate) m_hooks.afterUpdate();
     return true;
+}
+
+void GameApp::AdvanceAudio() {
+    if (m_audio) m_audio->Advance(Engine::Time::unscaledDeltaTime());
+}
+
+bool GameApp::OpenAudioOut() {
+    if (m_options.audioOut.empty() || !m_audio) return true;
+    std::string error;
+    if (m_audio->OpenFile(m_options.audioOut, error)) return true;
+    std::cerr << "game: " << error << "\n";
+    Engine::Log::Error(error);
+    return false;
 }
 
 void GameApp::SelectForcedLocale() {
@@ -548,7 +593,8 @@ int GameApp::BeginWindowed() {
     m_hooks.afterShown = [&boot = w.boot] { boot.FrameShown(); };
     if (bench) {
         w.bench = std::make_unique<FrameBench>(*m_scene, w.frontend.frameStats(),
-                                               *m_options.benchFrames, m_options.benchPlain);
+                                               *m_options.benchFrames, m_options.benchPlain,
+                                               m_options.autoplay);
         m_hooks.done = [b = w.bench.get()] { return b->Done(); };
         m_hooks.afterUpdate = [b = w.bench.get()] { b->AfterUpdate(); };
         m_hooks.afterShown = [b = w.bench.get(), &boot = w.boot] {
@@ -577,6 +623,11 @@ bool GameApp::OpenWindow() {
     if (!m_storeProblem.empty()) w.frontend.ShowNotice("The game cannot save: " + m_storeProblem);
     m_frontend = &w.frontend;
     if (w.bench) w.frontend.SetVSync(false);  // measure the frame, not the display's pace
+    // The sound plays through the desktop's device; without one the game plays on silent.
+    if (std::string why; !m_audio->OpenDevice(why))
+        Engine::Log::Info("[Audio] The game plays on silent: " + why);
+    else
+        Engine::Log::Info("[Audio] Playing through SDL's \"" + m_audio->DeviceDriver() + "\" driver");
     w.open = true;
     w.boot.WindowOpen();
     return true;
@@ -593,6 +644,13 @@ bool GameApp::StepWindowed() {
     w.last = now;
     // Screenshots play on the fixed frame time, so they show the same moment every run.
     const float dt = w.screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
+    // A paused game (its window in the background) runs no frame: game and real time stand
+    // still, nothing moves, and the window waits for its events. Screenshots and benchmarks
+    // play on regardless.
+    if (w.open && w.frontend.Paused() && !w.screenshot && !w.bench) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return true;
+    }
     if (!Frame(dt)) return false;
     if (!w.open) {
         // The first frame runs before the window opens: the game's start (the boot steps, the

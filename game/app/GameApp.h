@@ -3,6 +3,7 @@
 // random seed, the assets and the preferences store, loads the scene and plays it headless
 // (fixed frame time) or in a window, runs the input script and writes the state dump.
 
+#include "Engine/AudioEngine.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
@@ -85,6 +86,10 @@ private:
     void SayStoreProblem();
     void WatchStore();
     static double ScriptClock();
+    // The mix file of --audio-out, from the first frame on; false (said) when it cannot be made.
+    bool OpenAudioOut();
+    // Lets the frame's time pass for the sound: the mix file gets its samples.
+    void AdvanceAudio();
 
     std::vector<OutputPath> Outputs() const;
     // Selects the --locale choice, once (after the first frame).
@@ -101,6 +106,9 @@ private:
         ~ScratchFolder();
     } m_scratchData;
     std::unique_ptr<Engine::PrefsStore> m_store;
+    // Sound, before the scene (its sound manager registers the clips as it loads) and after
+    // it (the scene's last sounds are mixed before the file closes).
+    std::unique_ptr<Engine::AudioEngine> m_audio;
     ServiceStandIns m_services;
     std::unique_ptr<Engine::PrefsStore> m_staging;  // until the store opens (Setup)
     std::future<void> m_dataChecked;                // the worker's check

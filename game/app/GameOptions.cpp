@@ -104,10 +104,20 @@ std::vector<Engine::Option> GameOptionRows(AppOptions& o) {
         Text("--screenshot", "FILE",
              "with a window: render, write a PNG at the end, exit (refused with `--headless`)",
              o.screenshot),
+        Option{"--audio-out", "", "FILE",
+               "write the sound mix as a 48 kHz mono WAV, in the frames' time (headless too; "
+               "docs/AUDIO.md; never a file the game keeps in the data directory)",
+               "the path of a WAV file to write",
+               [&o](std::string_view v) {
+                   if (v.empty() || v == "-") return false;
+                   o.audioOut = std::string(v);
+                   return true;
+               }},
         WholeNumber("--bench-frames", "N",
                     "with a window (refused with `--headless`): play N frames (the level with 30 "
-                    "extra walkers and 300 coins "
-                    "in flight) and print frame-time statistics and the time to the menu",
+                    "extra walkers and 300 coins in flight) and print frame-time statistics and "
+                    "the time to the menu; the frames are the menu's, with `--autoplay` the bot's "
+                    "play",
                     "a whole number of frames, 0 or more", o.benchFrames, 0, c_most),
         Switch("--bench-plain", "with `--bench-frames`: the level alone, without the extras",
                o.benchPlain),

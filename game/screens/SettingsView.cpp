@@ -5,6 +5,7 @@
 #include "Platform/UrlOpener.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/FX/HapticManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/UI/UIManager.h"
 #include "screens/UIBindings.h"
 
@@ -28,7 +29,6 @@ namespace Varo::UI {
 
 void SettingsPopUp::Awake() {
     PopUp::Awake();
-    m_hasSoundButton = false;
     Engine::GameObject& root = gameObject();
     if (Engine::GameObject* row = root.FindChild("Content/SoundToggle")) {
         m_soundToggle = row->GetComponentInChildren<ToggleButton>(true);
@@ -59,8 +59,19 @@ void SettingsPopUp::Open() {
 void SettingsPopUp::RefreshToggles() {
     m_refreshed = true;
     auto* save = Core::SaveManager::Instance();
+    if (ToggleButton* toggle = m_soundToggle.Get(); save && toggle)
+        toggle->SetSelected(save->GetSoundEnabled());
     ToggleButton* toggle = m_hapticsToggle.Get();
     if (save && toggle) toggle->SetSelected(save->GetHapticsEnabled());
+}
+
+void SettingsPopUp::OnSoundToggled(bool enabled) {
+    if (!m_refreshed) return;
+    if (auto* sounds = FX::SoundManager::Instance()) {
+        sounds->SetSoundEnabled(enabled);  // stores it too
+    } else if (auto* save = Core::SaveManager::Instance()) {
+        save->SetSoundEnabled(enabled);
+    }
 }
 
 void SettingsPopUp::OnHapticsToggled(bool enabled) {

@@ -39,10 +39,12 @@ namespace Varo::UI {
 
 class SettingsPopUp : public PopUp {
 public:
-    // The pop-up's creation step, then the rows: sound (always hidden), haptics, support
-    // (shown with an address), restore and consent (hidden).
+    // The pop-up's creation step, then the rows: sound and haptics (each shown unless its
+    // flag is off), support (shown with an address), restore and consent (hidden).
+    // The sound row was hidden in every case while the game had no sound; it is shown now and
+    // bound to the stored "SoundEnabled".
     void Awake() override;
-    // Opens, then shows the stored haptics choice on the switch.
+    // Opens, then shows the stored sound and haptics choices on the switches.
     void Open() override;
 
     void OnContactSupportClicked();
@@ -54,12 +56,13 @@ public:
     template <class V>
     void Visit(V& v) {
         PopUp::Visit(v);
+        v("m_hasSoundButton", m_hasSoundButton);
         v("m_hasHapticsButton", m_hasHapticsButton);
         v("m_supportURL", m_supportURL);
     }
 
 private:
-    void OnSoundToggled(bool) {}
+    void OnSoundToggled(bool enabled);
     void OnHapticsToggled(bool enabled);
     void RefreshToggles();
 

@@ -76,6 +76,14 @@ TEST(AutoplayE2E, PlaysTheDefaultLevelAndTheSameSeedGivesTheSameReport) {
     EXPECT_GT(last, 0.0);
     EXPECT_TRUE(report["workers"].is_array());
     EXPECT_EQ(report["seed"], 1);
+    // A worker is hired within the first minutes and earns: its payouts go on the chart.
+    bool hired = false;
+    for (const auto& w : report["workers"])
+        hired |= w["level"].get<int>() > 0;
+    EXPECT_TRUE(hired);
+    EXPECT_GT(report["customers"]["served_by_workers"].get<int>(), 0);
+    ASSERT_EQ(report["worker_coins"].size(), 181u);
+    EXPECT_GT(report["worker_coins"].back().get<long long>(), 0);
 
     const auto size = PngSize(E2E::ReadAll((dir.path() / "a-report" / "report.png").string()));
     EXPECT_EQ(size.first, 960u);

@@ -207,11 +207,13 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
                          line["progression"].get<std::string>());
         else if (line["call"] == "design")
             ga.push_back(line["name"].get<std::string>() + " " + line["value"].dump());
-    // The second tile shows a boxing machine with a tracking name: its first showing is sent.
+    // The first tile shows a boxing machine with a tracking name: its first showing is sent,
+    // ahead of the count that the bought tile's currency raises (the decor of the second tile
+    // has no tracking name).
     ASSERT_EQ(ga.size(), 4u);
     EXPECT_EQ(ga[0], "progression start 1");
-    EXPECT_EQ(ga[1], "tile_unlocked 1.0");
-    EXPECT_EQ(ga[2].rfind("boxing1_unlocked ", 0), 0u) << ga[2];
+    EXPECT_EQ(ga[1].rfind("boxing1_unlocked ", 0), 0u) << ga[1];
+    EXPECT_EQ(ga[2], "tile_unlocked 1.0");
     EXPECT_EQ(ga[3], "tile_unlocked 2.0");
     // Facebook: its own level event, the counts as integers.
     std::vector<std::string> fb;
@@ -220,8 +222,8 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
             fb.push_back(line["name"].get<std::string>() + " " + line["params"].dump());
     ASSERT_EQ(fb.size(), 4u);
     EXPECT_EQ(fb[0], "level_start {\"fb_level\":1}");
-    EXPECT_EQ(fb[1], "tile_unlocked {\"count\":1}");
-    EXPECT_EQ(fb[2].rfind("boxing1_unlocked {\"playtime\":", 0), 0u) << fb[2];
+    EXPECT_EQ(fb[1].rfind("boxing1_unlocked {\"playtime\":", 0), 0u) << fb[1];
+    EXPECT_EQ(fb[2], "tile_unlocked {\"count\":1}");
     EXPECT_EQ(fb[3], "tile_unlocked {\"count\":2}");
     // Firebase: the predefined level event with the level as text.
     std::vector<std::string> fire;
@@ -230,7 +232,7 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
             fire.push_back(line["name"].get<std::string>() + " " + line["params"].dump());
     ASSERT_GE(fire.size(), 3u);
     EXPECT_EQ(fire[0], "level_start {\"level_name\":\"1\"}");
-    EXPECT_EQ(fire[1], "tile_unlocked {\"count\":1}");
+    EXPECT_EQ(fire[2], "tile_unlocked {\"count\":1}");
 
     // A restore of the bought tiles counts nothing more.
     auto again =
