@@ -52,10 +52,11 @@ HALL = (6, 2)                   # the tile joining the rooms, counted in the stu
 GATE = (12, 2)                  # never bought
 GATE_ROOM = "Studio"
 
-# Resources: pool id, price a customer pays, colour, model mesh.
+# Resources: pool id, price a customer pays, colour, model mesh. The colours stand apart from
+# the player's clothes (blue shirt, navy trousers, white cap) and from the dark request bubble.
 RESOURCES = {
-    "water": (10, "#3FA7F5", "cylinder"),
-    "towel": (15, "#F2F2F2", "box"),
+    "water": (10, "#7FE7FF", "cylinder"),
+    "towel": (15, "#FF8A3D", "box"),
     "shake": (25, "#F06FA8", "cylinder"),
     "banana": (20, "#F5D33F", "capsule"),
 }
@@ -476,6 +477,17 @@ def world_object(cells, distance, parent):
             "children": children}
 
 
+GUIDE_COLOR = "#FF2D6F"          # apart from the ground's greens, creams and oranges
+
+
+def guide_arrow():
+    # Points down: a thick shaft over a cone whose tip is at the object's origin.
+    head = mesh("Head", "cone", GUIDE_COLOR, (0, 0.45, 0), (1.1, 0.9, 1.1))
+    head["transform"]["rotation"] = [180, 0, 0]
+    return {"name": "Arrow", "active": False, "children": [
+        mesh("Shaft", "box", GUIDE_COLOR, (0, 1.25, 0), (0.45, 0.9, 0.45)), head]}
+
+
 def managers(pooled, first_target):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
@@ -489,6 +501,10 @@ def managers(pooled, first_target):
         {"name": "WelcomeBack", "components": [{"type": "WelcomeBack"}]},
         # The tutorial's first step points the player's arrow at the first tile to buy.
         {"name": "TutoManager", "components": [{"type": "TutoManager", "m_firstTarget": first_target}]},
+        # The next goal (a stack, a machine, a tile), an arrow bobbing over it.
+        {"name": "GoalGuide", "components": [{"type": "GoalGuide",
+                                               "m_arrow": "/Managers/GoalGuide/Arrow"}],
+         "children": [guide_arrow()]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
@@ -531,6 +547,7 @@ def managers(pooled, first_target):
 
 
 PARTICLES = [("smoke_burst", "SmokeBurst"), ("confetti_burst", "ConfettiBurst"),
+             ("unlock_burst", "UnlockBurst"),
              ("ai_spawn_smoke", "AiSpawnSmoke"), ("coin_burst", "CoinBurst")]
 
 # The currencies the game keeps balances of: coins, and "bloc", the count of bought tiles.
@@ -545,6 +562,29 @@ def particle_template(name, color_a, color_b, count, speed, gravity, size):
         "startColor": {"min": color_a, "max": color_b}, "gravityModifier": gravity,
         "rateOverTime": 0, "bursts": [{"time": 0, "count": count}],
         "shape": {"type": "Sphere", "radius": 0.3}, "stopAction": "Destroy"}]}
+
+
+def unlock_burst():
+    # A bought tile's burst, seen across the room: large confetti thrown high, and a ring of
+    # sparks that widens flat over the ground.
+    burst = particle_template("UnlockBurst", "#FF4F6D", "#FFD54A", 60, 9.0, 1.2, 0.6)
+    system = burst["components"][0]
+    system["startSize"] = {"min": 0.8, "max": 1.2}
+    system["startLifetime"] = {"min": 0.8, "max": 1.2}
+    system["duration"] = 1.2
+    system["shape"] = {"type": "Hemisphere", "radius": 1.0}
+    ring = particle_template("Ring", "#FFFFFF", "#FFF2A8", 48, 9.0, 0.0, 0.45)
+    rs = ring["components"][0]
+    rs["startSpeed"] = {"min": 8.5, "max": 9.0}
+    rs["startSize"] = {"min": 0.8, "max": 0.9}
+    rs["startLifetime"] = {"min": 0.45, "max": 0.5}
+    rs["shape"] = {"type": "Ring", "radius": 0.8}
+    rs["stopAction"] = "None"
+    burst["children"] = [ring]
+    # The hemisphere opens along +z: turned up.
+    burst["transform"] = {"rotation": [-90, 0, 0]}
+    ring["transform"] = {"rotation": [90, 0, 0]}
+    return burst
 
 
 def item_template(pool_id, color, item_mesh):
@@ -571,6 +611,9 @@ def player_instance():
 GAME_CAMERA_LOOK = [0, 1, 3]
 GAME_CAMERA_DISTANCE = 20
 GAME_CAMERA_PITCH = 50
+# On any screen shape the play camera keeps at least three cells of ground across the narrow
+# side at the player (a tall phone screen backs it off along its offset).
+GAME_CAMERA_MIN_ACROSS = 3 * CELL
 # Menu camera: low, behind and to the side, the player large in front of the start area.
 MENU_CAMERA_OFFSET = [4, 5.5, -7]
 MENU_CAMERA_LOOK = [0, 1.4, 0]
@@ -598,7 +641,7 @@ def virtual_cameras():
         {"name": "GameCamera", "components": [
             {"type": "VirtualCamera", "follow": "/Characters/Player", "followOffset": game_offset,
              "lookAt": "/Characters/Player", "lookAtOffset": GAME_CAMERA_LOOK, "damping": 0.15,
-             "fov": 50}, noise]}]}
+             "fov": 50, "minViewAcross": GAME_CAMERA_MIN_ACROSS}, noise]}]}
 
 
 def build(sandbox):
@@ -650,6 +693,7 @@ def main():
                particle_template("SmokeBurst", "#FFFFFFC0", "#C8C8C8A0", 16, 2.5, -0.05, 0.5))
     write_json(os.path.join(templates, "ConfettiBurst.json"),
                particle_template("ConfettiBurst", "#FF4F6D", "#4FD1FF", 30, 6.0, 0.8, 0.2))
+    write_json(os.path.join(templates, "UnlockBurst.json"), unlock_burst())
     write_json(os.path.join(templates, "AiSpawnSmoke.json"),
                particle_template("AiSpawnSmoke", "#FFFFFFD0", "#B0B0B0A0", 20, 2.0, -0.05, 0.6))
     write_json(os.path.join(templates, "WorkerCart.json"), gen_ui.worker_cart())

@@ -51,11 +51,14 @@ def image(color, sprite=None, raycast=True, extra=None):
     return c
 
 
-def label(text, size, color="#FFFFFF", align="Center", bold=False):
+def label(text, size, color="#FFFFFF", align="Center", bold=False, wrap=False):
+    # Every label shrinks its text to fit its box; one that wraps breaks its lines first.
     c = {"type": "Label", "text": text, "fontSize": size, "color": color, "alignment": align,
          "raycastTarget": False}
     if bold:
         c["bold"] = True
+    if wrap:
+        c["wrap"] = True
     return c
 
 
@@ -68,19 +71,27 @@ def node(name, components, children=None, active=True):
     return n
 
 
-def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=False, key=None):
+def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=False, key=None,
+              wrap=False):
     # A label with a string key shows that key's text in the current locale.
-    components = [rect_c, label(text, size, color, align, bold)]
+    components = [rect_c, label(text, size, color, align, bold, wrap)]
     if key:
         components.append({"type": "TextStaticLocalizer", "stringKey": key})
     return node(name, components)
 
 
 def button(name, rect_c, color, text=None, text_size=44, extra=None, children=None, key=None):
-    kids = list(children or [])
+    kids = []
     if text is not None:
         kids.append(text_node("Label", text, text_size, stretch(), bold=True, key=key))
+    kids += list(children or [])
     return node(name, [rect_c, image(color), {"type": "Button"}] + (extra or []), kids)
+
+
+def safe_area(children):
+    # Keeps what is under it clear of a phone's notch and rounded corners: its anchors follow
+    # the screen's safe area.
+    return node("SafeArea", [stretch(), {"type": "SafeAreaRectTransform"}], children)
 
 
 def view(name, view_type, view_id, children, fields=None):
@@ -119,8 +130,9 @@ def menu_view():
                   key="menu.hint"),
     ])
     return view("Menu", "MenuView", "menu", [
+        # Opaque, so that no price label or request bubble of the world shows through it.
         node("Title", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -90), size=(640, 130)),
-                       image("#000000A0", raycast=False)], [
+                       image(NIGHT, raycast=False)], [
             text_node("Label", "Idle Arcade", 84, stretch(), ORANGE, bold=True, key="menu.title")]),
         # The whole screen starts the game: the sign says where to look, any tap will do.
         node("TapToStart", [stretch(), image("#00000000"), {"type": "Button"},
@@ -136,7 +148,12 @@ def hud_view():
                           image("#FFFFFF", "coin", raycast=False)]),
             text_node("Value", "0", 56, rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(86, 0),
                                              size=(-96, 0)), align="Left", bold=True),
-        ])])
+        ]),
+        # Every payout counts twice while special mode runs.
+        node("Mark", [rect((1, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(72, 60)),
+                      image("#FFD54A", raycast=False), {"type": "CanvasGroup"},
+                      {"type": "SpecialModeMark"}], [
+            text_node("Label", "x2", 40, stretch(), "#4A2A00", bold=True)])])
     timer = node("Timer", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(170, 80)),
                            {"type": "CanvasGroup"}, {"type": "RewardedTimerBloc"}], [
         node("Background", [stretch(), image("#7B2FF7CC", raycast=False)], [
@@ -149,12 +166,19 @@ def hud_view():
             for i, y in enumerate((16, 0, -16))]
     settings = button("SettingsButton", rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(96, 96)),
                       SHADE, extra=[{"type": "SettingsButton"}], children=bars)
+    # The badge on its corner shows while the coins buy a worker's level; it pulses.
+    badge = node("Badge", [rect((1, 1), pos=(-6, -6), size=(52, 52)),
+                           image(RED, "circle", raycast=False),
+                           {"type": "UIBouncingScale", "m_bounceAmplitude": 1.2}], [
+        text_node("Label", "!", 38, stretch(), bold=True)], active=False)
     hire = button("HireButton", rect((1, 0), pivot=(1, 0), pos=(-24, 40), size=(220, 110)), ORANGE,
-                  "Hire", 40, extra=[{"type": "OpenViewButton", "m_viewId": "grange"}],
-                  key="game.hire")
+                  "Hire", 40, extra=[{"type": "OpenViewButton", "m_viewId": "grange"},
+                                     {"type": "HireBadge"}],
+                  key="game.hire", children=[badge])
     # A rewarded ad for more special time.
     rewarded = button("RewardedButton", rect((0, 0), pivot=(0, 0), pos=(24, 40), size=(220, 110)),
-                      "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}])
+                      "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}],
+                      key="game.more_time")
     # Collected coins burst from the middle of the screen, where the player is, into the wallet.
     burst = node("CoinBurst", [rect(size=(40, 40)), {
         "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
@@ -165,14 +189,39 @@ def hud_view():
         {"type": "UIParticleTargetFollow", "m_goal": "/UI/Game/SafeArea/Wallet",
          "m_startLifeRatio": 0.15, "m_magnetMultiplier": 10},
         {"type": "WalletCoinBurst", "m_maxPerGain": 10}])
+    # The stick under the finger: placed in screen pixels over the whole view.
+    stick = node("Stick", [stretch(), {"type": "StickView"}], [
+        node("Base", [rect((0, 0), size=(120, 120)), image("#FFFFFF40", "circle", raycast=False)],
+             active=False),
+        node("Knob", [rect((0, 0), size=(54, 54)), image("#FFFFFFC0", "circle", raycast=False)],
+             active=False)])
     return view("Game", "InGameView", "game", [
-        node("SafeArea", [stretch()], [wallet, timer, settings, hire, rewarded, burst])])
+        stick,
+        safe_area([guide_marker(), wallet, timer, settings, hire, rewarded,
+                                       burst])])
+
+
+GUIDE = "#FF2D6F"          # the guide's arrow in the world and its marker on the HUD
+
+
+def guide_marker():
+    # The area the marker keeps to: the screen less the wallet's row and the bottom buttons.
+    # The hint line sits just below the wallet's row.
+    marker = node("Marker", [rect((0, 0), size=(84, 84)), image(GUIDE, "circle", raycast=False)], [
+        node("Tip", [rect(size=(36, 36)), image(GUIDE, "circle", raycast=False)]),
+        node("Dot", [rect(size=(34, 34)), image("#FFFFFF", "circle", raycast=False)])],
+        active=False)
+    hint = node("Hint", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, 10), size=(600, 72)),
+                         image("#000000A0", raycast=False)], [
+        text_node("Label", "", 38, stretch(8), bold=True)], active=False)
+    return node("Guide", [rect((0, 0), (1, 1), pos=(0, 25), size=(-120, -350)),
+                          {"type": "GuideMarker"}], [hint, marker])
 
 
 def hire_view():
     return view("Grange", "HireView", "grange", [
         node("Dim", [stretch(), image(DIM)]),
-        node("SafeArea", [stretch()], [
+        safe_area([
             node("Panel", [rect(size=(640, 520)), image(PAPER)], [
                 text_node("Title", "Hire workers", 40, rect((0.5, 1), pivot=(0.5, 1), pos=(-30, -28),
                                                              size=(500, 70)), INK, bold=True,
@@ -193,6 +242,14 @@ def worker_cart():
         ]),
         button("Button", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(200, 100)), DARK_TEAL,
                children=[text_node("LabelButton", "", 42, stretch(), bold=True)]),
+        # The hire's confetti, thrown from the cart's middle.
+        node("Celebration", [rect(size=(20, 20)), {
+            "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
+            "maxParticles": 80, "startLifetime": {"min": 0.7, "max": 1.1},
+            "startSpeed": {"min": 250, "max": 650}, "startSize": {"min": 14, "max": 26},
+            "startColor": {"min": "#FF4F6D", "max": "#FFD54A"}, "gravityModifier": 40,
+            "shape": {"type": "Sphere", "radius": 20}},
+            {"type": "UIParticleRenderer", "sprite": "circle"}]),
     ])
 
 
@@ -231,7 +288,7 @@ def settings_view():
 def message_view():
     popup = node("Popup", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(640, 150)),
                            image("#000000CC", raycast=False), {"type": "PopUp"}, popup_animator()], [
-        text_node("Text", "", 40, stretch(16), bold=True)])
+        text_node("Text", "", 40, stretch(16), bold=True, wrap=True)])
     return view("Message", "MessageView", "message", [popup], {"m_fadingTime": 0.25})
 
 
@@ -315,7 +372,7 @@ def end_view(name, view_type, view_id, title, color, button_name, button_text, t
              button_key):
     return view(name, view_type, view_id, [
         node("Background", [stretch(), image("#000000A0")]),
-        node("SafeArea", [stretch()], [
+        safe_area([
             text_node("Title", title, 80, rect(pos=(0, 120), size=(680, 120)), color, bold=True,
                       key=title_key),
             button(button_name, rect(pos=(0, -80), size=(360, 120)), TEAL, button_text, 52,

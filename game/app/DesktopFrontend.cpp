@@ -148,15 +148,19 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             if (!m_quit) m_scene.SendApplicationQuit();
             m_quit = true;
             break;
+        // As a phone does with an app in the background: the game is told (it saves), and its
+        // frames stop until the window is in front again.
         case T::FocusLost:
             if (auto* audio = Engine::AudioEngine::Current())
                 audio->SetMuted(Engine::AudioMute::FocusLost, true);
-            m_scene.SendApplicationPause(true);
+            if (!m_paused) m_scene.SendApplicationPause(true);
+            m_paused = true;
             break;
         case T::FocusGained:
             if (auto* audio = Engine::AudioEngine::Current())
                 audio->SetMuted(Engine::AudioMute::FocusLost, false);
-            m_scene.SendApplicationPause(false);
+            if (m_paused) m_scene.SendApplicationPause(false);
+            m_paused = false;
             break;
         case T::Resized:
             Engine::Screen::SetResolution(e.size.x, e.size.y);

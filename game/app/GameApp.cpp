@@ -2,6 +2,7 @@
 #include "flow/GameManager.h"
 
 #include "Corvane/Localize/Localizer.h"
+#include "Engine/Camera.h"
 #include "Engine/Device.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #ifndef IDLE_ASSETS_DIR
 #define IDLE_ASSETS_DIR "assets"
@@ -516,6 +518,11 @@ bool GameApp::Frame(float dt) {
     if (m_hasScript) m_script->RunDue(ScriptClock());
     if (m_quit) return false;
     if (m_hooks.done ? m_hooks.done() : m_endsOnTime && TimeIsUp()) return false;
+    // Without a renderer the camera takes the screen's shape here (the window's renderer sets
+    // it every frame), so that the views follow the asked window's shape.
+    if (m_options.headless)
+        if (Engine::Camera* camera = Engine::Camera::FindMain(*m_scene))
+            camera->SetPixelSize({Engine::Screen::width(), Engine::Screen::height()});
     m_scene->Frame(dt);
     AdvanceAudio();
     WatchStore();
@@ -586,7 +593,8 @@ int GameApp::BeginWindowed() {
     m_hooks.afterShown = [&boot = w.boot] { boot.FrameShown(); };
     if (bench) {
         w.bench = std::make_unique<FrameBench>(*m_scene, w.frontend.frameStats(),
-                                               *m_options.benchFrames, m_options.benchPlain);
+                                               *m_options.benchFrames, m_options.benchPlain,
+                                               m_options.autoplay);
         m_hooks.done = [b = w.bench.get()] { return b->Done(); };
         m_hooks.afterUpdate = [b = w.bench.get()] { b->AfterUpdate(); };
         m_hooks.afterShown = [b = w.bench.get(), &boot = w.boot] {
@@ -636,6 +644,13 @@ bool GameApp::StepWindowed() {
     w.last = now;
     // Screenshots play on the fixed frame time, so they show the same moment every run.
     const float dt = w.screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
+    // A paused game (its window in the background) runs no frame: game and real time stand
+    // still, nothing moves, and the window waits for its events. Screenshots and benchmarks
+    // play on regardless.
+    if (w.open && w.frontend.Paused() && !w.screenshot && !w.bench) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return true;
+    }
     if (!Frame(dt)) return false;
     if (!w.open) {
         // The first frame runs before the window opens: the game's start (the boot steps, the

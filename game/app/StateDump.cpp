@@ -16,6 +16,7 @@
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIManager.h"
+#include "characters/CarriedCount.h"
 #include "characters/CharacterAction.h"
 #include "characters/CharacterStack.h"
 #include "characters/Player.h"
@@ -23,6 +24,7 @@
 #include "demand/AIManager.h"
 #include "demand/AIWorker.h"
 #include "demand/CharactersManager.h"
+#include "demand/GoalGuide.h"
 #include "demand/TutoManager.h"
 #include "demand/WaitingLine.h"
 #include "flow/AdManager.h"
@@ -30,6 +32,9 @@
 #include "flow/GameManager.h"
 #include "flow/PlayerConsent.h"
 #include "flow/RemoteConfigManager.h"
+#include "screens/GuideMarker.h"
+#include "screens/HireBadge.h"
+#include "screens/StickView.h"
 #include "screens/LoadingView.h"
 #include "world/Room.h"
 #include "world/World.h"
@@ -40,6 +45,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,7 +249,8 @@ nlohmann::json CustomersDump() {
 // camera is, so that a script can follow a blend, and the live camera's shake (its noise's
 // amplitude gain, 0 at rest).
 nlohmann::json CameraDump(const Engine::Scene& scene) {
-    nlohmann::json out = {{"live", nullptr}, {"position", nullptr}, {"shake", 0.0}};
+    nlohmann::json out = {{"live", nullptr}, {"position", nullptr}, {"shake", 0.0},
+                          {"across", nullptr}, {"player_screen", nullptr}};
     const Engine::Camera* camera = Engine::Camera::FindMain(scene);
     if (!camera) return out;
     const glm::vec3 p = camera->transform().position();
@@ -253,6 +261,32 @@ nlohmann::json CameraDump(const Engine::Scene& scene) {
             if (const auto* noise = live->gameObject().GetComponent<Engine::CameraNoise>())
                 out["shake"] = noise->amplitudeGain();
         }
+    // From the frustum: the world units seen across the screen's narrow side at the player's
+    // depth (between the rays through the two edges at the player's row or column, cut by the
+    // plane through the player facing the camera), and the player's box on the screen (feet
+    // to head, screen pixels from the bottom-left).
+    if (const Player* player = scene.FindObjectOfType<Player>()) {
+        const glm::vec3 feet = player->transform().position();
+        const glm::vec3 head = feet + glm::vec3(0.f, 2.f, 0.f);
+        const glm::vec3 forward = camera->transform().rotation() * glm::vec3(0.f, 0.f, 1.f);
+        const glm::vec2 size(camera->pixelSize());
+        const glm::vec3 at = camera->WorldToScreenPoint(feet);
+        const auto onPlane = [&](glm::vec2 screen) {
+            const Engine::Camera::Ray ray = camera->ScreenPointToRay(screen);
+            const float along = glm::dot(ray.direction, forward);
+            const float t = std::abs(along) > 1e-6f ? glm::dot(feet - ray.origin, forward) / along
+                                                    : 0.f;
+            return ray.origin + ray.direction * t;
+        };
+        const bool tall = size.y > size.x;
+        const float across =
+            tall ? glm::distance(onPlane({0.f, at.y}), onPlane({size.x, at.y}))
+                 : glm::distance(onPlane({at.x, 0.f}), onPlane({at.x, size.y}));
+        out["across"] = across;
+        const glm::vec3 top = camera->WorldToScreenPoint(head);
+        out["player_screen"] = {{std::min(at.x, top.x) - 20.f, std::min(at.y, top.y)},
+                                {std::max(at.x, top.x) + 20.f, std::max(at.y, top.y)}};
+    }
     return out;
 }
 
@@ -304,6 +338,37 @@ nlohmann::json ViewsDump() {
     out["loading_text"] = loadingText;
     return out;
 }
+
+// The guide's goal: its kind and where it is on the ground (x, z); a null target without one.
+nlohmann::json GuideDump(const Engine::Scene& scene) {
+    const GoalGuide* guide = scene.FindObjectOfType<GoalGuide>();
+    const Goal goal = guide ? guide->Current() : Goal{};
+    nlohmann::json out = {{"kind", GoalKindName(goal.kind)}, {"target", nullptr},
+                          {"hint", guide ? guide->HintKey() : ""}};
+    if (goal.kind != GoalKind::None) out["target"] = {goal.target.x, goal.target.z};
+    // The HUD's half: the marker at the screen's edge, and the line a new player reads.
+    const GuideMarker* marker = scene.FindObjectOfType<GuideMarker>();
+    out["marker"] = marker && marker->MarkerShown();
+    out["line"] = marker ? marker->HintText() : std::string();
+    return out;
+}
+
+// What the HUD shows over the play: the stick under the finger, the hire button's badge, the
+// count over the player.
+nlohmann::json HudDump(const Engine::Scene& scene) {
+    const StickView* stick = scene.FindObjectOfType<StickView>();
+    const HireBadge* badge = scene.FindObjectOfType<HireBadge>();
+    const CarriedCount* count = scene.FindObjectOfType<CarriedCount>();
+    const Engine::GameObject* countObject = count ? count->gameObject().FindChild("Count") : nullptr;
+    const Engine::Label* countLabel =
+        countObject ? countObject->GetComponentInChildren<Engine::Label>(true) : nullptr;
+    return {{"stick", stick && stick->Shown()},
+            {"hire_badge", badge && badge->Shown()},
+            {"carried_count", countObject && countObject->activeSelf() && countLabel
+                                  ? countLabel->text()
+                                  : std::string()}};
+}
+
 // The sound: what started in the last second, by id, the music, why it is muted, where it goes.
 nlohmann::json AudioDump() {
     nlohmann::json out = {{"started", nlohmann::json::object()},
@@ -338,6 +403,9 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["elements"] = ElementsDump();
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
+    dump["guide"] = GuideDump(scene);
+    dump["hud"] = HudDump(scene);
+
     const AIManager* ai = AIManager::Instance();
     dump["served"] = {{"player", ai ? ai->ServedByPlayer() : 0},
                       {"workers", ai ? ai->ServedByWorkers() : 0},

@@ -97,6 +97,7 @@ void GameManager::Update() {
 
 void GameManager::OnApplicationPause(bool paused) {
     // Only going to the background saves; play time and the session end wait for the quit.
+    Engine::Log::Info(paused ? "[GameManager] paused" : "[GameManager] resumed");
     if (paused) SaveWorld();
 }
 

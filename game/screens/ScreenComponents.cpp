@@ -6,6 +6,9 @@
 #include "screens/GameSounds.h"
 #include "screens/GameViews.h"
 #include "screens/GrangePicto.h"
+#include "screens/GuideMarker.h"
+#include "screens/HireBadge.h"
+#include "screens/StickView.h"
 #include "screens/HireView.h"
 #include "screens/InGameView.h"
 #include "screens/InventoryBloc.h"
@@ -16,6 +19,7 @@
 #include "screens/RewardSealView.h"
 #include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
+#include "screens/SpecialModeMark.h"
 #include "screens/WalletCoinBurst.h"
 #include "screens/WelcomeBackView.h"
 
@@ -27,6 +31,7 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<InventoryBloc>("InventoryBloc");
     Engine::RegisterComponent<RewardedTimerBloc>("RewardedTimerBloc");
     Engine::RegisterComponent<RewardedTimeButton>("RewardedTimeButton");
+    Engine::RegisterComponent<SpecialModeMark>("SpecialModeMark");
     Engine::RegisterComponent<GameViews>("GameViews");
     Engine::RegisterComponent<GameSounds>("GameSounds");
     Engine::RegisterComponent<Gauge>("Gauge");
@@ -51,6 +56,9 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<SuccessView>("SuccessView");
     Engine::RegisterComponent<FailedView>("FailedView");
     Engine::RegisterComponent<WalletCoinBurst>("WalletCoinBurst");
+    Engine::RegisterComponent<GuideMarker>("GuideMarker");
+    Engine::RegisterComponent<HireBadge>("HireBadge");
+    Engine::RegisterComponent<StickView>("StickView");
     Engine::RegisterComponent<WelcomeBackView>("WelcomeBackView");
     Engine::RegisterComponent<WelcomeBack>("WelcomeBack");
 }

@@ -15,9 +15,12 @@
 
 namespace {
 constexpr float kModelPopSeconds = 0.5f;
+// The pop: up to a little over its size, then back, within kModelPopSeconds.
+constexpr float kModelPopScale = 1.25f;
+constexpr float kModelPopUpSeconds = 0.32f;
 constexpr float kElementSpacingSeconds = 0.07f;
 // The burst that goes off when a bought tile pops up.
-constexpr const char* kUnlockBurst = "confetti_burst";
+constexpr const char* kUnlockBurst = "unlock_burst";
 
 // The character on the collider's object or its nearest ancestor that carries one.
 Character* CharacterOf(Engine::Collider& collider) {
@@ -132,8 +135,13 @@ Engine::Sequence GroundTile::Reveal() {
         model->SetActive(true);
         model->transform().SetLocalScale(glm::vec3(0.f));
         Engine::Tweens::Kill(model->transform());
-        Engine::Tweens::ScaleTo(model->transform(), m_originalScale, kModelPopSeconds)
-            .SetEase(Engine::Ease::OutBack);
+        Engine::Tweens::ScaleTo(model->transform(), m_originalScale * kModelPopScale,
+                                kModelPopUpSeconds)
+            .SetEase(Engine::Ease::OutQuad);
+        Engine::Tweens::ScaleTo(model->transform(), m_originalScale,
+                                kModelPopSeconds - kModelPopUpSeconds)
+            .SetEase(Engine::Ease::InQuad)
+            .SetDelay(kModelPopUpSeconds);
     }
     co_await Engine::WaitForSeconds{kModelPopSeconds};
     // Index by index: an element's reveal may not add to the list, but stays safe if it does.

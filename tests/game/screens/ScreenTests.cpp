@@ -26,6 +26,7 @@
 #include "Varo/UI/UIManager.h"
 #include "demand/AIComponents.h"
 #include "demand/AIManager.h"
+#include "screens/GuideMarker.h"
 #include "screens/Gauge.h"
 #include "screens/GrangePicto.h"
 #include "screens/HireView.h"
@@ -88,9 +89,9 @@ TEST_F(ScreenTextsTest, CountersLevelsAndPrices) {
     EXPECT_EQ(InventoryResourceBloc::Format(-0.2f), "0");
     EXPECT_EQ(Varo::UI::Gauge::FormatLevel(7), "07");
     EXPECT_EQ(Varo::UI::Gauge::FormatLevel(10), "10");
-    EXPECT_EQ(WorkerCart::LevelText(false, 0), "");
+    EXPECT_EQ(WorkerCart::LevelText(false, 0), "Not hired yet");
     EXPECT_EQ(WorkerCart::LevelText(false, 3), "Level 3");
-    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 workers hired");
+    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 worker hired");
     EXPECT_EQ(WorkerCart::LevelText(true, 0), "0 workers hired");
     EXPECT_EQ(WorkerCart::PriceText(150), "150<sprite=0>");
     EXPECT_EQ(WorkerCart::PriceText(0), "MAX");
@@ -101,6 +102,9 @@ TEST_F(ScreenTextsTest, CountersLevelsAndPrices) {
     Corvane::Localize::Localizer::SelectLocale("French");
     EXPECT_EQ(WorkerCart::LevelText(false, 3), "Niveau 3");
     EXPECT_EQ(WorkerCart::LevelText(true, 2), "2 employés embauchés");
+    // French counts 0 and 1 in the singular.
+    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 employé embauché");
+    EXPECT_EQ(WorkerCart::LevelText(true, 0), "0 employé embauché");
 }
 
 // --- Scenes ---------------------------------------------------------------------------------
@@ -592,7 +596,7 @@ TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALeve
     WorkerCart* towel = hire->Carts()[1].Get();
     EXPECT_EQ(water->Data().WorkerId, "waterboy");
     EXPECT_EQ(water->Infos()->text(), "0 workers hired");
-    EXPECT_EQ(towel->Infos()->text(), "");
+    EXPECT_EQ(towel->Infos()->text(), "Not hired yet");
     EXPECT_EQ(water->PriceLabel()->text(), "50<sprite=0>");
     EXPECT_EQ(water->ResourceIcon()->sprite(), "water");
     EXPECT_EQ(water->PriceLabel()->color(), WorkerCart::c_priceAffordable);
@@ -603,7 +607,7 @@ TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALeve
     ASSERT_TRUE(Click("grange", "SafeArea/Content/Cart(Clone)/Button"));
     EXPECT_EQ(inventory->GetCurrency("coin"), 80);
     EXPECT_EQ(AIManager::Instance()->GetWorkerLevel("waterboy"), 1);
-    EXPECT_EQ(water->Infos()->text(), "1 workers hired");
+    EXPECT_EQ(water->Infos()->text(), "1 worker hired");
     EXPECT_EQ(water->PriceLabel()->text(), "100<sprite=0>");
     // 80 coins: the next water level (100) is too dear, the towel one (50) is not.
     EXPECT_EQ(water->PriceLabel()->color(), WorkerCart::c_priceTooHigh);
@@ -800,6 +804,38 @@ TEST_F(ScreenSceneTest, TheWelcomeBackViewShowsTheWaitingGrantAndCollectsItOnce)
     EXPECT_EQ(root.FindChild("Popup/AwayValue")->GetComponent<Engine::Label>()->text(), "6 min");
     EXPECT_FALSE(capped->activeSelf());
     EXPECT_EQ(Corvane::Localize::Localizer::Localize("welcome.capped"), "Compté jusqu'à");
+}
+
+}  // namespace
+
+namespace {
+
+// The guide's marker: hidden for a goal in view, else on the area's edge on the line from the
+// centre towards the goal; a goal behind the camera projects mirrored through the centre.
+TEST(GuideMarkerEdge, SitsOnTheEdgeTowardsAGoalOutOfView) {
+    const glm::vec2 min(0.f, 0.f), max(200.f, 100.f);
+    struct Case {
+        const char* what;
+        glm::vec3 screen;
+        bool shown;
+        glm::vec2 point, direction;
+    };
+    const Case cases[] = {
+        {"in view", {50.f, 50.f, 10.f}, false, {}, {}},
+        {"right", {400.f, 50.f, 10.f}, true, {200.f, 50.f}, {1.f, 0.f}},
+        {"below", {100.f, -300.f, 10.f}, true, {100.f, 0.f}, {0.f, -1.f}},
+        {"up and right", {300.f, 150.f, 10.f}, true, {200.f, 100.f}, {0.8944f, 0.4472f}},
+        {"behind, left", {50.f, 50.f, -5.f}, true, {200.f, 50.f}, {1.f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        glm::vec2 point(-1.f), direction(0.f);
+        EXPECT_EQ(GuideMarker::EdgePoint(c.screen, min, max, point, direction), c.shown) << c.what;
+        if (!c.shown) continue;
+        EXPECT_NEAR(point.x, c.point.x, 1e-3f) << c.what;
+        EXPECT_NEAR(point.y, c.point.y, 1e-3f) << c.what;
+        EXPECT_NEAR(direction.x, c.direction.x, 1e-3f) << c.what;
+        EXPECT_NEAR(direction.y, c.direction.y, 1e-3f) << c.what;
+    }
 }
 
 }  // namespace
