@@ -593,7 +593,8 @@ int GameApp::BeginWindowed() {
     m_hooks.afterShown = [&boot = w.boot] { boot.FrameShown(); };
     if (bench) {
         w.bench = std::make_unique<FrameBench>(*m_scene, w.frontend.frameStats(),
-                                               *m_options.benchFrames, m_options.benchPlain);
+                                               *m_options.benchFrames, m_options.benchPlain,
+                                               m_options.autoplay);
         m_hooks.done = [b = w.bench.get()] { return b->Done(); };
         m_hooks.afterUpdate = [b = w.bench.get()] { b->AfterUpdate(); };
         m_hooks.afterShown = [b = w.bench.get(), &boot = w.boot] {

@@ -115,8 +115,9 @@ std::vector<Engine::Option> GameOptionRows(AppOptions& o) {
                }},
         WholeNumber("--bench-frames", "N",
                     "with a window (refused with `--headless`): play N frames (the level with 30 "
-                    "extra walkers and 300 coins "
-                    "in flight) and print frame-time statistics and the time to the menu",
+                    "extra walkers and 300 coins in flight) and print frame-time statistics and "
+                    "the time to the menu; the frames are the menu's, with `--autoplay` the bot's "
+                    "play",
                     "a whole number of frames, 0 or more", o.benchFrames, 0, c_most),
         Switch("--bench-plain", "with `--bench-frames`: the level alone, without the extras",
                o.benchPlain),

@@ -102,8 +102,7 @@ std::vector<StackableItem*> CharacterStack::Items() const {
 std::vector<std::string> CharacterStack::ItemIds() const {
     std::vector<std::string> ids;
     ids.reserve(m_currentStack.size());
-    for (const auto& item : m_currentStack)
-        if (const StackableItem* i = item.Get()) ids.push_back(i->GetPoolId());
+    ItemIds(ids);
     return ids;
 }
 
@@ -111,6 +110,16 @@ bool CharacterStack::Contains(std::string_view itemId) const {
     for (const auto& item : m_currentStack)
         if (const StackableItem* i = item.Get(); i && i->GetPoolId() == itemId) return true;
     return false;
+}
+
+void CharacterStack::ItemIds(std::vector<std::string>& out) const {
+    std::size_t count = 0;
+    for (const auto& item : m_currentStack)
+        if (const StackableItem* i = item.Get()) {
+            if (count == out.size()) out.emplace_back();
+            out[count++] = i->GetPoolId();  // an existing string keeps its buffer
+        }
+    out.resize(count);
 }
 
 void CharacterStack::ReStack() {

@@ -45,6 +45,8 @@ public:
     std::vector<std::string> ItemIds() const;
     // Whether an item of that pool id is carried (allocates nothing).
     bool Contains(std::string_view itemId) const;
+    // The same into out, whose storage is kept (a caller reading it every frame allocates once).
+    void ItemIds(std::vector<std::string>& out) const;
     Engine::GameObject* StackPivot() const { return m_stackPivot.Get(); }
 
     void Update() override;

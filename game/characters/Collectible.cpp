@@ -25,6 +25,7 @@ Character* Collectible::TargetCharacter() const {
 
 void Collectible::PoolInit() {
     Dropable::PoolInit();
+    m_addedAmount = 0;
     Engine::TrailRenderer* trail = gameObject().GetComponentInChildren<Engine::TrailRenderer>(true);
     m_trail = trail;
     if (trail) StartSequence(c_trailSequence, ResetTrail());
@@ -148,7 +149,7 @@ void Collectible::Collect() {
         // Before the balance moves: the wallet's own clink stays quiet for a collected coin.
         if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("coin_collect");
         if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
-            inventory->AddCurrency(m_resource, m_amount);
+            inventory->AddCurrency(m_resource, Amount());
     }
     if (!m_particleId.empty())
         if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())

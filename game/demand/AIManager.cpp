@@ -34,6 +34,15 @@ std::string LevelKey(std::string_view workerId) {
     return key;
 }
 
+// The same in a buffer of the thread's, for a read every frame (the level is read where the
+// game watches it change); valid until the next call.
+std::string_view LevelKeyToRead(std::string_view workerId) {
+    thread_local std::string key;
+    key.assign(c_levelKey);
+    key += workerId;
+    return key;
+}
+
 // A float price outside the int range (absurd curve values) saturates instead of overflowing.
 int SaturatingInt(float value) {
     if (!(value == value)) return 0;  // NaN
@@ -74,7 +83,7 @@ int AIManager::GetWorkerLevel(std::string_view workerId) const {
         Engine::Log::Warning("AIManager: no save manager, worker levels read as 0");
         return 0;
     }
-    const std::string key = LevelKey(workerId);
+    const std::string_view key = LevelKeyToRead(workerId);
     if (!IsWorkerAvailable(workerId)) {
         if (save->HasKey(key))
             Engine::Log::Warning("AIManager: the level stored for \"" + std::string(workerId) +

@@ -24,6 +24,9 @@ constexpr float c_destinationSlack = 0.25f;
 // Where a unit stands to serve: this share of the way from the machine to its exit point,
 // inside the machine's zone and clear of the customer.
 constexpr float c_serveSpotShare = 0.5f;
+// Where a unit stands at a stack: this far in front of it (towards the camera, -z), inside its
+// zone and clear of its crate.
+constexpr float c_stackSpotOffset = 1.3f;
 
 float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -227,5 +230,5 @@ void AIWorker::WorkStep() {
     }
     // Fetching, or nothing to do: at the stack, filling up to the capacity. With no stack of
     // its resource open yet the unit stays where it is.
-    if (stack) GoTo(stack->transform().position());
+    if (stack) GoTo(stack->transform().position() - glm::vec3(0.f, 0.f, c_stackSpotOffset));
 }

@@ -26,6 +26,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AutoplaySnapshot {
@@ -75,6 +76,9 @@ const char* DecisionName(AutoplayDecision::Kind kind);
 
 class AutoplayBrain {
 public:
+    // What the waiting customers ask for: item ids in order, each with how many.
+    using Demand = std::vector<std::pair<std::string, int>>;
+
     // Coins from which the bot opens the hire view once to read its offers.
     static constexpr int c_firstHireLook = 20;
     // Worker levels bought at most between two tiles, while tiles are left.
@@ -122,4 +126,5 @@ private:
     double m_atMachineSince = -1.0;  // game time the bot reached the machine it serves
     bool m_steppingOut = false;
     int m_hiresSinceTile = 0;  // worker levels bought since the last tile
+    Demand m_demand;           // read from the snapshot at each decision
 };

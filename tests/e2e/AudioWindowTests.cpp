@@ -17,7 +17,19 @@ namespace {
 
 using E2E::SoundStart;
 
-// The sandbox level with its music at 0, so the effects stand alone.
+// Removes the objects of that name anywhere below node.
+void RemoveNamed(nlohmann::json& node, const std::string& name) {
+    if (!node.contains("children")) return;
+    auto& children = node["children"];
+    for (auto it = children.begin(); it != children.end();)
+        if (it->value("name", "") == name)
+            it = children.erase(it);
+        else
+            RemoveNamed(*it++, name);
+}
+
+// The sandbox level with its music at 0, so the effects stand alone, and nothing on the tile
+// (3, 0), so that its unlock is ticks and a fanfare with no pops of elements under them.
 std::string QuietMusicSandbox(const E2E::TempDir& dir) {
     nlohmann::json scene =
         nlohmann::json::parse(E2E::ReadAll(std::string(IDLE_E2E_DATA_DIR) + "/LevelSandbox.json"));
@@ -26,6 +38,8 @@ std::string QuietMusicSandbox(const E2E::TempDir& dir) {
             for (auto& manager : child["children"])
                 if (manager["name"] == "SoundManager")
                     manager["components"][0]["m_musicVolume"] = 0;
+    RemoveNamed(scene, "Boxing1");
+    RemoveNamed(scene, "Mirror");
     return dir.Write("Sandbox.json", scene.dump());
 }
 

@@ -305,21 +305,23 @@ TEST(WindowUiFlow, AHiredWaterBoyServesAWaterCustomerWhileThePlayerStandsStill) 
         dumps, game,
         [&](const nlohmann::json& x) {
             d = x;
-            return CurrentView(x) == "game" && x["view"]["opacity"].get<double>() >= 1.0;
+            // The HUD takes presses once its fade is over: its buttons are listed then.
+            return CurrentView(x) == "game" &&
+                   ButtonCentre(x, "Game/SafeArea/HireButton").has_value();
         },
         30s));
 
-    // The Hire button, the water boy's cart (the first), then the close button.
+    // The Hire button, the water boy's cart (the first, listed once the view has faded in),
+    // then the close button.
     ASSERT_TRUE(ClickButton(window, d, "Game/SafeArea/HireButton")) << d["buttons"].dump();
     ASSERT_TRUE(WaitFor(
         dumps, game,
         [&](const nlohmann::json& x) {
             d = x;
-            return ButtonCentre(x, "WorkerCart(Clone)/Button").has_value();
+            return ButtonCentre(x, "WorkerCart(Clone)/Button").has_value() &&
+                   ButtonCentre(x, "Grange/SafeArea/CloseButton").has_value();
         },
         20s));
-    std::this_thread::sleep_for(500ms);  // the view's fade
-    ASSERT_TRUE(WaitFor(dumps, game, [&](const nlohmann::json& x) { d = x; return true; }, 5s));
     ASSERT_TRUE(ClickButton(window, d, "WorkerCart(Clone)/Button"));
     ASSERT_TRUE(WaitFor(
         dumps, game,

@@ -540,6 +540,19 @@ private:
     fs::path m_folder, m_file;
 };
 
+// The open's integrity check of a file, on a snapshot's read-only connection: garbage and
+// damage fail SQLite's quick check, which skips a table's own constraints there, so the rows
+// that break them (written past them, as the shell can) are looked for as well.
+bool QuickCheckPasses(sqlite3* db) {
+    Statement check(db, "PRAGMA quick_check");
+    if (!check || sqlite3_step(check.get()) != SQLITE_ROW || check.ColumnText(0) != "ok")
+        return false;
+    Statement broken(db,
+                     "SELECT 1 FROM prefs WHERE kind IS NULL OR kind NOT IN "
+                     "('int','float','string') LIMIT 1");
+    return !broken || sqlite3_step(broken.get()) == SQLITE_DONE;
+}
+
 }  // namespace
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenSnapshot(const fs::path& dataDir) {
@@ -566,14 +579,20 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenSnapshot(const fs::path& dataDir) {
                  : "file:" + UriPath(fs::absolute(file, ec).string()) + "?immutable=1";
     const int flags = (fromCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_URI;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+    // The values the open will load, and none where it will move the file aside: the same
+    // integrity and schema checks first, and no half of a table that cannot be read through.
+    std::string reason;
+    if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) == SQLITE_OK && QuickCheckPasses(db) &&
+        CheckSchema(db, reason) == OpenResult::Ok) {
         Statement rows(db, "SELECT key, kind, value FROM prefs");
-        while (rows && sqlite3_step(rows.get()) == SQLITE_ROW) {
+        int step = rows ? SQLITE_ROW : SQLITE_ERROR;
+        while (rows && (step = sqlite3_step(rows.get())) == SQLITE_ROW) {
             if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) continue;
             std::string why;
             if (auto value = ReadValue(rows.get(), rows.ColumnText(1), why))
                 store->m_values.emplace(std::string(rows.ColumnText(0)), std::move(*value));
         }
+        if (step != SQLITE_DONE) store->m_values.clear();
     }
     sqlite3_close_v2(db);
     return store;

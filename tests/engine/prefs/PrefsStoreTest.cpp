@@ -471,6 +471,24 @@ TEST_F(PrefsStoreTest, ASnapshotReadsWithoutTouchingAndHandsItsChangesOver) {
     EXPECT_TRUE(store->Save());
 }
 
+// A file the open will move aside gives the snapshot nothing either: the game's first frames
+// play on the snapshot, and must not show values the store then drops. A row written past
+// the table's own check (the shell can) fails the open's integrity check, which SQLite's
+// quick check skips on the snapshot's read-only connection.
+TEST_F(PrefsStoreTest, ASnapshotOfAFileTheOpenMovesAsideIsEmpty) {
+    {
+        auto store = OpenStore();
+        store->SetInt("coins", 40);
+        ASSERT_TRUE(store->Save());
+    }
+    Query(DbFile(), "PRAGMA ignore_check_constraints = ON; "
+                    "INSERT INTO prefs VALUES ('odd', 'bogus', 1)");
+    EXPECT_TRUE(PrefsStore::OpenSnapshot(m_dir.path())->Entries().empty());
+    auto store = OpenStore();
+    EXPECT_FALSE(MovedAside().empty());
+    EXPECT_TRUE(store->Entries().empty());
+}
+
 // A store left open (the run was killed) holds its newest saves only in the write-ahead log;
 // the snapshot reads them without touching the data folder.
 TEST_F(PrefsStoreTest, ASnapshotReadsTheSavesOfAStoreThatWasNeverClosed) {
