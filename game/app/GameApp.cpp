@@ -84,6 +84,9 @@ int GameApp::Run(int argc, char** argv) {
     }
     try {
         if (const int status = Setup(); status != 0) return status;
+#if defined(__EMSCRIPTEN__)
+        return PlayBrowser();
+#endif
         int status;
         if (m_options.script == "-") {
             status = PlayStream(std::cin);
@@ -289,7 +292,13 @@ int GameApp::Setup() {
     if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
     const GameDataChecks checks =
         PlanGameDataChecks(*m_scene, assets, sceneFile, assets / "templates");
+    // The browser reads the store's folder back from the page's storage before the game
+    // starts: the store opens at once there, as headless.
+#if defined(__EMSCRIPTEN__)
+    const bool windowed = false;
+#else
     const bool windowed = !m_options.headless && m_options.script != "-";
+#endif
     if (!windowed) {
         RunGameDataChecks(checks);
         m_storeOpening = std::async(std::launch::deferred, [this, dataDir] {

@@ -37,6 +37,14 @@ public:
     // The state dump of the running game (also used by tests and benchmarks).
     nlohmann::json BuildStateDump() const;
 
+#if defined(__EMSCRIPTEN__)
+    // The page's hooks in the browser build (web/page.js, game/app/BrowserPlay.cpp).
+    // Runs one input-script line at once, as `--script -` does (a "t" is not waited for).
+    void SendLine(const std::string& text);
+    // The page went to the background (a phone's app switch, a closed tab) or came back.
+    void PageHidden(bool hidden);
+#endif
+
 private:
     int Setup();
     // The store opens after every input is checked. A windowed run checks the data files and
@@ -58,6 +66,15 @@ private:
     void SayStoreProblem();
     void WatchStore();
     static double ScriptClock();
+#if defined(__EMSCRIPTEN__)
+    // The browser plays one frame per callback of the page's frame loop: Run returns and the
+    // game lives on with the page.
+    struct BrowserPlay;
+    int PlayBrowser();
+    static void BrowserFrame(void* app);
+    void SyncStorage(bool force);
+    BrowserPlay* m_browser = nullptr;  // lives as long as the page
+#endif
 
     Engine::AppOptions m_options;
     // A data folder of this run alone (autoplay without --data-dir), removed once the stores

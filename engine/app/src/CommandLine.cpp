@@ -1,7 +1,7 @@
 #include "Engine/CommandLine.h"
 
 #include <cctype>
-#include <charconv>
+#include "Engine/CharConv.h"
 #include <cmath>
 #include <cstdlib>
 #include <sstream>

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include "Engine/CharConv.h"
 #include <cmath>
 #include <fstream>
 #include <future>
