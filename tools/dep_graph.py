@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Draws the link graph of the project's own libraries, from CMake's own graph of the targets.
 
-    tools/dep_graph.py [BUILD_DIR]    # default build/release; writes docs/dependencies.{dot,png}
+    tools/dep_graph.py            # writes docs/dependencies.{dot,png}
+    tools/dep_graph.py --check    # exit status 1 when docs/dependencies.dot is not the tree's
+
+The targets come from a configure of the tree in a scratch folder, so the graph never depends
+on a build folder's options or age.
 
 CMake writes the graph of every target (`cmake --graphviz`); this keeps the engine, platform,
 framework and game libraries, drops the edges that follow from others (a transitive reduction,
@@ -52,11 +56,12 @@ def reduce(nodes, edges):
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release")
+    check = "--check" in sys.argv[1:]
     with tempfile.TemporaryDirectory() as tmp:
         dot_file = os.path.join(tmp, "targets.dot")
-        subprocess.run(["cmake", f"--graphviz={dot_file}", build], check=True,
-                       stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "-S", ROOT, "-B", os.path.join(tmp, "build"), "-G", "Ninja",
+                        "-DIDLE_BUILD_TESTS=OFF", "-DIDLE_BUILD_BENCH=OFF",
+                        f"--graphviz={dot_file}"], check=True, stdout=subprocess.DEVNULL)
         with open(dot_file) as f:
             nodes, edges = read_graph(f.read())
     edges = reduce(nodes, edges)
@@ -72,14 +77,23 @@ def main():
         lines.append("  }")
     lines += [f'  "{a}" -> "{b}";' for a, b in sorted(edges)]
     lines.append("}")
+    text = "\n".join(lines) + "\n"
     docs = os.path.join(ROOT, "docs")
-    with open(os.path.join(docs, "dependencies.dot"), "w") as f:
-        f.write("\n".join(lines) + "\n")
+    committed = os.path.join(docs, "dependencies.dot")
+    if check:
+        with open(committed) as f:
+            if f.read() == text:
+                return 0
+        print("docs/dependencies.dot is stale: run tools/dep_graph.py and commit both files")
+        return 1
+    with open(committed, "w") as f:
+        f.write(text)
     if shutil.which("dot"):
         subprocess.run(["dot", "-Tpng", "-Gdpi=80", os.path.join(docs, "dependencies.dot"), "-o",
                         os.path.join(docs, "dependencies.png")], check=True)
     print(f"{len(nodes)} libraries, {len(edges)} direct links")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -77,17 +77,18 @@ done
 # The recipe below is part of the key: a change to it builds the libraries again.
 recipe=$(sed -n '/^# --- Library builds/,/^# --- End of library builds/p' "$0" | sha1sum | cut -c1-8)
 key="$key,recipe-$recipe"
-deps=${IDLE_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/idle-arcade/web-deps/$(echo "$key" | tr '~:+,' '____')}
+deps=${IDLE_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/idle-arcade/web-deps/$(echo "$key" | sha1sum | cut -c1-12)}
 jobs=${IDLE_WEB_JOBS:-$(nproc)}
 
 # --- Library builds -------------------------------------------------------------------------
 # Each library is built for wasm with only the parts the game links; SQLite, Dear ImGui and
 # stb are compiled by the game's own CMake from the sources placed here (cmake/WebDependencies.cmake).
 if [ ! -f "$deps/done" ]; then
-  echo "web: building the libraries into $deps"
+  echo "web: building the libraries into $deps ($key)"
   rm -rf "$deps"
   mkdir -p "$deps/src" "$deps/prefix/include" "$deps/build"
-  (cd "$deps/src" && for p in "${source_packages[@]}"; do apt-get source -qq "$p" >/dev/null; done)
+  echo "$key" >"$deps/versions"
+  (cd "$deps/src" && for p in "${source_packages[@]}"; do apt-get source -qq "$p" >/dev/null 2>&1 || { echo "web: apt-get source $p failed" >&2; exit 1; }; done)
   src_dir() { find "$deps/src" -maxdepth 1 -type d -name "$1-*" | head -1; }
   common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/prefix"
           -DBUILD_SHARED_LIBS=OFF)

@@ -114,7 +114,7 @@
       game.menuMs = performance.now();
       resolveMenu(game.menuMs);
     },
-    idleFailed(text) { fail(text); },
+    idleStopped(status) { if (status !== 0) fail('The game stopped (status ' + status + '); the browser console says why.'); },
     onAbort(what) { fail('The game stopped: ' + what); },
   };
 

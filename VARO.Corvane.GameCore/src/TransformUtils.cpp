@@ -1,4 +1,4 @@
-#include "TransformUtils.h"
+#include "Varo/Tools/TransformUtils.h"
 
 #include "Engine/GameObject.h"
 #include "Engine/Scene.h"

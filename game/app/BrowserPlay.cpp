@@ -1,36 +1,28 @@
-// The browser build's play: the page (web/page.js) calls main once the store's folder has been
-// read back from IndexedDB; main sets the game up as on the desktop and hands the frames to
-// the browser's frame loop (emscripten_set_main_loop_arg), one frame a callback. The page
-// reaches the game through the idle_web_* functions below.
+// The browser build's play. The page (web/page.js) reads the store's folder back from
+// IndexedDB, then main starts the game as a window would (GameApp::Start) and hands the frames
+// to the browser's frame loop (emscripten_set_main_loop_arg): one Step a callback, the same
+// frame body, renderer and shaders as the desktop window's. The page reaches the game through
+// the idle_web_* functions below.
 //
-// Rules kept here:
-// - The frame is the desktop window's: events, the due script lines, the scene's frame, the
-//   store's watch, the renderer's present. Nothing blocks: the browser owns the loop.
-// - Every write of the store is followed by a copy of its folder to IndexedDB; so is the
-//   page going to the background, after the game has saved (its pause notice).
+// Every write of the store is followed by a copy of its folder to IndexedDB; so is the page
+// going to the background or away, after the game has saved on its pause notice.
 
 #include "app/GameApp.h"
 
 #include "Engine/Log.h"
 #include "Engine/Screen.h"
-#include "Engine/Time.h"
-#include "app/DesktopFrontend.h"
-#include "app/StateDump.h"
-#include "flow/GameManager.h"
 
 #include "Varo/Core/StateManager.h"
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace {
 
-GameApp* g_app = nullptr;          // the one game of the page
-std::string g_dumpText;            // the last dump handed to the page (its memory)
+GameApp* g_app = nullptr;  // the one game of the page
+std::string g_dumpText;    // the last dump handed to the page (the text's memory)
 
 // The page's side: web/page.js sets these on Module.
 EM_JS(void, PageSyncStorage, (int force), {
@@ -39,39 +31,20 @@ EM_JS(void, PageSyncStorage, (int force), {
 EM_JS(void, PageMenuShown, (), {
     if (Module.idleMenuShown) Module.idleMenuShown();
 });
-EM_JS(void, PageFailed, (const char* text), {
-    if (Module.idleFailed) Module.idleFailed(UTF8ToString(text));
+EM_JS(void, PageStopped, (int status), {
+    if (Module.idleStopped) Module.idleStopped(status);
 });
-
-double NowMs() {
-    return emscripten_get_now();
-}
 
 }  // namespace
 
-struct GameApp::BrowserPlay {
-    explicit BrowserPlay(Engine::Scene& scene) : frontend(scene) {}
-    DesktopFrontend frontend;
-    bool windowOpen = false;
-    bool menuShown = false;
-    bool hidden = false;
-    double lastMs = 0.0;
-    std::uint64_t writesSynced = 0;
-};
-
-int GameApp::PlayBrowser() {
+int GameApp::PlayInBrowser(int argc, char** argv) {
     g_app = this;
-    m_browser = new BrowserPlay(*m_scene);
-    std::string reason;
-    if (!m_browser->frontend.CheckDisplay(reason)) {
-        PageFailed(("The game cannot draw here: " + reason).c_str());
-        return 1;
+    if (!Start(argc, argv)) {
+        const int status = Finish();
+        PageStopped(status);
+        return status;
     }
-    m_browser->frontend.PrepareScene();
-    if (GameManager* game = GameManager::Instance()) game->SetAdaptPerformance(true);
-    m_scene->SetPromptCompletions(true);
     if (!m_hasScript) InstallScriptCommands();
-    m_browser->lastMs = NowMs();
     // 0: the browser's own pace (requestAnimationFrame); false: main returns, the game stays.
     emscripten_set_main_loop_arg(&GameApp::BrowserFrame, this, 0, false);
     return 0;
@@ -79,49 +52,28 @@ int GameApp::PlayBrowser() {
 
 void GameApp::BrowserFrame(void* self) {
     GameApp& app = *static_cast<GameApp*>(self);
-    BrowserPlay& b = *app.m_browser;
-    try {
-        if (b.windowOpen) b.frontend.PumpEvents();  // a page is closed by the browser, not SDL
-        if (app.m_hasScript) app.m_script->RunDue(ScriptClock());
-        const double now = NowMs();
-        const float real = static_cast<float>((now - b.lastMs) / 1000.0);
-        b.lastMs = now;
-        app.m_scene->Frame(std::clamp(real, 0.f, 0.1f));
-        app.WatchStore();
-        if (!b.windowOpen) {
-            // As on the desktop, the first frame runs before the canvas's context is made.
-            std::string reason;
-            const int width = app.m_options.window ? app.m_options.window->first : 0;
-            const int height = app.m_options.window ? app.m_options.window->second : 0;
-            if (!b.frontend.Open(reason, width, height)) {
-                PageFailed(("The game cannot draw here: " + reason).c_str());
-                emscripten_cancel_main_loop();
-                return;
-            }
-            app.m_frontend = &b.frontend;
-            b.windowOpen = true;
-        } else {
-            b.frontend.Present(real);
-        }
-        app.SyncStorage(false);
-        if (!b.menuShown) {
-            const auto* states = Varo::Core::StateManager::Instance();
-            if (states && states->CurrentState() == "menu") {
-                b.menuShown = true;
-                PageMenuShown();
-            }
-        }
-    } catch (const std::exception& e) {
-        Engine::Log::Error(e.what());
-        PageFailed((std::string("The game stopped: ") + e.what()).c_str());
+    if (!app.Step()) {
+        // A script's quit, a stop condition, the browser's quit event or an error.
         emscripten_cancel_main_loop();
+        const int status = app.Finish();
+        app.SyncStorage(true);
+        PageStopped(status);
+        return;
+    }
+    app.SyncStorage(false);
+    if (!app.m_menuShown) {
+        const auto* states = Varo::Core::StateManager::Instance();
+        if (states && states->CurrentState() == "menu") {
+            app.m_menuShown = true;
+            PageMenuShown();
+        }
     }
 }
 
 void GameApp::SyncStorage(bool force) {
     const std::uint64_t writes = m_store ? m_store->WritesEnded() : 0;
-    if (!force && writes == m_browser->writesSynced) return;
-    m_browser->writesSynced = writes;
+    if (!force && writes == m_writesSynced) return;
+    m_writesSynced = writes;
     PageSyncStorage(force ? 1 : 0);
 }
 
@@ -141,20 +93,20 @@ void GameApp::SendLine(const std::string& text) {
 }
 
 void GameApp::PageHidden(bool hidden) {
-    if (!m_browser || hidden == m_browser->hidden) return;
-    m_browser->hidden = hidden;
-    // The game saves on its pause notice (and waits for the write); the copy to IndexedDB
-    // follows at once, whether anything was written or not, since the page may not come back.
+    if (!m_scene || hidden == m_pageHidden) return;
+    m_pageHidden = hidden;
+    // The game saves on its pause notice; the copy to IndexedDB follows at once, written or
+    // not, since a page in the background may be closed without another word.
     m_scene->SendApplicationPause(hidden);
-    if (m_store) m_store->Save();
-    if (hidden) SyncStorage(true);
-    // Frames paused with the page: the next one must not count the time away.
-    m_browser->lastMs = NowMs();
+    if (hidden) {
+        if (m_store) m_store->Save();
+        SyncStorage(true);
+    }
 }
 
 extern "C" {
 
-// The state dump as JSON text (the same as --dump-state writes); the page copies it out.
+// The state dump as JSON text (what --dump-state writes); the page copies it out.
 EMSCRIPTEN_KEEPALIVE const char* idle_web_dump() {
     if (!g_app) return "";
     g_dumpText = g_app->BuildStateDump().dump();

@@ -14,30 +14,25 @@
 #include "Engine/Time.h"
 #include "app/Autoplay.h"
 #include "app/AutoplayReport.h"
-#include "app/BenchCrowd.h"
+#include "app/BootTimer.h"
 #include "app/ComponentRegistration.h"
 #include "app/DataAssets.h"
 #include "app/DesktopFrontend.h"
+#include "app/FrameBench.h"
 #include "app/ScriptedStick.h"
 #include "app/ScriptedWalk.h"
 #include "app/SoakStats.h"
 #include "app/StateDump.h"
 
-#include "Varo/Core/StateManager.h"
-#include "Varo/UI/UIManager.h"
-#include "Varo/UI/UIView.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 
 #ifndef IDLE_ASSETS_DIR
 #define IDLE_ASSETS_DIR "assets"
@@ -45,10 +40,6 @@
 
 namespace {
 constexpr double kDefaultPlaySeconds = 5.0;  // a run with no stop condition and no window
-
-// The process's start as near as the program can see it: before main, once the libraries
-// it links are loaded. Boot times are measured from here.
-const auto g_processStart = std::chrono::steady_clock::now();
 
 Engine::AntiAliasing AntiAliasingOption(const std::string& name) {
     if (name == "none") return Engine::AntiAliasing::None;
@@ -70,55 +61,100 @@ GameApp::~GameApp() {
 }
 
 int GameApp::Run(int argc, char** argv) {
+    if (Start(argc, argv))
+        while (Step()) {
+        }
+    return Finish();
+}
+
+template <class F>
+bool GameApp::Guarded(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const Engine::LoadError& e) {
+        // Nothing was saved: the store is only written by an orderly end.
+        std::cerr << m_program << ": " << e.what() << "\n";
+        Engine::Log::Error(e.what());
+        m_status = 2;
+    } catch (const std::exception& e) {
+        std::cerr << m_program << ": " << e.what() << "\n";
+        m_status = 1;
+    }
+    m_aborted = true;
+    return false;
+}
+
+bool GameApp::Start(int argc, char** argv) {
     auto parsed = Engine::ParseCommandLine(argc, argv);
-    const std::string program =
-        argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "game";
+    if (argc > 0) m_program = std::filesystem::path(argv[0]).filename().string();
+    m_aborted = true;  // until the run has started
     if (!parsed.ok()) {
-        std::cerr << program << ": " << parsed.error << "\n" << Engine::Usage(program);
-        return 2;
+        std::cerr << m_program << ": " << parsed.error << "\n" << Engine::Usage(m_program);
+        m_status = 2;
+        return false;
     }
     m_options = parsed.options;
     if (m_options.help) {
-        std::cout << Engine::Usage(program);
-        return 0;
+        std::cout << Engine::Usage(m_program);
+        return false;
     }
-    try {
-        if (const int status = Setup(); status != 0) return status;
-#if defined(__EMSCRIPTEN__)
-        return PlayBrowser();
-#endif
-        int status;
+    bool playing = false;
+    Guarded([&] {
+        if ((m_status = Setup()) != 0) return;
+        m_aborted = false;
         if (m_options.script == "-") {
-            status = PlayStream(std::cin);
+            m_mode = Mode::Stream;
         } else if (m_options.headless) {
-            status = PlayHeadless();
+            m_mode = Mode::Headless;
         } else {
-            status = PlayWindowed();
+            m_mode = Mode::Windowed;
+            m_status = BeginWindowed();
         }
-        if (!Shutdown() && status == 0) status = 1;
-        if (status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
-            status = 1;
-        if (status == 0 && m_autoplay && !m_options.report.empty()) {
+        playing = m_status == 0;
+    });
+    return playing;
+}
+
+bool GameApp::Step() {
+    bool more = false;
+    Guarded([&] {
+        switch (m_mode) {
+        case Mode::Stream:
+            m_status = PlayStream(std::cin);
+            break;
+        case Mode::Headless:
+            more = Frame(static_cast<float>(m_options.dt));
+            break;
+        case Mode::Windowed:
+            more = StepWindowed();
+            break;
+        }
+    });
+    return more;
+}
+
+int GameApp::Finish() {
+    if (m_finished || m_aborted) return m_status;
+    m_finished = true;
+    Guarded([&] {
+        if (m_mode == Mode::Windowed) m_status = EndWindowed();
+        if (!Shutdown() && m_status == 0) m_status = 1;
+        if (m_status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
+            m_status = 1;
+        if (m_status == 0 && m_autoplay && !m_options.report.empty()) {
             AutoplayRecord record = m_autoplay->Record();
             record.seed = m_options.seed.value_or(0);
             std::string error;
             if (!WriteAutoplayReport(record, m_options.report, error)) {
-                std::cerr << program << ": " << error << "\n";
-                status = 1;
+                std::cerr << m_program << ": " << error << "\n";
+                m_status = 1;
             }
         }
         // After the dump, which reads the services' state.
         m_services.Stop();
-        return status;
-    } catch (const Engine::LoadError& e) {
-        // Nothing was saved: the store is only written by an orderly end.
-        std::cerr << program << ": " << e.what() << "\n";
-        Engine::Log::Error(e.what());
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << program << ": " << e.what() << "\n";
-        return 1;
-    }
+    });
+    return m_status;
 }
 
 namespace {
@@ -293,7 +329,7 @@ int GameApp::Setup() {
     const GameDataChecks checks =
         PlanGameDataChecks(*m_scene, assets, sceneFile, assets / "templates");
     // The browser reads the store's folder back from the page's storage before the game
-    // starts: the store opens at once there, as headless.
+    // starts and has no threads: the store opens at once there, as headless.
 #if defined(__EMSCRIPTEN__)
     const bool windowed = false;
 #else
@@ -384,171 +420,136 @@ bool GameApp::TimeIsUp() const {
     return false;
 }
 
-void GameApp::Frame() {
-    m_scene->Frame(static_cast<float>(m_options.dt));
+bool GameApp::Frame(float dt) {
+    if (m_hasScript) m_script->RunDue(ScriptClock());
+    if (m_quit) return false;
+    if (m_hooks.done ? m_hooks.done() : m_endsOnTime && TimeIsUp()) return false;
+    m_scene->Frame(dt);
     WatchStore();
+    if (m_hooks.afterUpdate) m_hooks.afterUpdate();
+    return true;
 }
 
-int GameApp::PlayHeadless() {
-    while (!m_quit) {
-        if (m_hasScript) m_script->RunDue(ScriptClock());
-        if (m_quit || TimeIsUp()) break;
-        Frame();
-    }
-    return 0;
+struct GameApp::WindowRun {
+    explicit WindowRun(Engine::Scene& scene) : frontend(scene) {}
+    DesktopFrontend frontend;
+    BootTimer boot;
+    std::unique_ptr<FrameBench> bench;
+    bool screenshot = false;
+    bool open = false;
+    std::string reason;  // why no window can open
+    std::chrono::steady_clock::time_point last;
+};
+
+int GameApp::NoWindow() const {
+    std::cerr << "game: no window can open here (" << m_window->reason
+              << "); play headless with: game --headless --seconds 10 --dump-state -\n";
+    return 1;
 }
 
-int GameApp::PlayWindowed() {
-    using Clock = std::chrono::steady_clock;
-    const auto sinceStart = [] {
-        return std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count();
-    };
-    const double windowStartMs = sinceStart();
-    DesktopFrontend frontend(*m_scene);
-    // The window that says a store problem found during play (set once the window is open).
-    struct ForgetFrontend {
-        DesktopFrontend*& frontend;
-        ~ForgetFrontend() { frontend = nullptr; }
-    } forget{m_frontend};
-    std::string reason;
-    const auto noWindow = [&] {
-        std::cerr << "game: no window can open here (" << reason
-                  << "); play headless with: game --headless --seconds 10 --dump-state -\n";
-        return 1;
-    };
-    const bool display = frontend.CheckDisplay(reason);
+int GameApp::BeginWindowed() {
+    m_window = std::make_unique<WindowRun>(*m_scene);
+    WindowRun& w = *m_window;
+    w.boot.SceneLoaded();
+    const bool display = w.frontend.CheckDisplay(w.reason);
     // Bad data ends the run with status 2 before anything else, a missing display included.
     AwaitDataChecks();
     if (!display) {
         FinishStoreOpen();
-        return noWindow();
+        return NoWindow();
     }
-    frontend.PrepareScene();
-    const bool screenshot = !m_options.screenshot.empty();
+    w.frontend.PrepareScene();
+    w.screenshot = !m_options.screenshot.empty();
     const bool bench = m_options.benchFrames.has_value();
     // A window lowers its render scale where the machine cannot hold the frame rate; a forced
     // scale, a screenshot or a benchmark keeps what it was given.
-    if (!m_options.renderScale && !screenshot && !bench)
+    if (!m_options.renderScale && !w.screenshot && !bench)
         if (GameManager* game = GameManager::Instance()) game->SetAdaptPerformance(true);
     // A screenshot without a stop condition shows the game after a short moment of play.
-    if (screenshot && !m_options.frames && !m_options.seconds && !m_hasScript)
+    if (w.screenshot && !m_options.frames && !m_options.seconds && !m_hasScript)
         m_options.seconds = 1.0;
-    std::unique_ptr<BenchCrowd> crowd;
-    if (bench && !m_options.benchPlain) crowd = std::make_unique<BenchCrowd>(*m_scene, 30, 300);
+    // A window plays on until it is closed, unless it is given a stop condition.
+    m_endsOnTime = w.screenshot || m_options.frames || m_options.seconds || m_hasScript;
+    m_hooks.afterShown = [&boot = w.boot] { boot.FrameShown(); };
+    if (bench) {
+        w.bench = std::make_unique<FrameBench>(*m_scene, w.frontend, *m_options.benchFrames,
+                                               m_options.benchPlain);
+        m_hooks.done = [b = w.bench.get()] { return b->Done(); };
+        m_hooks.afterUpdate = [b = w.bench.get()] { b->AfterUpdate(); };
+        m_hooks.afterShown = [b = w.bench.get(), &boot = w.boot] {
+            b->FrameShown();
+            boot.FrameShown();
+        };
+    }
     // A shown frame costs far more than a headless one: completions of the services run
     // through within the frame that received them (the boot's steps go on in the same frame).
     m_scene->SetPromptCompletions(true);
+    w.last = std::chrono::steady_clock::now();
+    return 0;
+}
 
-    // The window, its renderer and the store that a worker has been opening meanwhile.
-    bool windowOpen = false;
-    double windowOpenMs = 0.0, firstFrameRunMs = 0.0;
-    const auto openWindow = [&] {
-        const int width = m_options.window ? m_options.window->first : 0;
-        const int height = m_options.window ? m_options.window->second : 0;
-        const bool opened = frontend.Open(reason, width, height);
-        FinishStoreOpen();
-        if (!opened) return false;
-        frontend.renderer().SetAntiAliasing(AntiAliasingOption(m_options.antiAliasing));
-        if (m_options.renderScale)
-            frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
-        if (!m_storeProblem.empty()) frontend.ShowNotice("The game cannot save: " + m_storeProblem);
-        m_frontend = &frontend;
-        if (bench) frontend.SetVSync(false);  // measure the frame, not the display's pace
-        windowOpen = true;
-        windowOpenMs = sinceStart();
-        return true;
-    };
+// The window, its renderer and the store that a worker has been opening meanwhile.
+bool GameApp::OpenWindow() {
+    WindowRun& w = *m_window;
+    const int width = m_options.window ? m_options.window->first : 0;
+    const int height = m_options.window ? m_options.window->second : 0;
+    const bool opened = w.frontend.Open(w.reason, width, height);
+    FinishStoreOpen();
+    if (!opened) return false;
+    w.frontend.renderer().SetAntiAliasing(AntiAliasingOption(m_options.antiAliasing));
+    if (m_options.renderScale)
+        w.frontend.renderer().SetRenderScale(static_cast<float>(*m_options.renderScale));
+    if (!m_storeProblem.empty()) w.frontend.ShowNotice("The game cannot save: " + m_storeProblem);
+    m_frontend = &w.frontend;
+    if (w.bench) w.frontend.SetVSync(false);  // measure the frame, not the display's pace
+    w.open = true;
+    w.boot.WindowOpen();
+    return true;
+}
 
-    auto last = Clock::now();
-    constexpr double c_benchLoadingLimitMs = 10'000.0;
-    // A benchmark counts the frames of the level from the first one the menu view shows, once
-    // the loading view (under which the level is not drawn) has gone.
-    long long benchFrames = 0;
-    bool benchCounting = false;
-    // The processor time of every thread of the process (the driver's rasteriser threads
-    // included) over the counted frames: steadier than the wall clock on a loaded machine.
-    const auto processorMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-    };
-    double benchProcessorStartMs = 0.0;
-    std::optional<double> bootMs, firstFrameMs;
-    while (!m_quit) {
-        if (windowOpen && !frontend.PumpEvents()) {
-            m_quit = true;  // the window was closed: the quit notice has gone out
-            break;
-        }
-        if (m_hasScript) m_script->RunDue(ScriptClock());
-        if (m_quit) break;
-        if (bench ? benchFrames >= *m_options.benchFrames
-                  : ((screenshot || m_options.frames || m_options.seconds || m_hasScript) &&
-                     TimeIsUp()))
-            break;
-        const auto now = Clock::now();
-        const float real = std::chrono::duration<float>(now - last).count();
-        last = now;
-        // Screenshots play on the fixed frame time, so they show the same moment every run.
-        const float dt =
-            screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
-        m_scene->Frame(dt);
-        WatchStore();
-        if (crowd) crowd->Update();
-        if (!windowOpen) {
-            // The first frame runs before the window opens: the game's start (the boot steps,
-            // the world's assembly, the first game seconds of the boot's wait) needs no
-            // window, and it runs while nothing is on the screen yet. The window's first shown
-            // frame is the next one, under the black veil as ever.
-            firstFrameRunMs = sinceStart();
-            if (!openWindow()) return noWindow();
-            continue;
-        }
-        frontend.Present(real);
-        if (bench && !benchCounting) {
-            // A scene without views counts from its first frame, and one whose views never
-            // leave the loading view still ends: it counts from its tenth second.
-            const auto* views = Varo::UI::UIManager::Instance();
-            const auto* view = views ? views->CurrentView() : nullptr;
-            benchCounting =
-                !views || (view && view->Id() != "loading") || sinceStart() > c_benchLoadingLimitMs;
-            if (benchCounting) {
-                frontend.ClearFrameStats();
-                benchProcessorStartMs = processorMs();
-            }
-        }
-        if (benchCounting) ++benchFrames;
-        if (!firstFrameMs) firstFrameMs = sinceStart();
-        if (!bootMs) {
-            const auto* states = Varo::Core::StateManager::Instance();
-            if (states && states->CurrentState() == "menu") {
-                // Counted once "menu" is on the screen: the frame that reached it was shown.
-                bootMs = sinceStart();
-                // The stages, each counted from the start: the scene loaded, the first frame
-                // run, the window and the renderer up, the first frame shown.
-                char line[240];
-                std::snprintf(line, sizeof line,
-                              "Boot: menu shown %.1f ms after the start (scene loaded %.1f, "
-                              "first frame run %.1f, window open %.1f, first frame shown %.1f)",
-                              *bootMs, windowStartMs, firstFrameRunMs, windowOpenMs, *firstFrameMs);
-                Engine::Log::Info(line);
-            }
-        }
+bool GameApp::StepWindowed() {
+    WindowRun& w = *m_window;
+    if (w.open && !w.frontend.PumpEvents()) {
+        m_quit = true;  // the window was closed: the quit notice has gone out
+        return false;
     }
+    const auto now = std::chrono::steady_clock::now();
+    const float real = std::chrono::duration<float>(now - w.last).count();
+    w.last = now;
+    // Screenshots play on the fixed frame time, so they show the same moment every run.
+    const float dt = w.screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
+    if (!Frame(dt)) return false;
+    if (!w.open) {
+        // The first frame runs before the window opens: the game's start (the boot steps, the
+        // world's assembly, the first game seconds of the boot's wait) needs no window, and it
+        // runs while nothing is on the screen yet. The window's first shown frame is the next
+        // one, under the black veil as ever.
+        w.boot.FirstFrameRun();
+        if (OpenWindow()) return true;
+        m_status = NoWindow();
+        return false;
+    }
+    w.frontend.Present(real);
+    if (m_hooks.afterShown) m_hooks.afterShown();
+    return true;
+}
+
+int GameApp::EndWindowed() {
+    // The window goes before the quit notice and the last save, whatever the end.
+    struct Close {
+        GameApp& app;
+        ~Close() {
+            app.m_hooks = {};
+            app.m_frontend = nullptr;
+            app.m_window.reset();
+        }
+    } close{*this};
+    if (m_status != 0) return m_status;
+    WindowRun& w = *m_window;
     // A run that ended before its first frame still opens its window (a screenshot of it).
-    if (!windowOpen && !openWindow()) return noWindow();
-    if (screenshot && !frontend.Screenshot(m_options.screenshot)) return 1;
-    if (bench) {
-        const auto& stats = frontend.frameStats();
-        const double processor = benchFrames > 0 ? (processorMs() - benchProcessorStartMs) /
-                                                       static_cast<double>(benchFrames)
-                                                 : 0.0;
-        std::printf("frames %lld, mean %.2f ms, p99 %.2f ms, processor %.2f ms a frame\n",
-                    benchFrames, stats.Mean() * 1000.f, stats.Percentile(0.99f) * 1000.f,
-                    processor);
-        if (bootMs)
-            std::printf("boot to menu %.1f ms (window open %.1f, first frame shown %.1f)\n",
-                        *bootMs, windowOpenMs, *firstFrameMs);
-    }
+    if (!w.open && !OpenWindow()) return NoWindow();
+    if (w.screenshot && !w.frontend.Screenshot(m_options.screenshot)) return 1;
+    if (w.bench) w.bench->Print(w.boot);
     return 0;
 }
 
@@ -557,6 +558,8 @@ int GameApp::PlayStream(std::istream& in) {
     // them, and the run ends when they are reached.
     const bool bounded = m_options.frames || m_options.seconds;
     const auto stop = [&] { return m_quit || (bounded && TimeIsUp()); };
+    const float dt = static_cast<float>(m_options.dt);
+    m_endsOnTime = false;  // the stream's own stop
     std::string text;
     while (!stop() && std::getline(in, text)) {
         std::string error;
@@ -568,12 +571,12 @@ int GameApp::PlayStream(std::istream& in) {
         if (line->advance) {
             const double until = ScriptClock() + *line->advance;
             while (!stop() && ScriptClock() + Engine::Time::kDeadlineSlack < until)
-                Frame();
+                Frame(dt);
             continue;
         }
         if (line->t)
             while (!stop() && ScriptClock() + Engine::Time::kDeadlineSlack < *line->t)
-                Frame();
+                Frame(dt);
         if (stop()) break;
         m_script->Run(line->json);
         std::cout.flush();

@@ -12,8 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
-
-#include <filesystem>
+#include <functional>
 #include <future>
 #include <istream>
 #include <memory>
@@ -34,11 +33,31 @@ public:
     // Exit status: 0 normal end, 2 bad arguments or data files, 1 anything else.
     int Run(int argc, char** argv);
 
+    // The run in steps, for a host that owns the loop (a browser's per-frame callback): Start
+    // once; while it returned true, Step once a frame until Step returns false; then Finish,
+    // which ends the run and gives its exit status. Run is exactly these three. No step blocks
+    // on a loop of its own, except that a script read from standard input plays in one step.
+    bool Start(int argc, char** argv);
+    bool Step();
+    int Finish();
+
+    // What a loop adds around the frame body, each part optional: the lab's counters and load,
+    // the boot timer. They are set up by the loop that plays.
+    struct FrameHooks {
+        std::function<void()> afterUpdate;  // after the scene's frame, before it is shown
+        std::function<void()> afterShown;   // after a frame was shown on the screen
+        std::function<bool()> done;  // an end of its own (the benchmark's count), in place of
+                                     // the run's stop conditions
+    };
+
     // The state dump of the running game (also used by tests and benchmarks).
     nlohmann::json BuildStateDump() const;
 
 #if defined(__EMSCRIPTEN__)
-    // The page's hooks in the browser build (web/page.js, game/app/BrowserPlay.cpp).
+    // The browser build (game/app/BrowserPlay.cpp): Start, then one Step per callback of the
+    // page's frame loop; returns at once, and the game lives on with the page.
+    int PlayInBrowser(int argc, char** argv);
+    // The page's hooks (web/page.js).
     // Runs one input-script line at once, as `--script -` does (a "t" is not waited for).
     void SendLine(const std::string& text);
     // The page went to the background (a phone's app switch, a closed tab) or came back.
@@ -53,10 +72,20 @@ private:
     // FinishStoreOpen, on the main thread, takes the store over.
     void AwaitDataChecks();
     void FinishStoreOpen();
-    int PlayHeadless();
-    int PlayWindowed();
+    // The frame body, the same for every loop: the script's due lines, the stop conditions,
+    // the scene's frame, the store's watch, the hooks. False, with nothing played, once the run
+    // is over.
+    bool Frame(float dt);
+    // The windowed run's steps: its start, one frame, its end (the screenshot, the figures).
+    int BeginWindowed();
+    bool StepWindowed();
+    int EndWindowed();
+    bool OpenWindow();
+    int NoWindow() const;
     int PlayStream(std::istream& in);
-    void Frame();
+    // Runs f; an exception ends the run with its status (2 for bad data), and nothing is saved.
+    template <class F>
+    bool Guarded(F&& f);
     void InstallScriptCommands();
     bool WriteDump(const std::string& target) const;
     // Sends the quit notice and saves the store; false when that last save failed.
@@ -67,13 +96,13 @@ private:
     void WatchStore();
     static double ScriptClock();
 #if defined(__EMSCRIPTEN__)
-    // The browser plays one frame per callback of the page's frame loop: Run returns and the
-    // game lives on with the page.
-    struct BrowserPlay;
-    int PlayBrowser();
     static void BrowserFrame(void* app);
+    // Asks the page to copy the store's folder to IndexedDB when the store has written since
+    // the last copy (always when forced).
     void SyncStorage(bool force);
-    BrowserPlay* m_browser = nullptr;  // lives as long as the page
+    std::uint64_t m_writesSynced = 0;
+    bool m_pageHidden = false;
+    bool m_menuShown = false;
 #endif
 
     Engine::AppOptions m_options;
@@ -96,4 +125,15 @@ private:
     bool m_shutDown = false;
     std::string m_storeProblem;  // why the store cannot save, once said; empty when it can
     DesktopFrontend* m_frontend = nullptr;  // while the window plays
+
+    enum class Mode { Headless, Windowed, Stream };
+    Mode m_mode = Mode::Headless;
+    std::string m_program = "game";
+    FrameHooks m_hooks;
+    bool m_endsOnTime = true;  // the run's stop conditions end it (TimeIsUp)
+    int m_status = 0;          // the run's exit status so far
+    bool m_aborted = false;    // ended before or outside an orderly end: nothing more to do
+    bool m_finished = false;
+    struct WindowRun;
+    std::unique_ptr<WindowRun> m_window;  // while the windowed run plays
 };

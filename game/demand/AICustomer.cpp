@@ -7,7 +7,7 @@
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
-#include "ListUtils.h"
+#include "Varo/Tools/ListUtils.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/CharacterStack.h"
 #include "characters/Player.h"

@@ -2,7 +2,7 @@
 #include "Engine/Log.h"
 #include "Engine/SceneLoader.h"
 #include "GameCoreTestSupport.h"
-#include "TransformUtils.h"
+#include "Varo/Tools/TransformUtils.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "Varo/Tools/Pool/Pool.h"
 

@@ -3,8 +3,8 @@
 #include "Engine/Random.h"
 #include "Engine/SceneLoader.h"
 #include "GameCoreTestSupport.h"
-#include "ListUtils.h"
-#include "TransformUtils.h"
+#include "Varo/Tools/ListUtils.h"
+#include "Varo/Tools/TransformUtils.h"
 #include "Varo/Types/MinMaxFloat.h"
 #include "Varo/Types/MinMaxInt.h"
 

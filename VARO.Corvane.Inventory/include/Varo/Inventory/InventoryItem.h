@@ -4,7 +4,7 @@
 
 #include "Engine/GameObject.h"
 #include "Engine/Object.h"
-#include "IdAttribute.h"
+#include "Varo/Core/IdAttribute.h"
 
 #include <string>
 #include <vector>

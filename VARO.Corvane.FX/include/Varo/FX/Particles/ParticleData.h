@@ -4,7 +4,7 @@
 
 #include "Engine/Object.h"
 #include "Engine/ParticleSystem.h"
-#include "IdAttribute.h"
+#include "Varo/Core/IdAttribute.h"
 
 #include <string>
 

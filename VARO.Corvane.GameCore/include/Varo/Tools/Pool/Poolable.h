@@ -3,7 +3,7 @@
 // run each time a copy is handed out and handed back.
 
 #include "Engine/Component.h"
-#include "IdAttribute.h"
+#include "Varo/Core/IdAttribute.h"
 
 #include <string>
 
