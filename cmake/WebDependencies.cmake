@@ -12,10 +12,13 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${web_prefix}")
 
 # Compile settings of the whole browser build: exceptions (the game throws on bad data) and
 # wasm tail calls (the sequences' coroutine hand-offs).
-add_compile_options(-fexceptions -mtail-call)
+add_compile_options(-fexceptions -mtail-call -Wno-unknown-warning-option
+                    -Wno-deprecated-experimental-coroutine)  # libc++ 14 has only <experimental/coroutine>
 add_link_options(-fexceptions -mtail-call)
 
 find_package(Threads REQUIRED)
+# Recast/Detour's headers under recastnavigation/, as Debian installs them.
+set(RECAST_INCLUDE_DIR "${web_prefix}/include" CACHE PATH "Recast/Detour headers" FORCE)
 
 add_library(glm::glm INTERFACE IMPORTED)
 set_target_properties(glm::glm PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${web_headers}")

@@ -90,7 +90,9 @@
   window.Module = {
     canvas: canvas,
     arguments: ['--data-dir', c_storeFolder,
-                '--window', Math.max(1, Math.round(window.innerWidth)) + 'x' + Math.max(1, Math.round(window.innerHeight))],
+                '--window', Math.max(1, Math.round(window.innerWidth)) + 'x' + Math.max(1, Math.round(window.innerHeight)),
+                // More options for a developer's session (set before the page loads).
+                ...(Array.isArray(window.idleExtraArguments) ? window.idleExtraArguments.map(String) : [])],
     preRun: [function () {
       const FS = Module.FS;
       FS.mkdir(c_storeFolder);

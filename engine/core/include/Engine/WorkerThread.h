@@ -32,8 +32,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<std::function<void()>> m_jobs;
-    bool m_running = false;  // a job is being run
-    bool m_stop = false;
+    [[maybe_unused]] bool m_running = false;  // a job is being run (unused without threads)
+    [[maybe_unused]] bool m_stop = false;
     std::thread m_thread;
 };
 
