@@ -4,7 +4,7 @@
 # Each is run RUNS times (default 3) in a fresh data folder; every run's line is printed.
 #   tools/bench_window.sh [--cores LIST] [--runs N] [game options...]
 # e.g. tools/bench_window.sh --cores 0,1 --aa fxaa      (two cores, as a small machine has)
-# Needs the release build (cmake --preset release && cmake --build --preset release).
+# Builds the game of the release preset first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cores="" runs=3
@@ -15,8 +15,7 @@ while [[ $# -gt 0 ]]; do
         *) break ;;
     esac
 done
-game=./build/release/bin/game
-[[ -x $game ]] || { echo "no $game: build the release preset first" >&2; exit 2; }
+game=$(tools/build.sh release game)/bin/game
 pin=()
 [[ -n $cores ]] && pin=(taskset -c "$cores")
 data=$(mktemp -d)

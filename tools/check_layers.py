@@ -14,7 +14,7 @@ import os
 import re
 import sys
 
-GAME_LAYERS = ["flow", "characters", "world", "actions", "demand", "screens", "app"]
+GAME_LAYERS = ["flow", "characters", "world", "actions", "demand", "screens", "lab", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc")
 

@@ -3,39 +3,38 @@
 #   tools/fuzz.sh                        # every target, 600 s each, one after the other
 #   tools/fuzz.sh 30 scene script        # those targets, 30 s each
 #   FUZZ_CPUS="8 9 10" tools/fuzz.sh     # at once, each target pinned to one of those cores
-# Seeds come from tests/fuzz/corpus/<target>/; what a run learns goes to build/fuzz/corpus/<target>/
-# (kept for the next run; delete it to start over) and any input that breaks a target to
-# build/fuzz/findings/<target>/, its log to build/fuzz/<target>.log. Ends with one line per
-# target: executions, executions per second, coverage (cov: edges, ft: features), the corpus it
-# ended with, findings. Exit status 1 on a finding.
+# The targets are the fuzz build's (tests/fuzz/CMakeLists.txt lists them), each run goes
+# through tools/fuzz_run.sh. Seeds come from tests/fuzz/corpus/<target>/; in the fuzz build
+# folder, runs/<target>/corpus/ keeps what a run learns for the next one (delete it to start
+# over), runs/<target>/findings/ any input that breaks a target, runs/<target>.log its log.
+# Ends with one line per target: executions, executions per second, coverage (cov: edges, ft:
+# features), the corpus it ended with, findings. Exit status 1 on a finding.
 set -euo pipefail
 
 # All of it in one function, so bash has read the whole script before a long run starts.
 main() {
   cd "$(dirname "$0")/.."
-  tools/setup.sh  # clang, libFuzzer and llvm-symbolizer among the rest
-  all=(world_save positions scene template strings remote_config script)
   seconds=${1:-600}
   shift || true
   targets=("$@")
-  [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
+  if [ ${#targets[@]} -eq 0 ]; then
+    build=$(tools/build.sh fuzz fuzz_all)
+    mapfile -t targets < "$build/tests/fuzz/targets.txt"
+  else
+    build=$(tools/build.sh fuzz "${targets[@]/#/fuzz_}")
+  fi
   read -r -a cpus <<< "${FUZZ_CPUS:-}"
   if [ ${#cpus[@]} -gt 0 ] && [ ${#cpus[@]} -lt ${#targets[@]} ]; then
     echo "fuzz: ${#targets[@]} targets need as many cores in FUZZ_CPUS, got ${#cpus[@]}" >&2
     exit 2
   fi
 
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
-
   run() {  # target [core]
     local t=$1 pin=()
     [ $# -gt 1 ] && pin=(taskset -c "$2")
-    mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "${pin[@]}" "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=4096 -artifact_prefix="build/fuzz/findings/$t/" -print_final_stats=1 \
-      "build/fuzz/corpus/$t" "tests/fuzz/corpus/$t" > "build/fuzz/$t.log" 2>&1
+    mkdir -p "$build/runs"
+    "${pin[@]}" tools/fuzz_run.sh "$build/tests/fuzz/fuzz_$t" "$seconds" "$build/runs/$t" \
+      "tests/fuzz/corpus/$t" > "$build/runs/$t.log" 2>&1
   }
 
   declare -A status
@@ -59,7 +58,7 @@ main() {
   result=0
   printf '%-14s %12s %8s %7s %7s %14s  %s\n' target executions exec/s cov ft corpus findings
   for t in "${targets[@]}"; do
-    log=build/fuzz/$t.log
+    log=$build/runs/$t.log
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
     last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
@@ -68,7 +67,7 @@ main() {
     corp=$(sed -n 's/.* corp: \([^ ]*\).*/\1/p' <<< "$last")
     found=none
     if [ "${status[$t]}" != 0 ]; then
-      found="FINDING: see build/fuzz/findings/$t/ and $log"
+      found="FINDING: see $build/runs/$t/findings/ and $log"
       result=1
     fi
     printf '%-14s %12s %8s %7s %7s %14s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" \

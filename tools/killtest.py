@@ -116,7 +116,7 @@ def run(cmd, **kwargs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("runs", nargs="?", type=int, default=50, help="kills (default 50)")
-    parser.add_argument("--game", default=str(ROOT / "build/release/bin/game"))
+    parser.add_argument("--game", required=True, help="the game binary (tools/killtest.sh builds it)")
     parser.add_argument("--seed", type=int, default=None, help="seed of the kill moments")
     parser.add_argument("--min-delay", type=float, default=0.1, help="earliest kill, seconds")
     parser.add_argument("--max-delay", type=float, default=2.5, help="latest kill, seconds")

@@ -7,7 +7,5 @@
 #   tools/killtest.sh 200 --seed 7 --max-delay 3
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target game
-exec python3 tools/killtest.py "$@"
+build=$(tools/build.sh release game)
+exec python3 tools/killtest.py --game "$build/bin/game" "$@"

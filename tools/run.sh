@@ -3,7 +3,5 @@
 # binary (e.g. --headless --seconds 10 --dump-state - to play without a window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target game
-exec ./build/release/bin/game "$@"
+build=$(tools/build.sh release game)
+exec "$build/bin/game" "$@"

@@ -7,7 +7,7 @@
 # and opens another tile, pauses and quits. It must play on, say once that progress cannot be
 # saved, end with status 1, and, once the disk has room again (the file removed, or the file
 # system checked and mounted again), the next launch must open the state saved before.
-#   tools/savefaults.sh [GAME]     # GAME: the binary (default: build it, build/release/bin/game)
+#   tools/savefaults.sh [GAME]     # GAME: the binary (default: the release preset's, built here)
 # The test suite acts the same faults out in the store's file layer (tests/e2e/SaveFaultTests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,10 +17,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 game=${1:-}
 if [ -z "$game" ]; then
-  tools/setup.sh
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j "$(nproc)" --target game
-  game=build/release/bin/game
+  game=$(tools/build.sh release game)/bin/game
 fi
 scene=tests/e2e/data/SaveWorldScene.json  # "Cheap" (30 coins) at x 10, "Dear" (200) at z 10
 

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Screenshots of every screen, in the desktop (1280x720) and phone (720x1280) window shapes,
 # into docs/screens/ (under xvfb-run where there is no display).
-#   tools/screenshots.sh [build/release/bin/game [NAME...]]   (NAME: only those screens)
+#   tools/screenshots.sh [GAME [NAME...]]   (GAME: the binary, default the release preset's,
+#                                            built here; NAME: only those screens)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-game=${1:-$root/build/release/bin/game}
+game=${1:-}
+[ -n "$game" ] || game=$("$root/tools/build.sh" release game)/bin/game
 [ $# -eq 0 ] || shift
 only=" $* "
 out=$root/docs/screens

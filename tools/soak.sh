@@ -7,21 +7,18 @@
 #   tools/soak.sh            # 7200 s of game time
 #   tools/soak.sh 900        # a short one
 # Environment: SOAK_SEED (1), SOAK_CHAOS (0.02, the share of frames with a random touch),
-# SOAK_CORES (the cores it runs on, 5-14). The log, the report, the stats and summary.json go
-# to build/soak/. Exit status 1 when the run fails.
+# SOAK_CORES (the cores it runs on, as taskset takes them, e.g. "2-5"; every core when unset).
+# The log, the report, the stats and summary.json go to soak/ in the asan build folder. Exit
+# status 1 when the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-7200}
 seed=${SOAK_SEED:-1}
 chaos=${SOAK_CHAOS:-0.02}
-cores=${SOAK_CORES:-5-14}
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$cores")
+[ -n "${SOAK_CORES:-}" ] && pin=(taskset -c "$SOAK_CORES")
 
-tools/setup.sh
-cmake --preset asan >/dev/null
-"${pin[@]}" cmake --build --preset asan -j 5 --target game
-
-mkdir -p build/soak
-"${pin[@]}" python3 tools/soak_check.py --game build/asan/bin/game --out build/soak/default \
+build=$(tools/build.sh asan game)
+mkdir -p "$build/soak"
+"${pin[@]}" python3 tools/soak_check.py --game "$build/bin/game" --out "$build/soak/default" \
   --seconds "$seconds" --seed "$seed" --chaos "$chaos" --min-tiles 10 --min-served 20

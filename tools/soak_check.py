@@ -2,7 +2,7 @@
 """Plays one soak run of the game and judges it: the autoplay bot with random touches
 (`--autoplay --chaos P`), headless at full speed, one "Stats" log line a game minute.
 
-    tools/soak_check.py --game build/asan/bin/game --out build/soak/default --seconds 7200
+    tools/soak_check.py --game BUILD/bin/game --out BUILD/soak/default --seconds 7200
 
 The run fails when
   - the game ends with a non-zero status, or does not end within --timeout real seconds;

@@ -45,6 +45,7 @@ public:
     Engine::Renderer& renderer() { return m_renderer; }
     Engine::DebugOverlay* overlay() { return m_overlay.get(); }
     const Engine::FrameStats& frameStats() const { return m_frames; }
+    Engine::FrameStats& frameStats() { return m_frames; }
     void ClearFrameStats() { m_frames.Clear(); }
 
 private:

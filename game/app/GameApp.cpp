@@ -12,18 +12,17 @@
 #include "Engine/Screen.h"
 #include "Engine/ScriptRunner.h"
 #include "Engine/Time.h"
-#include "app/Autoplay.h"
-#include "app/AutoplayReport.h"
-#include "app/BootTimer.h"
 #include "app/ComponentRegistration.h"
 #include "app/DataAssets.h"
 #include "app/DesktopFrontend.h"
-#include "app/FrameBench.h"
-#include "app/ScriptedStick.h"
-#include "app/ScriptedWalk.h"
-#include "app/SoakStats.h"
 #include "app/StateDump.h"
-
+#include "characters/ScriptedStick.h"
+#include "characters/ScriptedWalk.h"
+#include "lab/Autoplay.h"
+#include "lab/AutoplayReport.h"
+#include "lab/BootTimer.h"
+#include "lab/FrameBench.h"
+#include "lab/SoakStats.h"
 
 #include <nlohmann/json.hpp>
 
@@ -86,17 +85,17 @@ bool GameApp::Guarded(F&& f) {
 }
 
 bool GameApp::Start(int argc, char** argv) {
-    auto parsed = Engine::ParseCommandLine(argc, argv);
+    auto parsed = ParseCommandLine(argc, argv);
     if (argc > 0) m_program = std::filesystem::path(argv[0]).filename().string();
     m_aborted = true;  // until the run has started
     if (!parsed.ok()) {
-        std::cerr << m_program << ": " << parsed.error << "\n" << Engine::Usage(m_program);
+        std::cerr << m_program << ": " << parsed.error << "\n" << Usage(m_program);
         m_status = 2;
         return false;
     }
     m_options = parsed.options;
     if (m_options.help) {
-        std::cout << Engine::Usage(m_program);
+        std::cout << Usage(m_program);
         return false;
     }
     bool playing = false;
@@ -120,15 +119,15 @@ bool GameApp::Step() {
     bool more = false;
     Guarded([&] {
         switch (m_mode) {
-        case Mode::Stream:
-            m_status = PlayStream(std::cin);
-            break;
-        case Mode::Headless:
-            more = Frame(static_cast<float>(m_options.dt));
-            break;
-        case Mode::Windowed:
-            more = StepWindowed();
-            break;
+            case Mode::Stream:
+                m_status = PlayStream(std::cin);
+                break;
+            case Mode::Headless:
+                more = Frame(static_cast<float>(m_options.dt));
+                break;
+            case Mode::Windowed:
+                more = StepWindowed();
+                break;
         }
     });
     return more;
@@ -472,8 +471,8 @@ int GameApp::BeginWindowed() {
     m_endsOnTime = w.screenshot || m_options.frames || m_options.seconds || m_hasScript;
     m_hooks.afterShown = [&boot = w.boot] { boot.FrameShown(); };
     if (bench) {
-        w.bench = std::make_unique<FrameBench>(*m_scene, w.frontend, *m_options.benchFrames,
-                                               m_options.benchPlain);
+        w.bench = std::make_unique<FrameBench>(*m_scene, w.frontend.frameStats(),
+                                               *m_options.benchFrames, m_options.benchPlain);
         m_hooks.done = [b = w.bench.get()] { return b->Done(); };
         m_hooks.afterUpdate = [b = w.bench.get()] { b->AfterUpdate(); };
         m_hooks.afterShown = [b = w.bench.get(), &boot = w.boot] {

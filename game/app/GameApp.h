@@ -3,10 +3,10 @@
 // random seed, the assets and the preferences store, loads the scene and plays it headless
 // (fixed frame time) or in a window, runs the input script and writes the state dump.
 
-#include "Engine/CommandLine.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
+#include "app/GameOptions.h"
 #include "app/ServiceStandIns.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -105,7 +105,7 @@ private:
     bool m_menuShown = false;
 #endif
 
-    Engine::AppOptions m_options;
+    AppOptions m_options;
     // A data folder of this run alone (autoplay without --data-dir), removed once the stores
     // declared after it have closed.
     struct ScratchFolder {

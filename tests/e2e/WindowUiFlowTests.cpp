@@ -2,7 +2,8 @@
 // (xdotool's X test events), not by the script systems: the black veil, the loading view with
 // its cycling dots, the menu with its sign; a click on tap-to-start enters "game" and the menu
 // fades out; then the keyboard and a mouse drag move the player. The game writes its state
-// dump to a file every tenth of a second, which the test reads as it goes.
+// dump every tenth of a second, each to a file of its own, which the test reads in order as it
+// goes: a test process held up by a loaded machine reads the dumps later, but misses none.
 
 #include "GameProcess.h"
 
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -68,29 +70,45 @@ private:
     bool m_done = false;
 };
 
-// The latest state dump in the file; null while it is missing or half written.
-nlohmann::json ReadDump(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return nlohmann::json::parse(text.str(), nullptr, false, true);
-}
+// The game's numbered state dumps (state-1.json, state-2.json, ...), read in order.
+class Dumps {
+public:
+    explicit Dumps(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    std::string Path(int k) const {
+        return (m_folder / ("state-" + std::to_string(k) + ".json")).string();
+    }
+    // The next dump; null while it is missing or half written.
+    nlohmann::json Next() {
+        std::ifstream in(Path(m_next));
+        std::stringstream text;
+        text << in.rdbuf();
+        auto dump = nlohmann::json::parse(text.str(), nullptr, false, true);
+        if (dump.is_object() && dump.contains("time")) ++m_next;
+        return dump;
+    }
 
-// Polls the dump until `done` holds for it (each new dump goes to `seen` first); false after
-// `timeout` of wall time or when the game has ended.
-bool WaitFor(const std::string& path, BackgroundGame& game,
+private:
+    std::filesystem::path m_folder;
+    int m_next = 1;
+};
+
+// Reads the dumps until `done` holds for one (each new dump goes to `seen` first; dumps of
+// the same frame count once); false after `timeout` of wall time or when the game has ended.
+bool WaitFor(Dumps& dumps, BackgroundGame& game,
              const std::function<bool(const nlohmann::json&)>& done, std::chrono::seconds timeout,
              std::vector<nlohmann::json>* seen = nullptr) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     double lastTime = -1.0;
     while (std::chrono::steady_clock::now() < end && game.Running()) {
-        const nlohmann::json dump = ReadDump(path);
-        if (dump.is_object() && dump.contains("time") && dump["time"].get<double>() != lastTime) {
-            lastTime = dump["time"].get<double>();
-            if (seen) seen->push_back(dump);
-            if (done(dump)) return true;
+        const nlohmann::json dump = dumps.Next();
+        if (!dump.is_object() || !dump.contains("time")) {
+            std::this_thread::sleep_for(20ms);
+            continue;
         }
-        std::this_thread::sleep_for(20ms);
+        if (dump["time"].get<double>() == lastTime) continue;
+        lastTime = dump["time"].get<double>();
+        if (seen) seen->push_back(dump);
+        if (done(dump)) return true;
     }
     return false;
 }
@@ -123,10 +141,10 @@ TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (E2E::RunCommand({"xdotool", "version"}).status != 0) GTEST_SKIP() << "no xdotool";
     E2E::TempDir dir;
-    const std::string dumpFile = (dir.path() / "state.json").string();
+    Dumps dumps(dir.path());
     std::ostringstream script;
     for (int k = 1; k <= 900; ++k)
-        script << R"({"t": )" << k * 0.1 << R"(, "dump": ")" << dumpFile << "\"}\n";
+        script << R"({"t": )" << k * 0.1 << R"(, "dump": ")" << dumps.Path(k) << "\"}\n";
     script << R"({"t": 90.5, "quit": true})"
            << "\n";
     const std::string scriptFile = dir.Write("watch.jsonl", script.str());
@@ -135,7 +153,7 @@ TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
     // Start-up: the veil, then the loading view with its dots, then the menu fully shown.
     std::vector<nlohmann::json> startup;
     ASSERT_TRUE(WaitFor(
-        dumpFile, game,
+        dumps, game,
         [](const nlohmann::json& d) {
             return CurrentView(d) == "menu" && d["view"]["opacity"].get<double>() >= 1.0;
         },
@@ -160,7 +178,7 @@ TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
     ASSERT_TRUE(Xdo({"mousemove", "--window", window, "640", "600", "click", "1"}));
     std::vector<nlohmann::json> leaving;
     ASSERT_TRUE(WaitFor(
-        dumpFile, game, [](const nlohmann::json& d) { return CurrentView(d) == "game"; }, 30s,
+        dumps, game, [](const nlohmann::json& d) { return CurrentView(d) == "game"; }, 30s,
         &leaving));
     bool menuFading = false;
     for (const auto& d : leaving)
@@ -174,7 +192,7 @@ TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
     // player moved (at most 20 s), so that a slow machine only makes the test longer.
     nlohmann::json before;
     ASSERT_TRUE(WaitFor(
-        dumpFile, game,
+        dumps, game,
         [&](const nlohmann::json& d) {
             before = d;
             return d["view"]["opacity"].get<double>() >= 1.0;
@@ -189,7 +207,7 @@ TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
     Xdo({"keydown", "--window", window, "w"});
     nlohmann::json afterKeys;
     const bool keysMoved = WaitFor(
-        dumpFile, game,
+        dumps, game,
         [&](const nlohmann::json& d) {
             afterKeys = d;
             return movedFrom(before)(d);
@@ -201,7 +219,7 @@ TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
 
     // A mouse drag to the right: the virtual stick.
     ASSERT_TRUE(WaitFor(
-        dumpFile, game,
+        dumps, game,
         [&](const nlohmann::json& d) {
             afterKeys = d;
             return true;
@@ -213,7 +231,7 @@ TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
         Xdo({"mousemove", "--window", window, std::to_string(x), "400"});
         std::this_thread::sleep_for(50ms);
     }
-    const bool dragMoved = WaitFor(dumpFile, game, movedFrom(afterKeys), 20s);
+    const bool dragMoved = WaitFor(dumps, game, movedFrom(afterKeys), 20s);
     Xdo({"mouseup", "1"});
     EXPECT_TRUE(dragMoved) << "the drag did not move the player";
 

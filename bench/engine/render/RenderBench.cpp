@@ -2,7 +2,7 @@
 // coins with blob shadows, a ground plane and a little HUD text, beside the bare work it wraps:
 // the same instances drawn by hand with one instanced call per mesh from a buffer filled once.
 // Each frame ends with glFinish so that the software rasteriser's work is inside the time.
-// Run it on a display, e.g.  xvfb-run -a -s "-screen 0 1280x720x24" ./engine_render_bench
+// Run it on a display, e.g.  xvfb-run -a -s "-screen 0 1280x720x24" ./bench_engine_render
 // Prints mean and 99th-percentile frame times, and heap allocations per steady frame: those
 // from the engine's own code apart from those inside the GL driver and the other shared
 // libraries (every allocation function is counted). The renderer runs with each edge

@@ -211,11 +211,15 @@ TEST_F(WindowFixture, GamepadStickWithDeadZoneRumbleAndUnplugging) {
 
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(device);
+    // The removal may come a poll later, as the addition may.
     bool removed = false;
     glm::vec2 stick(9.f);
-    for (const auto& e : window.PollEvents()) {
-        removed = removed || e.type == WindowEventType::GamepadRemoved;
-        if (e.type == WindowEventType::GamepadStick) stick = e.stick;
+    for (int attempt = 0; attempt < 50 && !removed; ++attempt) {
+        for (const auto& e : window.PollEvents()) {
+            removed = removed || e.type == WindowEventType::GamepadRemoved;
+            if (e.type == WindowEventType::GamepadStick) stick = e.stick;
+        }
+        if (!removed) SDL_Delay(10);
     }
     EXPECT_TRUE(removed);
     EXPECT_EQ(stick, glm::vec2(0.f));  // a held stick is let go

@@ -1,4 +1,4 @@
-#include "app/AutoplayReport.h"
+#include "lab/AutoplayReport.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,6 @@
-#include "app/FrameBench.h"
+#include "lab/FrameBench.h"
 
-#include "app/BootTimer.h"
-#include "app/DesktopFrontend.h"
+#include "lab/BootTimer.h"
 
 #include "Varo/UI/UIManager.h"
 #include "Varo/UI/UIView.h"
@@ -21,9 +20,9 @@ double ProcessorMs() {
 }
 }  // namespace
 
-FrameBench::FrameBench(Engine::Scene& scene, DesktopFrontend& frontend, long long frames,
+FrameBench::FrameBench(Engine::Scene& scene, Engine::FrameStats& frameStats, long long frames,
                        bool plain)
-    : m_frontend(frontend), m_frames(frames) {
+    : m_frameStats(frameStats), m_frames(frames) {
     if (!plain) m_crowd = std::make_unique<BenchCrowd>(scene, 30, 300);
 }
 
@@ -40,7 +39,7 @@ void FrameBench::FrameShown() {
         m_counting = !views || (view && view->Id() != "loading") ||
                      BootTimer::SinceStart() > c_loadingLimitMs;
         if (m_counting) {
-            m_frontend.ClearFrameStats();
+            m_frameStats.Clear();
             m_processorStartMs = ProcessorMs();
         }
     }
@@ -48,10 +47,9 @@ void FrameBench::FrameShown() {
 }
 
 void FrameBench::Print(const BootTimer& boot) const {
-    const auto& stats = m_frontend.frameStats();
+    const auto& stats = m_frameStats;
     const double processor =
-        m_counted > 0 ? (ProcessorMs() - m_processorStartMs) / static_cast<double>(m_counted)
-                      : 0.0;
+        m_counted > 0 ? (ProcessorMs() - m_processorStartMs) / static_cast<double>(m_counted) : 0.0;
     std::printf("frames %lld, mean %.2f ms, p99 %.2f ms, processor %.2f ms a frame\n", m_counted,
                 stats.Mean() * 1000.f, stats.Percentile(0.99f) * 1000.f, processor);
     if (const auto bootMs = boot.bootMs())

@@ -1,4 +1,4 @@
-#include "app/AutoplayChaos.h"
+#include "lab/AutoplayChaos.h"
 
 #include "Engine/Button.h"
 #include "Engine/GameObject.h"
@@ -6,7 +6,7 @@
 #include "Engine/Scene.h"
 #include "Engine/Screen.h"
 #include "Engine/UIRect.h"
-#include "app/ScriptedStick.h"
+#include "characters/ScriptedStick.h"
 
 #include <algorithm>
 #include <vector>

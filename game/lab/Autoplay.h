@@ -15,9 +15,9 @@
 // game second, the customers served and lost, the workers' levels as they change.
 
 #include "Engine/SceneSystem.h"
-#include "app/AutoplayBrain.h"
-#include "app/AutoplayChaos.h"
-#include "app/AutoplayReport.h"
+#include "lab/AutoplayBrain.h"
+#include "lab/AutoplayChaos.h"
+#include "lab/AutoplayReport.h"
 
 #include <map>
 #include <memory>

@@ -4,16 +4,17 @@
 // the bench crowd as extra load unless the run is plain; then prints the frame times and the
 // processor time a frame.
 
-#include "app/BenchCrowd.h"
+#include "Engine/FrameStats.h"
+#include "lab/BenchCrowd.h"
 
 #include <memory>
 
 class BootTimer;
-class DesktopFrontend;
 
 class FrameBench {
 public:
-    FrameBench(Engine::Scene& scene, DesktopFrontend& frontend, long long frames, bool plain);
+    // frameStats: the window's frame times, cleared when the count starts.
+    FrameBench(Engine::Scene& scene, Engine::FrameStats& frameStats, long long frames, bool plain);
 
     bool Done() const { return m_counted >= m_frames; }
     // After the scene's frame, before it is shown.
@@ -24,7 +25,7 @@ public:
     void Print(const BootTimer& boot) const;
 
 private:
-    DesktopFrontend& m_frontend;
+    Engine::FrameStats& m_frameStats;
     std::unique_ptr<BenchCrowd> m_crowd;
     long long m_frames;
     long long m_counted = 0;

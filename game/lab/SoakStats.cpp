@@ -1,4 +1,4 @@
-#include "app/SoakStats.h"
+#include "lab/SoakStats.h"
 
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"

@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "lab/Autoplay.h"
 
 #include "Engine/Button.h"
 #include "Engine/Log.h"
@@ -8,8 +8,8 @@
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIManager.h"
-#include "app/ScriptedStick.h"
-#include "app/ScriptedWalk.h"
+#include "characters/ScriptedStick.h"
+#include "characters/ScriptedWalk.h"
 #include "characters/CharacterStack.h"
 #include "characters/Collectible.h"
 #include "characters/Player.h"

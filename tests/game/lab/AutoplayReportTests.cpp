@@ -1,6 +1,6 @@
 // The autoplay report: the JSON's fields and the chart drawn from a record.
 
-#include "app/AutoplayReport.h"
+#include "lab/AutoplayReport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // The autoplay bot's decisions on a small level read as the bot reads it: one stack of each of
 // two items, two machines, a few buyable tiles and the hire view's offers.
 
-#include "app/AutoplayBrain.h"
+#include "lab/AutoplayBrain.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>

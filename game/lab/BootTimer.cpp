@@ -1,4 +1,4 @@
-#include "app/BootTimer.h"
+#include "lab/BootTimer.h"
 
 #include "Engine/Log.h"
 

@@ -1,10 +1,15 @@
-#include "Engine/CommandLine.h"
+// The game's option rows: what each reads, the errors, the rules between options, and the
+// documentation's table, which must be the one the rows make.
+
+#include "app/GameOptions.h"
 
 #include <gtest/gtest.h>
 
-using Engine::ParseCommandLine;
+#include <fstream>
+#include <regex>
+#include <sstream>
 
-TEST(CommandLineTest, ReadsEveryOption) {
+TEST(GameOptionsTest, ReadsEveryOption) {
     auto r = ParseCommandLine({"--headless",
                                "--frames",
                                "10",
@@ -55,7 +60,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(*o.renderScale, 0.75);
 }
 
-TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
+TEST(GameOptionsTest, RejectsBadValuesWithAMessage) {
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -87,6 +92,10 @@ TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
         {{"--chaos", "0.1"}, "--chaos mixes random touches into the bot's play"},
         {{"--stats-every", "0"}, "--stats-every takes a number of game seconds above 0"},
         {{"--stats-every", "inf"}, "--stats-every takes a number of game seconds above 0"},
+        {{"--window", "720x20000"}, "--window takes WIDTHxHEIGHT in pixels, each from 64 to 8192"},
+        {{"--consent", "maybe"}, "--consent takes agree or disagree"},
+        {{"--autoplay", "--script", "s.jsonl"}, "--autoplay plays by itself"},
+        {{"--report", "out"}, "--report is the autoplay run's report: it needs --autoplay"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -95,7 +104,7 @@ TEST(CommandLineTest, RejectsBadValuesWithAMessage) {
     }
 }
 
-TEST(CommandLineTest, ChaosAndStatsLines) {
+TEST(GameOptionsTest, ChaosAndStatsLines) {
     auto r = ParseCommandLine({"--autoplay", "--chaos", "0.02", "--stats-every", "60"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_DOUBLE_EQ(r.options.chaos, 0.02);
@@ -107,11 +116,29 @@ TEST(CommandLineTest, ChaosAndStatsLines) {
     EXPECT_TRUE(ParseCommandLine({"--chaos", "0"}).ok());
 }
 
-TEST(CommandLineTest, LocaleAndSafeArea) {
+TEST(GameOptionsTest, LocaleAndSafeArea) {
     auto r = ParseCommandLine({"--locale", "fr_FR.UTF-8", "--safe-area", "0,88,0,34"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.locale, "fr_FR.UTF-8");
     EXPECT_EQ(r.options.safeArea, (std::array<int, 4>{0, 88, 0, 34}));
     EXPECT_EQ(ParseCommandLine({"--locale", "Chinese (Simplified)"}).options.locale,
               "Chinese (Simplified)");
+}
+
+// docs/OPTIONS.md holds the rows' own table, and --help names every option that table names.
+TEST(GameOptionsTest, TheDocumentedTableAndTheHelpAreTheRows) {
+    std::ifstream in(IDLE_SOURCE_DIR "/docs/OPTIONS.md");
+    ASSERT_TRUE(in);
+    std::stringstream docs;
+    docs << in.rdbuf();
+    const std::string table = OptionsTable();
+    EXPECT_NE(docs.str().find(table), std::string::npos)
+        << "docs/OPTIONS.md does not hold the options' table; put this one in its place:\n"
+        << table;
+    const std::string help = Usage("game");
+    const std::regex name("\\| `(--[a-z-]+)");
+    int named = 0;
+    for (std::sregex_iterator it(table.begin(), table.end(), name), end; it != end; ++it, ++named)
+        EXPECT_NE(help.find("  " + (*it)[1].str()), std::string::npos) << (*it)[1];
+    EXPECT_GT(named, 20);
 }

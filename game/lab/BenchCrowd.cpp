@@ -1,4 +1,4 @@
-#include "app/BenchCrowd.h"
+#include "lab/BenchCrowd.h"
 
 #include "Engine/BlobShadow.h"
 #include "Engine/Collider.h"

@@ -1,4 +1,4 @@
-#include "app/AutoplayBrain.h"
+#include "lab/AutoplayBrain.h"
 
 #include <glm/geometric.hpp>
 

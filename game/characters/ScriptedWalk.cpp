@@ -1,10 +1,10 @@
-#include "app/ScriptedWalk.h"
+#include "characters/ScriptedWalk.h"
 
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
-#include "app/ScriptedStick.h"
+#include "characters/ScriptedStick.h"
 #include "characters/Player.h"
 #include "flow/FloatText.h"
 

@@ -1,16 +1,15 @@
 #pragma once
-// The game binary's command line. Parsing is strict: an unknown option, a missing value or a
-// value that is not wholly a number of the right range is an error with a message.
+// The game binary's options: the fields they fill and their rows (Engine/Options.h), from
+// which the parser, `--help` and the table of docs/OPTIONS.md all come.
+
+#include "Engine/Options.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
-
-namespace Engine {
 
 struct AppOptions {
     bool headless = false;
@@ -49,14 +48,18 @@ struct AppOptions {
     bool help = false;
 };
 
+// The rows, bound to the fields of options.
+std::vector<Engine::Option> GameOptionRows(AppOptions& options);
+
 struct ParseResult {
     AppOptions options;
     std::string error;  // empty when the command line is good
     bool ok() const { return error.empty(); }
 };
 
+// The rows' reading, then the rules between options (--report needs --autoplay, ...).
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 ParseResult ParseCommandLine(int argc, char** argv);
 std::string Usage(std::string_view program);
-
-}  // namespace Engine
+// The options' table of docs/OPTIONS.md.
+std::string OptionsTable();

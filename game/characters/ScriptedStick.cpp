@@ -1,4 +1,4 @@
-#include "app/ScriptedStick.h"
+#include "characters/ScriptedStick.h"
 
 #include "Engine/Input.h"
 #include "Engine/Time.h"
