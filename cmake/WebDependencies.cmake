@@ -34,9 +34,13 @@ set_target_properties(spdlog::spdlog PROPERTIES
 # SQLite: one thread, no extension loading.
 add_library(web_sqlite STATIC "${web_prefix}/src/sqlite/sqlite3.c")
 target_include_directories(web_sqlite PUBLIC "${web_prefix}/src/sqlite")
+# One thread, and none of the parts the store does not use (JSON, extensions, shared cache):
+# the page downloads less.
 target_compile_definitions(web_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION
-                                              SQLITE_DEFAULT_MEMSTATUS=0)
-target_compile_options(web_sqlite PRIVATE -w)
+                                              SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_JSON
+                                              SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE
+                                              SQLITE_OMIT_PROGRESS_CALLBACK)
+target_compile_options(web_sqlite PRIVATE -w -Os)
 add_library(SQLite::SQLite3 ALIAS web_sqlite)
 
 add_library(PkgConfig::SDL2 STATIC IMPORTED)
@@ -61,7 +65,7 @@ file(WRITE "${web_stb_source}.in"
 configure_file("${web_stb_source}.in" "${web_stb_source}" COPYONLY)
 add_library(web_stb STATIC "${web_stb_source}")
 target_include_directories(web_stb PUBLIC "${web_headers}/stb")
-target_compile_options(web_stb PRIVATE -w)
+target_compile_options(web_stb PRIVATE -w -Os)
 add_library(PkgConfig::STB ALIAS web_stb)
 
 # Dear ImGui with its SDL2 backend and its OpenGL3 backend in the OpenGL ES 3 form.
@@ -73,5 +77,5 @@ add_library(web_imgui STATIC
 target_include_directories(web_imgui PUBLIC "${web_imgui}")
 target_compile_definitions(web_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
 target_link_libraries(web_imgui PRIVATE PkgConfig::SDL2)
-target_compile_options(web_imgui PRIVATE -w)
+target_compile_options(web_imgui PRIVATE -w -Os)  # the debug overlay: size before speed
 add_library(PkgConfig::IMGUI ALIAS web_imgui)

@@ -7,7 +7,7 @@ function(idle_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${IDLE_WEB_OUTPUT_DIR}")
   target_link_options(${target} PRIVATE
-    -sENVIRONMENT=web
+    -sENVIRONMENT=web -Os
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sTOTAL_STACK=4MB

@@ -134,6 +134,15 @@ test('the phone page: menu, tap, drag, a paid tile; a reload and a browser resta
   d = await dump(page);
   const fps = (d.frame - f0) / ((Date.now() - t0) / 1000);
 
+  // Both orientations: turned to landscape, the canvas keeps the device's pixels and the game
+  // plays on.
+  await page.setViewportSize({ width: 640, height: 360 });
+  await page.waitForFunction(() => canvas.width === 1280 && canvas.height === 720, null, { timeout: 10_000 });
+  const turned = (await dump(page)).frame;
+  await until(page, 'frames after the turn', (x) => x.frame > turned + 10, 10);
+  await page.setViewportSize(phone.viewport);
+  await page.waitForFunction(() => canvas.width === 720 && canvas.height === 1280, null, { timeout: 10_000 });
+
   // A touch drag is the virtual stick: the player walks.
   const start = d.player.position;
   await drag(page, [180, 460], [180, 380], 1500);
@@ -181,4 +190,31 @@ test('the phone page: menu, tap, drag, a paid tile; a reload and a browser resta
 
   console.log(`web figures: ${fps.toFixed(1)} frames/s at 360x640 DPR 2, menu ${menuMs.toFixed(0)} ms ` +
               `after navigation, wasm ${(wasm.length / 1e6).toFixed(2)} MB (${wasmGzipMB.toFixed(2)} MB gzipped)`);
+});
+
+// Where the browser lacks what the game needs, the page says so in words and starts nothing.
+test('a browser without WebGL2 or wasm tail calls gets a clear message', async () => {
+  const cases = [
+    { lack: 'WebGL2', script: () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return type === 'webgl2' ? null : get.call(this, type, ...rest);
+      };
+    } },
+    { lack: 'tail calls', script: () => { WebAssembly.validate = () => false; } },
+  ];
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
+  try {
+    for (const c of cases) {
+      const page = await browser.newPage(phone);
+      await page.addInitScript(c.script);
+      await page.goto(address);
+      const text = await page.locator('#message').textContent({ timeout: 10_000 });
+      assert.match(text, new RegExp(c.lack), c.lack);
+      assert.equal(await page.evaluate(() => typeof window.Module), 'undefined', `${c.lack}: the game did not load`);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
 });
