@@ -91,6 +91,9 @@
     canvas: canvas,
     arguments: ['--data-dir', c_storeFolder,
                 '--window', Math.max(1, Math.round(window.innerWidth)) + 'x' + Math.max(1, Math.round(window.innerHeight)),
+                // A screen of two or more device pixels to a CSS pixel shows smooth edges without
+                // the edge filter, whose full-screen pass is a large share of a phone's frame.
+                ...(window.devicePixelRatio >= 2 ? ['--aa', 'none'] : []),
                 // More options for a developer's session (set before the page loads).
                 ...(Array.isArray(window.idleExtraArguments) ? window.idleExtraArguments.map(String) : [])],
     preRun: [function () {

@@ -76,6 +76,14 @@ async function open(page, logs) {
   assert.equal(failed, null, `${failed}\n${logs.join('\n')}`);
 }
 
+// Waits until the page's copies of the store to IndexedDB have ended.
+async function synced(page) {
+  const done = await page.evaluate(() => Promise.race([
+    window.game.synced().then(() => true),
+    new Promise((r) => setTimeout(() => r(false), 20_000))]));
+  assert.ok(done, 'the store was not copied to IndexedDB within 20 s');
+}
+
 const dump = (page) => page.evaluate(() => JSON.parse(window.game.dump()));
 const send = (page, line) => page.evaluate((l) => window.game.send(l), JSON.stringify(line));
 
@@ -113,7 +121,7 @@ async function drag(page, from, to, holdMs) {
   await cdp.detach();
 }
 
-test('the phone page: menu, tap, drag, a paid tile; a reload and a browser restart keep the progress', async () => {
+test('the phone page: menu, tap, drag, a paid tile; a reload and a browser restart keep the progress', { timeout: 300_000 }, async () => {
   const wasm = await readFile(path.join(site, 'game.wasm'));
   const wasmGzipMB = gzipSync(wasm, { level: 9 }).length / 1e6;
 
@@ -148,7 +156,10 @@ test('the phone page: menu, tap, drag, a paid tile; a reload and a browser resta
   await drag(page, [180, 460], [180, 380], 1500);
   d = await until(page, 'the player walked', (x) => distance(x.player.position, start) >= 3, 10);
 
-  // Coins from a script line, paid into the nearest tile that can be bought.
+  // Coins from a script line, paid into the nearest tile that can be bought: given back where
+  // the drag began (a zone pays from the moment it is entered with coins), then walked in.
+  await send(page, { walk_to: [start[0], start[2]], timeout: 20 });
+  d = await until(page, 'back at the start', (x) => distance(x.player.position, start) <= 1, 25);
   const tile = d.tiles.filter((t) => t.buyable && !t.unlocked && t.mode === 'Currency')
     .sort((a, b) => distance(a.position, d.player.position) - distance(b.position, d.player.position))[0];
   assert.ok(tile, 'a buyable tile');
@@ -161,7 +172,7 @@ test('the phone page: menu, tap, drag, a paid tile; a reload and a browser resta
   d = await until(page, 'the world saved with the tile open',
                   (x) => (x.prefs.w_tiles || '').split('\n').includes(`${tile.x}:${tile.y}:0`), 20);
   const coinsAfterUnlock = coins(d);
-  await page.evaluate(() => window.game.synced());
+  await synced(page);
 
   // A reload: the tile stays open, the coins are kept, one more session.
   await page.reload();
@@ -178,8 +189,8 @@ test('the phone page: menu, tap, drag, a paid tile; a reload and a browser resta
   await page.evaluate(() => {
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
-    return window.game.synced();
   });
+  await synced(page);
   await context.close();
   ({ context, page, logs } = await launch());
   await open(page, logs);
@@ -193,7 +204,7 @@ test('the phone page: menu, tap, drag, a paid tile; a reload and a browser resta
 });
 
 // Where the browser lacks what the game needs, the page says so in words and starts nothing.
-test('a browser without WebGL2 or wasm tail calls gets a clear message', async () => {
+test('a browser without WebGL2 or wasm tail calls gets a clear message', { timeout: 120_000 }, async () => {
   const cases = [
     { lack: 'WebGL2', script: () => {
       const get = HTMLCanvasElement.prototype.getContext;
