@@ -4,7 +4,8 @@
 #   tools/fuzz.sh 30 scene script        # those targets, 30 s each
 #   FUZZ_CPUS="8 9 10" tools/fuzz.sh     # at once, each target pinned to one of those cores
 # The targets are the fuzz build's (tests/fuzz/CMakeLists.txt lists them), each run goes
-# through tools/fuzz_run.sh. Seeds come from tests/fuzz/corpus/<target>/; in the fuzz build
+# through tools/fuzz_run.sh. Seeds come from tests/fuzz/corpus/<target>/, the dictionary (where
+# there is one) from tests/fuzz/dict/<target>.dict; in the fuzz build
 # folder, runs/<target>/corpus/ keeps what a run learns for the next one (delete it to start
 # over), runs/<target>/findings/ any input that breaks a target, runs/<target>.log its log.
 # Ends with one line per target: executions, executions per second, coverage (cov: edges, ft:
@@ -30,11 +31,12 @@ main() {
   fi
 
   run() {  # target [core]
-    local t=$1 pin=()
+    local t=$1 pin=() dict=()
     [ $# -gt 1 ] && pin=(taskset -c "$2")
+    [ -f "tests/fuzz/dict/$t.dict" ] && dict=("tests/fuzz/dict/$t.dict")
     mkdir -p "$build/runs"
     "${pin[@]}" tools/fuzz_run.sh "$build/tests/fuzz/fuzz_$t" "$seconds" "$build/runs/$t" \
-      "tests/fuzz/corpus/$t" > "$build/runs/$t.log" 2>&1
+      "tests/fuzz/corpus/$t" "${dict[@]}" > "$build/runs/$t.log" 2>&1
   }
 
   declare -A status

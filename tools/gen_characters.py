@@ -12,6 +12,7 @@ import os
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 SKIN = "#F2C6A0"
+ARROW = "#FF2D6F"           # the tutorial arrow, in the guide's colour
 # The figure's parts are a few pixels across at the game's camera distance: they use the
 # renderer's coarser primitives, which look the same there at a quarter of the triangles.
 # The head's shells (face, hair, cap, helmet) keep the fine sphere: they lie within a few
@@ -23,7 +24,7 @@ HEAD_SPHERE = "sphere"
 # kind: shirt, trousers, build (shoulder width, torso height, limb thickness), accessory
 KINDS = {
     "Player": {"shirt": "#2F6FEB", "pants": "#1B3D8F", "shoulders": 1.0, "height": 1.0,
-               "limbs": 1.0, "accessory": "visor", "accent": "#FFD54A"},
+               "limbs": 1.0, "accessory": "visor", "accent": "#FFFFFF"},
     "Customer": {"shirt": "#F08A5D", "pants": "#5B5F97", "shoulders": 0.95, "height": 0.95,
                  "limbs": 0.95, "accessory": "bands", "accent": "#FFFFFF"},
     "CustomerAthlete": {"shirt": "#B983FF", "pants": "#2E2E48", "shoulders": 1.15,
@@ -126,6 +127,26 @@ def rig(name):
             c["m_headband"] = "/ModelPivot/Body/Head/Headband"
         if "m_armband" in c:
             c["m_armband"] = "/ModelPivot/Body/ArmR/Armband"
+    if name == "Player":
+        # The tutorial's arrow on the ground before the player, pointing along +z (the
+        # indicator turns it towards the target): a shaft and a flat cone for the head.
+        arrow = find(find(template, "Arrow"), "3DArrow")
+        arrow["children"] = [
+            mesh("Shaft", "box", ARROW, [0, 0.08, -0.25], [0.28, 0.08, 0.6]),
+            mesh("Head", "cone", ARROW, [0, 0.08, 0.3], [0.7, 0.5, 0.16], [90, 0, 0])]
+        # The count of carried items over the head, above the stacking gauge ("MAX" when full).
+        canvas = find(template, "Canvas")
+        if not any(c["type"] == "CarriedCount" for c in canvas["components"]):
+            canvas["components"].append({"type": "CarriedCount"})
+        canvas["children"] = [c for c in canvas.get("children", []) if c["name"] != "Count"] + [
+            {"name": "Count", "active": False, "components": [
+                {"type": "UIRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                 "pivot": [0.5, 0], "anchoredPosition": [0, 16], "sizeDelta": [170, 86]},
+                {"type": "Image", "color": "#000000A0", "sprite": "circle"}],
+             "children": [{"name": "Label", "components": [
+                 {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                 {"type": "Label", "text": "", "fontSize": 66, "bold": True,
+                  "alignment": "Center", "color": "#FFFFFF", "raycastTarget": False}]}]}]
     with open(path, "w") as f:
         json.dump(template, f, indent=1)
         f.write("\n")

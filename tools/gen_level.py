@@ -52,21 +52,25 @@ HALL = (6, 2)                   # the tile joining the rooms, counted in the stu
 GATE = (12, 2)                  # never bought
 GATE_ROOM = "Studio"
 
-# Resources: pool id, price a customer pays, colour, model mesh.
+# Resources: pool id, price a customer pays, colour, model mesh. The colours stand apart from
+# the player's clothes (blue shirt, navy trousers, white cap) and from the dark request bubble.
 RESOURCES = {
-    "water": (10, "#3FA7F5", "cylinder"),
-    "towel": (15, "#F2F2F2", "box"),
+    "water": (10, "#7FE7FF", "cylinder"),
+    "towel": (15, "#FF8A3D", "box"),
     "shake": (25, "#F06FA8", "cylinder"),
     "banana": (20, "#F5D33F", "capsule"),
 }
 
 # Elements on tiles: kind, name, cell, extra. Kinds: stack, treadmill, boxing, machine, deco.
+# Every tile reveals something when it opens: the first ring around the start area brings the
+# second machine (a boxing bag, one coin trade from the start), the rest decor (looks below)
+# where no machine or stack stands, so that each unlock pays off on screen.
 ELEMENTS = {
     "Gym": [
         ("stack", "WaterStack", (1, 1), {"content": "water"}),
         ("treadmill", "Treadmill1", (2, 1), {}),
-        ("boxing", "Boxing1", (4, 0), {"offset": (0.0, 0.8)}),
-        ("deco", "Mirror", (4, 0), {"offset": (0.0, -2.2), "look": "mirror"}),
+        ("boxing", "Boxing1", (3, 0), {"offset": (0.0, 0.8)}),
+        ("deco", "Mirror", (3, 0), {"offset": (0.0, -2.2), "look": "mirror"}),
         ("stack", "TowelStack", (0, 3), {"content": "towel"}),
         ("machine", "Bench1", (2, 3), {}),
         ("treadmill", "Treadmill2", (4, 3), {}),
@@ -82,6 +86,28 @@ ELEMENTS = {
         ("boxing", "Boxing3", (12, 0), {}),
     ],
 }
+# Decor for the tiles that hold nothing else, in turn from this list of looks.
+DECO_LOOKS = ["rack", "mat", "ball", "lockers", "cooler", "plant"]
+DECO_OFFSET = (1.6, 1.6)        # towards the tile's far corner, clear of the walking lines
+
+
+def fill_with_decor():
+    """Adds a decor element to every tile of a room that holds no element yet."""
+    for room, x0, x1, y0, y1 in ROOMS:
+        taken = {cell for _, _, cell, _ in ELEMENTS[room]}
+        n = 0
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                cell = (x, y)
+                if cell in taken or cell in FREE or cell == GATE:
+                    continue
+                look = DECO_LOOKS[n % len(DECO_LOOKS)]
+                n += 1
+                ELEMENTS[room].append(("deco", "Decor_%d_%d" % cell, cell,
+                                       {"offset": DECO_OFFSET, "look": look}))
+
+
+fill_with_decor()
 
 WALL_HEIGHT = 3.0
 FRONT_WALL_HEIGHT = 0.8         # the walls facing the camera stay low
@@ -286,9 +312,30 @@ def element_object(room, kind, name, cell, extra):
     elif kind == "deco":
         component = {"type": "GroundElement"}
         zone_size = None
-        if extra.get("look") == "mirror":
+        look = extra.get("look")
+        if look == "mirror":
             children = [mesh("Frame", "box", "#333333", (0, 1.2, 0), (2.6, 2.0, 0.15)),
                         mesh("Glass", "box", "#BFE3F2", (0, 1.2, 0.05), (2.4, 1.8, 0.1))]
+        elif look == "rack":
+            # A dumbbell rack: a frame with three pairs of weights.
+            children = [mesh("Frame", "box", "#5A6270", (0, 0.45, 0), (1.8, 0.9, 0.7))]
+            for i, c in enumerate(("#E5533D", "#3FA7F5", "#FFD54A")):
+                bar = mesh("Weight%d" % i, "cylinder", c, (-0.55 + 0.55 * i, 1.05, 0),
+                           (0.32, 0.3, 0.32))
+                children.append(bar)
+        elif look == "mat":
+            children = [mesh("Mat", "box", "#7B2FF7", (0, 0.05, 0), (1.4, 0.1, 2.2)),
+                        mesh("Roll", "cylinder", "#B983FF", (0, 0.2, -1.0), (0.35, 1.2, 0.35))]
+            children[-1]["transform"]["rotation"] = [0, 0, 90]
+        elif look == "ball":
+            children = [mesh("Ball", "sphere", "#F06FA8", (0, 0.6, 0), (1.2, 1.2, 1.2)),
+                        mesh("Small", "sphere", "#3E9B4F", (0.8, 0.3, 0.3), (0.6, 0.6, 0.6))]
+        elif look == "lockers":
+            children = [mesh("Locker%d" % i, "box", c, (-0.5 + 0.5 * i, 1.0, 0), (0.46, 2.0, 0.6))
+                        for i, c in enumerate(("#3FA7F5", "#2F6FEB", "#3FA7F5"))]
+        elif look == "cooler":
+            children = [mesh("Stand", "box", "#FFFFFF", (0, 0.5, 0), (0.6, 1.0, 0.6)),
+                        mesh("Bottle", "cylinder", "#7FC8F5", (0, 1.35, 0), (0.5, 0.7, 0.5))]
         else:
             children = [mesh("Pot", "cylinder", "#A0522D", (0, 0.3, 0), (0.8, 0.6, 0.8)),
                         mesh("Leaves", "sphere", COLORS["deco"], (0, 1.2, 0), (1.4, 1.4, 1.4))]
@@ -430,6 +477,17 @@ def world_object(cells, distance, parent):
             "children": children}
 
 
+GUIDE_COLOR = "#FF2D6F"          # apart from the ground's greens, creams and oranges
+
+
+def guide_arrow():
+    # Points down: a thick shaft over a cone whose tip is at the object's origin.
+    head = mesh("Head", "cone", GUIDE_COLOR, (0, 0.45, 0), (1.1, 0.9, 1.1))
+    head["transform"]["rotation"] = [180, 0, 0]
+    return {"name": "Arrow", "active": False, "children": [
+        mesh("Shaft", "box", GUIDE_COLOR, (0, 1.25, 0), (0.45, 0.9, 0.45)), head]}
+
+
 def managers(pooled, first_target):
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "m_saveVersion": "1.0"}]},
@@ -443,11 +501,17 @@ def managers(pooled, first_target):
         {"name": "WelcomeBack", "components": [{"type": "WelcomeBack"}]},
         # The tutorial's first step points the player's arrow at the first tile to buy.
         {"name": "TutoManager", "components": [{"type": "TutoManager", "m_firstTarget": first_target}]},
+        # The next goal (a stack, a machine, a tile), an arrow bobbing over it.
+        {"name": "GoalGuide", "components": [{"type": "GoalGuide",
+                                               "m_arrow": "/Managers/GoalGuide/Arrow"}],
+         "children": [guide_arrow()]},
         {"name": "InventoryManager", "components": [{"type": "InventoryManager"}]},
         {"name": "InputManager", "components": [
             {"type": "InputManager", "m_holdEnabled": True, "m_holdType": "VirtualStick",
              "m_maxDistanceFromVirtualStick": 50}]},
         {"name": "HapticManager", "components": [{"type": "HapticManager"}]},
+        # Effects and music by id ("SoundBank"); the game's events pick them (GameSounds).
+        {"name": "SoundManager", "components": [{"type": "SoundManager"}, {"type": "GameSounds"}]},
         {"name": "ReviewDialogManager", "components": [{"type": "ReviewDialogManager"}]},
         # The menu shows the player up close; play looks down on the start area from behind.
         {"name": "CameraManager", "components": [{"type": "CameraManager",
@@ -462,14 +526,18 @@ def managers(pooled, first_target):
         {"name": "UAModifier", "components": [{"type": "UAModifier", "CanvasToHide": ["/UI"]}]},
         {"name": "CharactersManager", "components": [
             {"type": "CharactersManager", "m_player": "/Characters/Player"}]},
-        # Customers come in two kinds; workers carry the start area's resources, one kind a
-        # unit per level, the other one unit that levels up.
+        # Customers come in two kinds; workers carry the gym's resources, one kind a unit per
+        # level, the other one unit that levels up.
         {"name": "AIManager", "components": [{"type": "AIManager", "m_workersConfig": {"Workers": [
             {"WorkerId": "visitor", "Worker": "template:Customer"},
             {"WorkerId": "athlete", "Worker": "template:CustomerAthlete"},
             {"WorkerId": "waterboy", "Resource": "water", "Worker": "template:WorkerFarmer",
-             "OneUnitPerLevel": True},
-            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner"}]}}]},
+             "OneUnitPerLevel": True, "RoomName": "gym"},
+            {"WorkerId": "attendant", "Resource": "towel", "Worker": "template:WorkerMiner",
+             "RoomName": "gym"}],
+            # A single rising unit levels up to here; a kind of one unit per level stops at the
+            # game's bound on units (20).
+            "MaxLevel": 50}}]},
         {"name": "ParticleManager", "components": [{"type": "ParticleManager", "m_particlesList": [
             {"Id": pid, "Template": "template:" + name} for pid, name in PARTICLES]}]},
         {"name": "Pool", "components": [{"type": "Pool", "m_pooledItems": [
@@ -479,6 +547,7 @@ def managers(pooled, first_target):
 
 
 PARTICLES = [("smoke_burst", "SmokeBurst"), ("confetti_burst", "ConfettiBurst"),
+             ("unlock_burst", "UnlockBurst"),
              ("ai_spawn_smoke", "AiSpawnSmoke"), ("coin_burst", "CoinBurst")]
 
 # The currencies the game keeps balances of: coins, and "bloc", the count of bought tiles.
@@ -493,6 +562,29 @@ def particle_template(name, color_a, color_b, count, speed, gravity, size):
         "startColor": {"min": color_a, "max": color_b}, "gravityModifier": gravity,
         "rateOverTime": 0, "bursts": [{"time": 0, "count": count}],
         "shape": {"type": "Sphere", "radius": 0.3}, "stopAction": "Destroy"}]}
+
+
+def unlock_burst():
+    # A bought tile's burst, seen across the room: large confetti thrown high, and a ring of
+    # sparks that widens flat over the ground.
+    burst = particle_template("UnlockBurst", "#FF4F6D", "#FFD54A", 60, 9.0, 1.2, 0.6)
+    system = burst["components"][0]
+    system["startSize"] = {"min": 0.8, "max": 1.2}
+    system["startLifetime"] = {"min": 0.8, "max": 1.2}
+    system["duration"] = 1.2
+    system["shape"] = {"type": "Hemisphere", "radius": 1.0}
+    ring = particle_template("Ring", "#FFFFFF", "#FFF2A8", 48, 9.0, 0.0, 0.45)
+    rs = ring["components"][0]
+    rs["startSpeed"] = {"min": 8.5, "max": 9.0}
+    rs["startSize"] = {"min": 0.8, "max": 0.9}
+    rs["startLifetime"] = {"min": 0.45, "max": 0.5}
+    rs["shape"] = {"type": "Ring", "radius": 0.8}
+    rs["stopAction"] = "None"
+    burst["children"] = [ring]
+    # The hemisphere opens along +z: turned up.
+    burst["transform"] = {"rotation": [-90, 0, 0]}
+    ring["transform"] = {"rotation": [90, 0, 0]}
+    return burst
 
 
 def item_template(pool_id, color, item_mesh):
@@ -519,6 +611,9 @@ def player_instance():
 GAME_CAMERA_LOOK = [0, 1, 3]
 GAME_CAMERA_DISTANCE = 20
 GAME_CAMERA_PITCH = 50
+# On any screen shape the play camera keeps at least three cells of ground across the narrow
+# side at the player (a tall phone screen backs it off along its offset).
+GAME_CAMERA_MIN_ACROSS = 3 * CELL
 # Menu camera: low, behind and to the side, the player large in front of the start area.
 MENU_CAMERA_OFFSET = [4, 5.5, -7]
 MENU_CAMERA_LOOK = [0, 1.4, 0]
@@ -546,7 +641,7 @@ def virtual_cameras():
         {"name": "GameCamera", "components": [
             {"type": "VirtualCamera", "follow": "/Characters/Player", "followOffset": game_offset,
              "lookAt": "/Characters/Player", "lookAtOffset": GAME_CAMERA_LOOK, "damping": 0.15,
-             "fov": 50}, noise]}]}
+             "fov": 50, "minViewAcross": GAME_CAMERA_MIN_ACROSS}, noise]}]}
 
 
 def build(sandbox):
@@ -598,6 +693,7 @@ def main():
                particle_template("SmokeBurst", "#FFFFFFC0", "#C8C8C8A0", 16, 2.5, -0.05, 0.5))
     write_json(os.path.join(templates, "ConfettiBurst.json"),
                particle_template("ConfettiBurst", "#FF4F6D", "#4FD1FF", 30, 6.0, 0.8, 0.2))
+    write_json(os.path.join(templates, "UnlockBurst.json"), unlock_burst())
     write_json(os.path.join(templates, "AiSpawnSmoke.json"),
                particle_template("AiSpawnSmoke", "#FFFFFFD0", "#B0B0B0A0", 20, 2.0, -0.05, 0.6))
     write_json(os.path.join(templates, "WorkerCart.json"), gen_ui.worker_cart())
@@ -614,9 +710,11 @@ def main():
     write_json(os.path.join(resources, "UISprites.json"),
                {pid: {"texture": "circle", "color": color} for pid, (_, color, _) in RESOURCES.items()})
     params = os.path.join(resources, "ActionParameters")
+    # The pick-up rhythm: the first item half a second after stepping in, then about three a
+    # second (0.2 s of filling and 0.1 s with the gauge hidden).
     write_json(os.path.join(params, "StackParameters.json"),
                {"type": "StackActionParameters", "Action": "Stack", "WalkSpeedRatio": 1,
-                "StartDelay": 0.5, "Interval": 1})
+                "StartDelay": 0.3, "Interval": 0.2, "PauseAfterItem": 0.1})
     write_json(os.path.join(params, "TerraformParameters.json"),
                {"type": "TerraformActionParameters", "Action": "Terraform", "WalkSpeedRatio": 1,
                 "StartTerraformDelay": 0.5,

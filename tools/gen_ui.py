@@ -1,6 +1,6 @@
 """The interface of the default level, for gen_level.py: the UI root canvas with the view manager
 and every view (loading with the black veil, menu, the in-game HUD, the hire view, settings,
-message, rating, welcome back, success, failed), the hire view's worker cart template and the pop-ups'
+message, rating, welcome back, success, failed, rain, reward seal), the hire view's worker cart template and the pop-ups'
 animation controller.
 
 The canvas scales with the screen around a 720 x 1280 reference, blending width and height
@@ -51,11 +51,14 @@ def image(color, sprite=None, raycast=True, extra=None):
     return c
 
 
-def label(text, size, color="#FFFFFF", align="Center", bold=False):
+def label(text, size, color="#FFFFFF", align="Center", bold=False, wrap=False):
+    # Every label shrinks its text to fit its box; one that wraps breaks its lines first.
     c = {"type": "Label", "text": text, "fontSize": size, "color": color, "alignment": align,
          "raycastTarget": False}
     if bold:
         c["bold"] = True
+    if wrap:
+        c["wrap"] = True
     return c
 
 
@@ -68,19 +71,27 @@ def node(name, components, children=None, active=True):
     return n
 
 
-def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=False, key=None):
+def text_node(name, text, size, rect_c, color="#FFFFFF", align="Center", bold=False, key=None,
+              wrap=False):
     # A label with a string key shows that key's text in the current locale.
-    components = [rect_c, label(text, size, color, align, bold)]
+    components = [rect_c, label(text, size, color, align, bold, wrap)]
     if key:
         components.append({"type": "TextStaticLocalizer", "stringKey": key})
     return node(name, components)
 
 
 def button(name, rect_c, color, text=None, text_size=44, extra=None, children=None, key=None):
-    kids = list(children or [])
+    kids = []
     if text is not None:
         kids.append(text_node("Label", text, text_size, stretch(), bold=True, key=key))
+    kids += list(children or [])
     return node(name, [rect_c, image(color), {"type": "Button"}] + (extra or []), kids)
+
+
+def safe_area(children):
+    # Keeps what is under it clear of a phone's notch and rounded corners: its anchors follow
+    # the screen's safe area.
+    return node("SafeArea", [stretch(), {"type": "SafeAreaRectTransform"}], children)
 
 
 def view(name, view_type, view_id, children, fields=None):
@@ -106,7 +117,7 @@ def loading_view():
         text_node("Dots", "", 56, rect(pos=(0, -90), size=(600, 80)), bold=True),
         text_node("Title", "Idle Arcade", 88, rect(pos=(0, 60), size=(680, 120)), ORANGE, bold=True,
                   key="menu.title"),
-    ], {"m_blackVeil": "/UI/Veil", "m_fadingTime": 0.3, "m_minimumShowTime": 1.6})
+    ], {"m_blackVeil": "/UI/Veil", "m_fadingTime": 0.3})
 
 
 def menu_view():
@@ -119,8 +130,9 @@ def menu_view():
                   key="menu.hint"),
     ])
     return view("Menu", "MenuView", "menu", [
+        # Opaque, so that no price label or request bubble of the world shows through it.
         node("Title", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -90), size=(640, 130)),
-                       image("#000000A0", raycast=False)], [
+                       image(NIGHT, raycast=False)], [
             text_node("Label", "Idle Arcade", 84, stretch(), ORANGE, bold=True, key="menu.title")]),
         # The whole screen starts the game: the sign says where to look, any tap will do.
         node("TapToStart", [stretch(), image("#00000000"), {"type": "Button"},
@@ -136,21 +148,37 @@ def hud_view():
                           image("#FFFFFF", "coin", raycast=False)]),
             text_node("Value", "0", 56, rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(86, 0),
                                              size=(-96, 0)), align="Left", bold=True),
-        ])])
+        ]),
+        # Every payout counts twice while special mode runs.
+        node("Mark", [rect((1, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(72, 60)),
+                      image("#FFD54A", raycast=False), {"type": "CanvasGroup"},
+                      {"type": "SpecialModeMark"}], [
+            text_node("Label", "x2", 40, stretch(), "#4A2A00", bold=True)])])
     timer = node("Timer", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(170, 80)),
                            {"type": "CanvasGroup"}, {"type": "RewardedTimerBloc"}], [
         node("Background", [stretch(), image("#7B2FF7CC", raycast=False)], [
-            text_node("Value", "00:00", 48, stretch(), bold=True)])])
+            text_node("Value", "00:00", 48, stretch(), bold=True)]),
+        # The timer shows only while special mode runs, when every payout is doubled.
+        node("Mark", [rect((1, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(72, 60)),
+                      image("#FFD54A", raycast=False)], [
+            text_node("Label", "x2", 40, stretch(), "#4A2A00", bold=True)])])
     bars = [node("Bar%d" % i, [rect(pos=(0, y), size=(52, 9)), image("#FFFFFF", raycast=False)])
             for i, y in enumerate((16, 0, -16))]
     settings = button("SettingsButton", rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(96, 96)),
                       SHADE, extra=[{"type": "SettingsButton"}], children=bars)
+    # The badge on its corner shows while the coins buy a worker's level; it pulses.
+    badge = node("Badge", [rect((1, 1), pos=(-6, -6), size=(52, 52)),
+                           image(RED, "circle", raycast=False),
+                           {"type": "UIBouncingScale", "m_bounceAmplitude": 1.2}], [
+        text_node("Label", "!", 38, stretch(), bold=True)], active=False)
     hire = button("HireButton", rect((1, 0), pivot=(1, 0), pos=(-24, 40), size=(220, 110)), ORANGE,
-                  "Hire", 40, extra=[{"type": "OpenViewButton", "m_viewId": "grange"}],
-                  key="game.hire")
+                  "Hire", 40, extra=[{"type": "OpenViewButton", "m_viewId": "grange"},
+                                     {"type": "HireBadge"}],
+                  key="game.hire", children=[badge])
     # A rewarded ad for more special time.
     rewarded = button("RewardedButton", rect((0, 0), pivot=(0, 0), pos=(24, 40), size=(220, 110)),
-                      "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}])
+                      "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}],
+                      key="game.more_time")
     # Collected coins burst from the middle of the screen, where the player is, into the wallet.
     burst = node("CoinBurst", [rect(size=(40, 40)), {
         "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
@@ -161,14 +189,39 @@ def hud_view():
         {"type": "UIParticleTargetFollow", "m_goal": "/UI/Game/SafeArea/Wallet",
          "m_startLifeRatio": 0.15, "m_magnetMultiplier": 10},
         {"type": "WalletCoinBurst", "m_maxPerGain": 10}])
+    # The stick under the finger: placed in screen pixels over the whole view.
+    stick = node("Stick", [stretch(), {"type": "StickView"}], [
+        node("Base", [rect((0, 0), size=(120, 120)), image("#FFFFFF40", "circle", raycast=False)],
+             active=False),
+        node("Knob", [rect((0, 0), size=(54, 54)), image("#FFFFFFC0", "circle", raycast=False)],
+             active=False)])
     return view("Game", "InGameView", "game", [
-        node("SafeArea", [stretch()], [wallet, timer, settings, hire, rewarded, burst])])
+        stick,
+        safe_area([guide_marker(), wallet, timer, settings, hire, rewarded,
+                                       burst])])
+
+
+GUIDE = "#FF2D6F"          # the guide's arrow in the world and its marker on the HUD
+
+
+def guide_marker():
+    # The area the marker keeps to: the screen less the wallet's row and the bottom buttons.
+    # The hint line sits just below the wallet's row.
+    marker = node("Marker", [rect((0, 0), size=(84, 84)), image(GUIDE, "circle", raycast=False)], [
+        node("Tip", [rect(size=(36, 36)), image(GUIDE, "circle", raycast=False)]),
+        node("Dot", [rect(size=(34, 34)), image("#FFFFFF", "circle", raycast=False)])],
+        active=False)
+    hint = node("Hint", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, 10), size=(600, 72)),
+                         image("#000000A0", raycast=False)], [
+        text_node("Label", "", 38, stretch(8), bold=True)], active=False)
+    return node("Guide", [rect((0, 0), (1, 1), pos=(0, 25), size=(-120, -350)),
+                          {"type": "GuideMarker"}], [hint, marker])
 
 
 def hire_view():
     return view("Grange", "HireView", "grange", [
         node("Dim", [stretch(), image(DIM)]),
-        node("SafeArea", [stretch()], [
+        safe_area([
             node("Panel", [rect(size=(640, 520)), image(PAPER)], [
                 text_node("Title", "Hire workers", 40, rect((0.5, 1), pivot=(0.5, 1), pos=(-30, -28),
                                                              size=(500, 70)), INK, bold=True,
@@ -189,10 +242,18 @@ def worker_cart():
         ]),
         button("Button", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(200, 100)), DARK_TEAL,
                children=[text_node("LabelButton", "", 42, stretch(), bold=True)]),
+        # The hire's confetti, thrown from the cart's middle.
+        node("Celebration", [rect(size=(20, 20)), {
+            "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
+            "maxParticles": 80, "startLifetime": {"min": 0.7, "max": 1.1},
+            "startSpeed": {"min": 250, "max": 650}, "startSize": {"min": 14, "max": 26},
+            "startColor": {"min": "#FF4F6D", "max": "#FFD54A"}, "gravityModifier": 40,
+            "shape": {"type": "Sphere", "radius": 20}},
+            {"type": "UIParticleRenderer", "sprite": "circle"}]),
     ])
 
 
-def toggle_row(name, title, key, active=True):
+def toggle_row(name, title, key, y, active=True):
     toggle = node("Toggle", [rect((1, 0.5), pivot=(1, 0.5), size=(150, 76)), {"type": "Button"},
                              {"type": "ToggleButton", "m_colorEnabled": TEAL,
                               "m_colorDisabled": GREY, "m_selectedPosition": [37, 0],
@@ -200,7 +261,7 @@ def toggle_row(name, title, key, active=True):
         node("Background", [stretch(), image(TEAL, raycast=False)], [
             node("Cursor", [rect(pos=(37, 0), size=(64, 64)),
                             image("#FFFFFF", "circle", raycast=False)])])])
-    return node(name, [rect((0.5, 0.5), pos=(0, 60), size=(460, 100))], [
+    return node(name, [rect((0.5, 0.5), pos=(0, y), size=(460, 100))], [
         text_node("Label", title, 44, rect((0, 0), (0.6, 1)), INK, "Left", bold=True, key=key),
         toggle],
         active=active)
@@ -214,9 +275,9 @@ def settings_view():
                   key="settings.title"),
         close_button((236, 186)),
         node("Content", [stretch()], [
-            toggle_row("SoundToggle", "Sound", "settings.sound"),
-            toggle_row("HapticsToggle", "Haptics", "settings.haptics"),
-            button("SupportButton", rect(pos=(0, -110), size=(380, 96)), ORANGE, "Support", 44,
+            toggle_row("SoundToggle", "Sound", "settings.sound", 80),
+            toggle_row("HapticsToggle", "Haptics", "settings.haptics", -20),
+            button("SupportButton", rect(pos=(0, -130), size=(380, 96)), ORANGE, "Support", 44,
                    key="settings.support"),
         ]),
     ])
@@ -227,7 +288,7 @@ def settings_view():
 def message_view():
     popup = node("Popup", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(640, 150)),
                            image("#000000CC", raycast=False), {"type": "PopUp"}, popup_animator()], [
-        text_node("Text", "", 40, stretch(16), bold=True)])
+        text_node("Text", "", 40, stretch(16), bold=True, wrap=True)])
     return view("Message", "MessageView", "message", [popup], {"m_fadingTime": 0.25})
 
 
@@ -247,11 +308,39 @@ def rating_view():
                 {"m_fadingTime": 0.25})
 
 
+def rain_view():
+    # Weather over the world, under the HUD's pop-ups: streaks on a grey veil that takes no
+    # touch. While it shows, the game offers no review.
+    streaks = [node("Streak%d" % i, [rect((x, y), size=(6, 90)), image("#C9E4F2AA", raycast=False)])
+               for i, (x, y) in enumerate([(0.1, 0.8), (0.3, 0.6), (0.5, 0.9), (0.7, 0.7),
+                                           (0.9, 0.85), (0.2, 0.35), (0.45, 0.45), (0.65, 0.25),
+                                           (0.85, 0.4), (0.35, 0.1), (0.75, 0.05)])]
+    return view("Rain", "UIAdditiveView", "rain",
+                [node("Veil", [stretch(), image("#4A5A6A55", raycast=False)])] + streaks,
+                {"m_fadingTime": 0.5})
+
+
+def reward_seal_view():
+    # A seal the player was given: its badge and its id (the view's parameters).
+    popup = node("Popup", [rect(size=(520, 460)), image(PAPER), popup_animator()], [
+        text_node("Title", "New seal!", 52, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -28),
+                                                 size=(480, 70)), ORANGE, bold=True,
+                  key="seal.title"),
+        node("Badge", [rect(pos=(0, 30), size=(150, 150)), image(ORANGE, "circle", raycast=False)], [
+            node("Ring", [rect(size=(110, 110)), image(PAPER, "circle", raycast=False)]),
+            node("Core", [rect(size=(80, 80)), image(ORANGE, "circle", raycast=False)])]),
+        text_node("SealName", "", 40, rect(pos=(0, -90), size=(480, 56)), INK, bold=True),
+        close_button((220, 190)),
+    ])
+    return view("RewardSeal", "RewardSealView", "reward-seal",
+                [node("Dim", [stretch(), image(DIM)]), popup], {"m_fadingTime": 0.25})
+
+
 def welcome_view():
     # The summary of what the workers earned while the game was closed; the values are set when
     # it opens, the capped note shows only when more time passed than is counted.
     top = (0.5, 1)
-    popup = node("Popup", [rect(size=(560, 580)), image(PAPER), popup_animator()], [
+    popup = node("Popup", [rect(size=(560, 700)), image(PAPER), popup_animator()], [
         text_node("Title", "Welcome back!", 56, rect(top, pivot=top, pos=(0, -24), size=(520, 76)),
                   ORANGE, bold=True, key="welcome.title"),
         text_node("AwayLabel", "Time away", 34, rect(top, pivot=top, pos=(0, -116), size=(520, 44)),
@@ -269,6 +358,9 @@ def welcome_view():
                                             size=(-100, 0)), INK, "Left", bold=True)]),
         text_node("Capped", "", 28, rect(top, pivot=top, pos=(0, -378), size=(520, 36)),
                   "#5C6B73"),
+        # A rewarded ad doubles the grant.
+        button("DoubleButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 156), size=(340, 100)),
+               "#7B2FF7", "Double it", 44, key="welcome.double"),
         button("CollectButton", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 32), size=(340, 110)), TEAL,
                "Collect", 48, key="welcome.collect"),
     ])
@@ -280,7 +372,7 @@ def end_view(name, view_type, view_id, title, color, button_name, button_text, t
              button_key):
     return view(name, view_type, view_id, [
         node("Background", [stretch(), image("#000000A0")]),
-        node("SafeArea", [stretch()], [
+        safe_area([
             text_node("Title", title, 80, rect(pos=(0, 120), size=(680, 120)), color, bold=True,
                       key=title_key),
             button(button_name, rect(pos=(0, -80), size=(360, 120)), TEAL, button_text, 52,
@@ -300,7 +392,8 @@ def ui_root():
                       "Continue", "success.title", "success.continue"),
              end_view("Failed", "FailedView", "failed", "Failed", RED, "RetryButton",
                       "Try again", "failed.title", "failed.retry"),
-             hire_view(), settings_view(), rating_view(), welcome_view(), message_view(), veil()]
+             rain_view(), hire_view(), settings_view(), rating_view(), reward_seal_view(),
+             welcome_view(), message_view(), veil()]
     return {"name": "UI", "components": [
         {"type": "Canvas", "space": "screen", "sortingOrder": 10,
          "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},

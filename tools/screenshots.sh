@@ -1,6 +1,7 @@
 #!/bin/sh
 # Screenshots of every screen, in the desktop (1280x720) and phone (720x1280) window shapes,
-# into docs/screens/ (under xvfb-run where there is no display).
+# in English and in French, into docs/screens/ (NAME-SHAPE.png and NAME-SHAPE-fr.png; under
+# xvfb-run where there is no display).
 #   tools/screenshots.sh [GAME [NAME...]]   (GAME: the binary, default the release preset's,
 #                                            built here; NAME: only those screens)
 set -eu
@@ -21,13 +22,18 @@ shot() {
     name=$1
     shift
     [ "$only" = "  " ] || case "$only" in *" $name "*) ;; *) return 0 ;; esac
-    for shape in 1280x720 720x1280; do
-        data="$work/$name-$shape"
-        mkdir -p "$data"
-        [ -z "$prepare" ] || "$prepare" "$data"
-        printf '%s\n' "$@" > "$data/script.jsonl"
-        xvfb-run -a -s "-screen 0 1280x1280x24" "$game" --window "$shape" --data-dir "$data" \
-            --script "$data/script.jsonl" --screenshot "$out/$name-$shape.png" 2>/dev/null
+    for locale in en fr; do
+        suffix=
+        [ "$locale" = en ] || suffix=-$locale
+        for shape in 1280x720 720x1280; do
+            data="$work/$name-$shape$suffix"
+            mkdir -p "$data"
+            [ -z "$prepare" ] || "$prepare" "$data"
+            printf '%s\n' "$@" > "$data/script.jsonl"
+            xvfb-run -a -s "-screen 0 1280x1280x24" "$game" --window "$shape" --locale "$locale" \
+                --data-dir "$data" --script "$data/script.jsonl" \
+                --screenshot "$out/$name-$shape$suffix.png" 2>/dev/null
+        done
     done
 }
 
@@ -37,6 +43,12 @@ end='{"t": 5.5, "dump": "/dev/null"}'
 shot loading '{"t": 0.9, "dump": "/dev/null"}'
 shot menu '{"t": 3.2, "dump": "/dev/null"}'
 shot game "$into_game" "$coins" "$end"
+# A new player's first minute: the guide's line and arrow, the carried count, a finger's stick.
+shot play "$into_game" '{"t": 3.2, "walk_to": [6, 6]}' '{"t": 9.0, "touch": "down", "pos": [300, 200]}' \
+    '{"t": 9.05, "touch": "move", "pos": [330, 230]}' '{"t": 9.4, "dump": "/dev/null"}'
+# A bought tile: its burst, its ring and its pop.
+shot unlock "$into_game" '{"t": 3.1, "give": {"coin": 100}}' '{"t": 3.2, "stick": [1, 0], "for": 1.9}' \
+    '{"t": 6.25, "dump": "/dev/null"}'
 shot hire "$into_game" "$coins" '{"t": 4.2, "click": "game/SafeArea/HireButton"}' "$end"
 shot settings "$into_game" '{"t": 4.2, "click": "game/SafeArea/SettingsButton"}' "$end"
 shot message "$into_game" '{"t": 4.2, "open_view": "message", "text": "No video available right now"}' \

@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libspdlog-dev libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri xdotool
+  parallel  # tools/sweep.py spreads its cells over machines with GNU parallel
   clang libclang-rt-dev llvm  # the fuzz preset: clang, libFuzzer, llvm-symbolizer for reports
 )
 

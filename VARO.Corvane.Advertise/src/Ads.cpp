@@ -10,29 +10,33 @@ Ads& Ads::Instance() {
 void Ads::Initialize(std::shared_ptr<IAdEngine> engine, Consent consent, const AdOptions& options,
                      std::function<void(bool)> onComplete) {
     if (!engine) return;
+    // The facade relays this engine's events, and no longer an earlier engine's.
+    m_engineEvents.Clear();
     AdEvents& e = engine->Events();
-    e.OnBannerAdLoaded.Subscribe([this] { OnBannerAdLoaded.Raise(); });
-    e.OnBannerAdFailedToLoad.Subscribe(
+    m_engineEvents += e.OnBannerAdLoaded.Connect([this] { OnBannerAdLoaded.Raise(); });
+    m_engineEvents += e.OnBannerAdFailedToLoad.Connect(
         [this](const std::string& m) { OnBannerAdFailedToLoad.Raise(m); });
-    e.OnBannerAdOpening.Subscribe([this] { OnBannerAdOpening.Raise(); });
-    e.OnBannerAdClosed.Subscribe([this] { OnBannerAdClosed.Raise(); });
-    e.OnBannerAdLeavingApplication.Subscribe([this] { OnBannerAdLeavingApplication.Raise(); });
-    e.OnInterstitialAdLoaded.Subscribe([this] { OnInterstitialAdLoaded.Raise(); });
-    e.OnInterstitialAdFailedToLoad.Subscribe(
+    m_engineEvents += e.OnBannerAdOpening.Connect([this] { OnBannerAdOpening.Raise(); });
+    m_engineEvents += e.OnBannerAdClosed.Connect([this] { OnBannerAdClosed.Raise(); });
+    m_engineEvents +=
+        e.OnBannerAdLeavingApplication.Connect([this] { OnBannerAdLeavingApplication.Raise(); });
+    m_engineEvents += e.OnInterstitialAdLoaded.Connect([this] { OnInterstitialAdLoaded.Raise(); });
+    m_engineEvents += e.OnInterstitialAdFailedToLoad.Connect(
         [this](const std::string& m) { OnInterstitialAdFailedToLoad.Raise(m); });
-    e.OnInterstitialAdOpening.Subscribe([this] { OnInterstitialAdOpening.Raise(); });
-    e.OnInterstitialAdClosed.Subscribe([this] { OnInterstitialAdClosed.Raise(); });
-    e.OnInterstitialAdLeavingApplication.Subscribe(
+    m_engineEvents +=
+        e.OnInterstitialAdOpening.Connect([this] { OnInterstitialAdOpening.Raise(); });
+    m_engineEvents += e.OnInterstitialAdClosed.Connect([this] { OnInterstitialAdClosed.Raise(); });
+    m_engineEvents += e.OnInterstitialAdLeavingApplication.Connect(
         [this] { OnInterstitialAdLeavingApplication.Raise(); });
-    e.OnRewardedAdLoaded.Subscribe([this] { OnRewardedAdLoaded.Raise(); });
-    e.OnRewardedAdFailedToLoad.Subscribe(
+    m_engineEvents += e.OnRewardedAdLoaded.Connect([this] { OnRewardedAdLoaded.Raise(); });
+    m_engineEvents += e.OnRewardedAdFailedToLoad.Connect(
         [this](const std::string& m) { OnRewardedAdFailedToLoad.Raise(m); });
-    e.OnRewardedAdFailedToShow.Subscribe(
+    m_engineEvents += e.OnRewardedAdFailedToShow.Connect(
         [this](const std::string& m) { OnRewardedAdFailedToShow.Raise(m); });
-    e.OnRewardedAdOpening.Subscribe([this] { OnRewardedAdOpening.Raise(); });
-    e.OnRewardedAdUserRewarded.Subscribe(
+    m_engineEvents += e.OnRewardedAdOpening.Connect([this] { OnRewardedAdOpening.Raise(); });
+    m_engineEvents += e.OnRewardedAdUserRewarded.Connect(
         [this](const Reward& r) { OnRewardedAdUserRewarded.Raise(r); });
-    e.OnRewardedAdClosed.Subscribe([this] { OnRewardedAdClosed.Raise(); });
+    m_engineEvents += e.OnRewardedAdClosed.Connect([this] { OnRewardedAdClosed.Raise(); });
     _engine = std::move(engine);
 
     std::weak_ptr<bool> alive = m_alive;
@@ -91,6 +95,7 @@ void Ads::ShowRewardedAd(const std::string& placementID) {
 
 void Ads::Reset() {
     ClearAll();
+    m_engineEvents.Clear();
     _engine.reset();
     _initialized = false;
     *m_alive = false;

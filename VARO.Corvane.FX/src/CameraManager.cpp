@@ -24,7 +24,7 @@ void CameraManager::Awake() {
             m_vCams.emplace_back(cam);
     }
     if (Core::StateManager* states = Core::StateManager::Instance()) {
-        states->OnStateChanged.Subscribe(this, &CameraManager::OnStateChanged);
+        m_connections += states->OnStateChanged.Connect(this, &CameraManager::OnStateChanged);
         m_subscribed = true;
     }
 }
@@ -42,8 +42,7 @@ void CameraManager::ResolveCamera() {
 
 void CameraManager::OnDestroy() {
     if (!m_subscribed) return;
-    if (Core::StateManager* states = Core::StateManager::Instance())
-        states->OnStateChanged.Unsubscribe(this, &CameraManager::OnStateChanged);
+    m_connections.Clear();
     m_subscribed = false;
 }
 

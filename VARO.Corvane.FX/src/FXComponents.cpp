@@ -4,6 +4,7 @@
 #include "Varo/FX/CameraManager.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/FX/SoundManager.h"
 
 namespace Varo::FX {
 
@@ -11,6 +12,7 @@ void RegisterFXComponents() {
     Engine::RegisterComponent<CameraManager>("CameraManager");
     Engine::RegisterComponent<HapticManager>("HapticManager");
     Engine::RegisterComponent<Particles::ParticleManager>("ParticleManager");
+    Engine::RegisterComponent<SoundManager>("SoundManager");
 }
 
 }  // namespace Varo::FX

@@ -49,6 +49,15 @@ std::string Localizer::Localize(std::string_view key) {
     return std::string(key);
 }
 
+std::string Localizer::LocalizeCount(std::string_view key, long count) {
+    std::string form(key);
+    if (count == 0 || count == 1) {
+        form += count == 0 ? ".zero" : ".one";
+        if (!Exists(form)) form = key;
+    }
+    return std::to_string(count) + " " + Localize(form);
+}
+
 bool Localizer::Exists(std::string_view key) {
     const Localizer& l = Instance();
     return l._loadedStrings.find(key) != l._loadedStrings.end();

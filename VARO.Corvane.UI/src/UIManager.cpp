@@ -25,16 +25,14 @@ void UIManager::Awake() {
             m_views.emplace_back(view);
     }
     if (auto* states = Core::StateManager::Instance()) {
-        states->OnStateChanged.Subscribe(this, &UIManager::OnStateChanged);
+        m_connections += states->OnStateChanged.Connect(this, &UIManager::OnStateChanged);
         m_subscribedToStates = true;
     }
 }
 
 void UIManager::OnDestroy() {
     SetCurrent(nullptr);
-    if (m_subscribedToStates)
-        if (auto* states = Core::StateManager::Instance())
-            states->OnStateChanged.Unsubscribe(this, &UIManager::OnStateChanged);
+    m_connections.Clear();
     m_subscribedToStates = false;
 }
 

@@ -4,7 +4,9 @@
 // aligned_alloc, memalign, valloc, pvalloc) and every form of operator new / new[] with
 // counting ones that hand on to the C library's own. Shared libraries (the GL driver, SDL,
 // Bullet) reach the replacements too, so their allocations are counted as well; each is also
-// told apart by its caller. Frees are not counted.
+// told apart by its caller. Frees are not counted. Its scope is the heap: blocks that pools
+// give out again from their free lists (the engine's object memory and sequence frames,
+// Bullet's manifolds and algorithms) are not allocations here; PoolHandOuts.h counts those.
 
 #include <benchmark/benchmark.h>
 

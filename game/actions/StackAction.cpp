@@ -4,6 +4,7 @@
 
 #include "Engine/GameObject.h"
 #include "Engine/Time.h"
+#include "Varo/FX/SoundManager.h"
 #include "actions/StackActionParameters.h"
 #include "characters/Character.h"
 #include "characters/CharacterStack.h"
@@ -49,8 +50,16 @@ Engine::Sequence StackAction::Stacking() {
     if (gauge) gauge->SetProgress(0.f);
     const auto* element = dynamic_cast<const StackItemElement*>(ExecutionParameter());
     const std::string content = element ? element->Content() : std::string();
+    const Character* character = GetCharacter();
     float t = 0.f;
     while (true) {
+        if (character && !character->AcceptsItems()) {
+            // A worker at its capacity waits at the stack with no gauge until it can take more.
+            t = 0.f;
+            if (gauge) gauge->Hide();
+            co_await Engine::NextFrame{};
+            continue;
+        }
         t += Engine::Time::deltaTime();
         if (gauge) {
             gauge->SetProgress(t / p->Interval);
@@ -61,9 +70,11 @@ Engine::Sequence StackAction::Stacking() {
             t = 0.f;
             if (CharacterStack* stack = m_stack.Get(); stack && !content.empty())
                 stack->AddToStack(content);
+            if (const Character* character = GetCharacter(); character && character->IsPlayer())
+                if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("item_pickup");
             HapticMedium();
             if (gauge) gauge->Hide();
-            co_await Engine::WaitForSeconds{c_pauseAfterItem};
+            co_await Engine::WaitForSeconds{p->PauseAfterItem};
         }
     }
 }

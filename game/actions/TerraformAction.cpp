@@ -2,6 +2,7 @@
 
 #include "Engine/Log.h"
 
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "actions/TerraformActionParameters.h"
 #include "characters/Character.h"
@@ -55,6 +56,8 @@ Engine::Sequence TerraformAction::Buying() {
         const int pay = std::min({p->TradeQuantity(trades), left, have});
         tile->UpdateUnlockState(left - pay, true);
         inventory->AddCurrency(tile->UnlockCurrency(), -pay);
+        if (const Character* character = GetCharacter(); character && character->IsPlayer())
+            if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("pay_tick");
         co_await Engine::WaitForSeconds{p->TradePause(trades)};
     }
 }

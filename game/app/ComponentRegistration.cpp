@@ -2,8 +2,8 @@
 
 #include "Corvane/Localize/LocalizeComponents.h"
 #include "Engine/AnimationComponents.h"
-#include "Engine/CameraComponents.h"
 #include "Engine/Button.h"
+#include "Engine/CameraComponents.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
@@ -25,15 +25,15 @@
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIComponents.h"
-#include "Varo/UI/UIManager.h"
 #include "Varo/UI/UIEffectsComponents.h"
+#include "Varo/UI/UIManager.h"
 #include "actions/ActionComponents.h"
 #include "app/PointerPresses.h"
 #include "app/SandboxStart.h"
-#include "characters/ScriptedStick.h"
-#include "characters/ScriptedWalk.h"
 #include "app/TriggerZoneLog.h"
 #include "characters/CharacterComponents.h"
+#include "characters/ScriptedStick.h"
+#include "characters/ScriptedWalk.h"
 #include "demand/AIComponents.h"
 #include "demand/AIManager.h"
 #include "flow/FlowComponents.h"
@@ -171,14 +171,18 @@ void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scen
             Engine::Log::Warning("Script: \"state\" needs a StateManager in the scene");
     });
     // {"touch": "down" | "move" | "up", "pos": [x, y]}: the first touch, screen pixels.
+    // The words stop here: the input layer takes the phase.
     script.On("touch", [](const nlohmann::json& line) {
         const std::string action = line.at("touch").get<std::string>();
+        const Engine::TouchPhase phase = action == "down"   ? Engine::TouchPhase::Began
+                                         : action == "move" ? Engine::TouchPhase::Moved
+                                                            : Engine::TouchPhase::Ended;
         if (action != "down" && action != "move" && action != "up") {
             Engine::Log::Warning("Script: touch is \"down\", \"move\" or \"up\", not \"" + action +
                                  "\"");
             return;
         }
-        Engine::Input::FeedTouch(0, action, ReadPoint(line.at("pos")));
+        Engine::Input::FeedTouch(0, phase, ReadPoint(line.at("pos")));
     });
     // {"stick": [dx, dy], "for": S}: the virtual stick held at that deflection for S seconds.
     ScriptedStick& stick = scene.AddSystem<ScriptedStick>();
@@ -199,7 +203,13 @@ void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scen
     });
     // {"key": "S"}: a key pressed for one frame.
     script.On("key", [](const nlohmann::json& line) {
-        Engine::Input::FeedKeyPress(line.at("key").get<std::string>());
+        const std::string name = line.at("key").get<std::string>();
+        const auto key = Engine::KeyFromName(name);
+        if (!key) {
+            Engine::Log::Warning("Script: no key is called \"" + name + "\"");
+            return;
+        }
+        Engine::Input::FeedKeyPress(*key);
     });
     // {"give": {"coin": 100}}: adds to currency balances.
     script.On("give", [](const nlohmann::json& line) {

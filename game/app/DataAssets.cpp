@@ -9,6 +9,7 @@
 #include "Varo/Core/StateManager.h"
 #include "Varo/FX/Particles/ParticleManager.h"
 #include "Varo/Tools/Pool/Pool.h"
+#include "Varo/UI/UIManager.h"
 #include "actions/StackActionParameters.h"
 #include "actions/TerraformActionParameters.h"
 #include "characters/ActionParameters.h"
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,11 +38,19 @@ nlohmann::json ParseFile(const fs::path& path, const char* missing) {
     }
 }
 
-void CheckIdList(const fs::path& resources, const char* name) {
+// An id list must hold its "Ids", a list of strings, with every id the game itself relies on.
+void CheckIdList(const fs::path& resources, const char* name,
+                 std::initializer_list<const char*> required = {}) {
     const fs::path path = resources / (std::string(name) + ".json");
     const nlohmann::json json = ParseFile(path, "missing: the game needs this data asset");
+    if (!json.is_object() || !json.contains("Ids"))
+        throw Engine::LoadError(path.string(), "/Ids", "missing: the list of identifiers");
     Varo::Core::IdList list;
     Engine::ReadAsset(json, list, path.string());
+    for (const char* id : required)
+        if (!list.Exists(id))
+            throw Engine::LoadError(path.string(), "/Ids",
+                                    std::string("missing \"") + id + "\": the game needs it");
 }
 
 template <class Kind>
@@ -87,6 +97,7 @@ GameDataChecks PlanGameDataChecks(const Engine::Scene& scene, const fs::path& as
                                   const fs::path& sceneFile, const fs::path& templatesDir) {
     GameDataChecks checks;
     checks.stateIds = scene.FindObjectOfType<Varo::Core::StateManager>(true) != nullptr;
+    checks.viewIds = scene.FindObjectOfType<Varo::UI::UIManager>(true) != nullptr;
     checks.poolIds = scene.FindObjectOfType<Varo::Tools::Pool::Pool>(true) != nullptr;
     checks.particleIds =
         scene.FindObjectOfType<Varo::FX::Particles::ParticleManager>(true) != nullptr;
@@ -101,7 +112,9 @@ void RunGameDataChecks(const GameDataChecks& checks) {
     const fs::path resources = checks.assetsRoot / "Resources";
     const fs::path& sceneFile = checks.sceneFile;
     const fs::path& templatesDir = checks.templatesDir;
-    if (checks.stateIds) CheckIdList(resources, "StateIds");
+    // The game starts in "menu" and plays in "game"; without them no state is ever reached.
+    if (checks.stateIds) CheckIdList(resources, "StateIds", {"menu", "game"});
+    if (checks.viewIds) CheckIdList(resources, "ViewIds");
     if (checks.poolIds) CheckIdList(resources, "PoolIds");
     if (checks.particleIds) CheckIdList(resources, "ParticleIds");
 

@@ -24,7 +24,8 @@ void CheckGameDataAssets(const Engine::Scene& scene, const std::filesystem::path
 // needs (on the main thread: it looks at the scene), then the files read and checked (on any
 // thread, which then has the resource cache to itself until it is done).
 struct GameDataChecks {
-    bool stateIds = false, poolIds = false, particleIds = false, actionParameters = false;
+    bool stateIds = false, viewIds = false, poolIds = false, particleIds = false,
+         actionParameters = false;
     std::filesystem::path assetsRoot, sceneFile, templatesDir;
 };
 GameDataChecks PlanGameDataChecks(const Engine::Scene& scene,

@@ -1,5 +1,6 @@
 #include "app/DesktopFrontend.h"
 
+#include "Engine/AudioEngine.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraFollow.h"
 #include "Engine/Canvas.h"
@@ -30,10 +31,9 @@ constexpr int c_mouseFinger = 0;
 constexpr int c_gamepadButtonA = 0;  // SDL's game-controller numbering
 
 // Whether the key is one the binding table gives to the action.
-bool IsBound(std::string_view key, Engine::KeyBindings::Action action) {
+bool IsBound(Engine::Key key, Engine::KeyBindings::Action action) {
     for (const auto& b : Engine::KeyBindings::Table())
-        if (b.action == action && Engine::Text::LowerAscii(b.key) == Engine::Text::LowerAscii(key))
-            return true;
+        if (b.action == action && b.key == key) return true;
     return false;
 }
 }  // namespace
@@ -78,6 +78,10 @@ bool DesktopFrontend::Open(std::string& reason, int width, int height) {
     }
     m_overlay = std::make_unique<Engine::DebugOverlay>(m_window, &m_renderer);
     AddGameDebugPanels(*m_overlay, m_scene);
+    // The development shortcuts answer only while the overlay is open, however it was opened
+    // (its own F1 keeps the key from the game).
+    m_overlay->OnVisibilityChanged(
+        [](bool visible) { Engine::KeyBindings::SetDebugKeysEnabled(visible); });
     AddAdOverlay(*m_overlay);
     const glm::ivec2 size = m_window.drawableSize();
     Engine::Screen::SetResolution(size.x, size.y);
@@ -144,11 +148,19 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             if (!m_quit) m_scene.SendApplicationQuit();
             m_quit = true;
             break;
+        // As a phone does with an app in the background: the game is told (it saves), and its
+        // frames stop until the window is in front again.
         case T::FocusLost:
-            m_scene.SendApplicationPause(true);
+            if (auto* audio = Engine::AudioEngine::Current())
+                audio->SetMuted(Engine::AudioMute::FocusLost, true);
+            if (!m_paused) m_scene.SendApplicationPause(true);
+            m_paused = true;
             break;
         case T::FocusGained:
-            m_scene.SendApplicationPause(false);
+            if (auto* audio = Engine::AudioEngine::Current())
+                audio->SetMuted(Engine::AudioMute::FocusLost, false);
+            if (m_paused) m_scene.SendApplicationPause(false);
+            m_paused = false;
             break;
         case T::Resized:
             Engine::Screen::SetResolution(e.size.x, e.size.y);
@@ -157,31 +169,31 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             Engine::Input::FeedMouseButton(e.button, e.down);
             Engine::Input::FeedMousePosition(e.position);
             if (e.button == 0) {
-                Engine::Input::FeedTouch(c_mouseFinger, e.down ? "down" : "up", e.position);
+                Engine::Input::FeedTouch(
+                    c_mouseFinger, e.down ? Engine::TouchPhase::Began : Engine::TouchPhase::Ended,
+                    e.position);
                 m_mouseDown = e.down;
             }
             break;
         case T::MouseMotion:
             Engine::Input::FeedMousePosition(e.position);
-            if (m_mouseDown) Engine::Input::FeedTouch(c_mouseFinger, "move", e.position);
+            if (m_mouseDown)
+                Engine::Input::FeedTouch(c_mouseFinger, Engine::TouchPhase::Moved, e.position);
             break;
         case T::Touch: {
             const int finger = static_cast<int>(e.fingerId % 1000) + 1;
-            const char* phase = e.phase == Engine::WindowTouchPhase::Began   ? "down"
-                                : e.phase == Engine::WindowTouchPhase::Moved ? "move"
-                                                                             : "up";
+            const Engine::TouchPhase phase =
+                e.phase == Engine::WindowTouchPhase::Began   ? Engine::TouchPhase::Began
+                : e.phase == Engine::WindowTouchPhase::Moved ? Engine::TouchPhase::Moved
+                                                             : Engine::TouchPhase::Ended;
             Engine::Input::FeedTouch(finger, phase, e.position);
             break;
         }
         case T::Key: {
             if (e.repeat) break;
-            const std::string_view key = e.keyName;
+            const Engine::Key key = e.key;
             if (IsBound(key, Engine::KeyBindings::Action::DebugOverlay)) {
-                if (e.down && m_overlay) {
-                    m_overlay->Toggle();
-                    // The development shortcuts answer only while the overlay is open.
-                    Engine::KeyBindings::SetDebugKeysEnabled(m_overlay->visible());
-                }
+                if (e.down && m_overlay) m_overlay->Toggle();
                 break;
             }
             // The move keys reach the stick through the input layer's keyboard source.
@@ -193,7 +205,7 @@ void DesktopFrontend::OnEvent(const Engine::WindowEvent& e) {
             break;
         case T::GamepadButton:
             // The A button reads as a key, so that screens can take it as a confirm.
-            if (e.button == c_gamepadButtonA) Engine::Input::FeedKey("Gamepad A", e.down);
+            if (e.button == c_gamepadButtonA) Engine::Input::FeedKey(Engine::Key::GamepadA, e.down);
             break;
         case T::GamepadAdded:
         case T::GamepadRemoved: {

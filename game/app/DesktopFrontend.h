@@ -32,6 +32,8 @@ public:
     // Reads the window's events into input and notices. False once the window was closed
     // (the quit notice has been sent).
     bool PumpEvents();
+    // The window lost the focus and has not got it back: the game is paused.
+    bool Paused() const { return m_paused; }
     // Shows a message in the window for the rest of the run (a band at the bottom of the screen
     // and the window's title), e.g. that the progress cannot be saved.
     void ShowNotice(const std::string& text);
@@ -61,6 +63,7 @@ private:
     Engine::FrameStats m_frames{600};
     bool m_quit = false;
     bool m_mouseDown = false;
+    bool m_paused = false;
     bool m_displayChecked = false;
     bool m_scenePrepared = false;
 };

@@ -2,6 +2,7 @@
 #include "flow/GameManager.h"
 
 #include "Corvane/Localize/Localizer.h"
+#include "Engine/Camera.h"
 #include "Engine/Device.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
@@ -15,6 +16,7 @@
 #include "app/ComponentRegistration.h"
 #include "app/DataAssets.h"
 #include "app/DesktopFrontend.h"
+#include "app/OutputPaths.h"
 #include "app/StateDump.h"
 #include "characters/ScriptedStick.h"
 #include "characters/ScriptedWalk.h"
@@ -26,12 +28,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <thread>
 
 #ifndef IDLE_ASSETS_DIR
 #define IDLE_ASSETS_DIR "assets"
@@ -52,6 +61,43 @@ GameApp::GameApp() : m_script(std::make_unique<Engine::ScriptRunner>()) {}
 GameApp::ScratchFolder::~ScratchFolder() {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+namespace {
+constexpr const char* c_ScratchPrefix = "idle-arcade-autoplay-";
+}  // namespace
+
+// A killed autoplay leaves its data folder behind. A folder whose store lock no process holds
+// belongs to a run that has ended; one without a lock file yet is only taken once it is an
+// hour old, so that a run between making its folder and opening its store keeps it.
+void GameApp::RemoveStaleScratchFolders() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path folder = it->path();
+        std::error_code entryError;
+        if (!folder.filename().string().starts_with(c_ScratchPrefix) ||
+            !it->is_directory(entryError) || it->is_symlink(entryError))
+            continue;
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
+        const fs::path lock = folder / Engine::PrefsStore::c_LockFileName;
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        bool stale;
+        if (fd >= 0) {
+            stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        } else {
+            const auto age = now - fs::last_write_time(folder, entryError);
+            stale = !entryError && age > std::chrono::hours(1);
+        }
+        if (!stale) continue;
+        fs::remove_all(folder, entryError);
+        if (!entryError) Engine::Log::Info("Autoplay: removed the stale data folder " + folder.string());
+    }
 }
 
 GameApp::~GameApp() {
@@ -98,6 +144,16 @@ bool GameApp::Start(int argc, char** argv) {
         std::cout << Usage(m_program);
         return false;
     }
+    // What only a window can do is refused without one, rather than left undone.
+    const bool windowed = !m_options.headless && m_options.script != "-";
+    if (!windowed && (!m_options.screenshot.empty() || m_options.benchFrames)) {
+        std::cerr << m_program << ": "
+                  << (m_options.screenshot.empty() ? "--bench-frames" : "--screenshot")
+                  << " needs a window; leave out --headless"
+                  << (m_options.script == "-" ? " and --script -" : "") << "\n";
+        m_status = 2;
+        return false;
+    }
     bool playing = false;
     Guarded([&] {
         if ((m_status = Setup()) != 0) return;
@@ -110,6 +166,9 @@ bool GameApp::Start(int argc, char** argv) {
             m_mode = Mode::Windowed;
             m_status = BeginWindowed();
         }
+        // The mix file once every input is checked (a window's data checks end in
+        // BeginWindowed).
+        if (m_status == 0 && !OpenAudioOut()) m_status = 1;
         playing = m_status == 0;
     });
     return playing;
@@ -138,10 +197,23 @@ int GameApp::Finish() {
     m_finished = true;
     Guarded([&] {
         if (m_mode == Mode::Windowed) m_status = EndWindowed();
-        if (!Shutdown() && m_status == 0) m_status = 1;
-        if (m_status == 0 && !m_options.dumpState.empty() && !WriteDump(m_options.dumpState))
+        if (m_store && m_store->LockedOut()) {
+            // Said once, when the store opened; nothing of this run is kept.
             m_status = 1;
-        if (m_status == 0 && m_autoplay && !m_options.report.empty()) {
+            m_services.Stop();
+            return;
+        }
+        if (!Shutdown() && m_status == 0) m_status = 1;
+        // The dump and the report are written whatever the status: a run that failed to save
+        // (a full disk) still says what it did.
+        if (!m_options.dumpState.empty() && !WriteDump(m_options.dumpState) && m_status == 0)
+            m_status = 1;
+        if (m_audio && !m_audio->CloseFile()) {
+            std::cerr << m_program << ": the audio file " << m_options.audioOut
+                      << " could not be written whole\n";
+            if (m_status == 0) m_status = 1;
+        }
+        if (m_autoplay && !m_options.report.empty()) {
             AutoplayRecord record = m_autoplay->Record();
             record.seed = m_options.seed.value_or(0);
             std::string error;
@@ -156,27 +228,65 @@ int GameApp::Finish() {
     return m_status;
 }
 
-namespace {
-
-// The store's own files: the database and the side files SQLite keeps next to it.
-bool IsStoreFile(const std::filesystem::path& target, const std::filesystem::path& database) {
-    std::error_code ec;
-    const auto canonical = [&](const std::filesystem::path& p) {
-        const auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
-        return ec ? p.lexically_normal() : c;
-    };
-    const std::filesystem::path t = canonical(target);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        if (t == canonical(database.string() + suffix)) return true;
-    return false;
+// Every file the run writes, by the option that names it: checked against the data directory's
+// files before anything is written.
+std::vector<OutputPath> GameApp::Outputs() const {
+    std::vector<OutputPath> outputs = {{"--log", m_options.logFile},
+                                       {"--dump-state", m_options.dumpState},
+                                       {"--screenshot", m_options.screenshot},
+                                       {"--audio-out", m_options.audioOut}};
+    if (!m_options.report.empty())
+        for (const char* file : {"report.json", "report.png"})
+            outputs.push_back({"--report", std::filesystem::path(m_options.report) / file});
+    return outputs;
 }
-
-}  // namespace
 
 int GameApp::Setup() {
     // Every input is checked before the store is opened: a run that ends with status 2 has not
     // created, moved or written any stored file.
     Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Warning));
+    if (m_options.seed) Engine::Random::Seed(*m_options.seed);
+
+    const std::filesystem::path assets =
+        m_options.assets.empty() ? IDLE_ASSETS_DIR : m_options.assets;
+    if (!std::filesystem::is_directory(assets)) {
+        std::cerr << "no assets folder at " << assets.string() << "\n";
+        return 2;
+    }
+    Engine::Resources::SetAssetsRoot(assets);
+
+    // The bot plays the level from its start unless it is given a saved game to go on with.
+    if (m_options.autoplay && m_options.dataDir.empty()) {
+        RemoveStaleScratchFolders();
+        std::error_code ec;
+        std::string folder =
+            (std::filesystem::temp_directory_path(ec) / (std::string(c_ScratchPrefix) + "XXXXXX"))
+                .string();
+        if (ec || !mkdtemp(folder.data())) {
+            std::cerr << "--autoplay: cannot make a data folder of its own in the temporary "
+                         "folder; give one with --data-dir\n";
+            return 2;
+        }
+        m_scratchData.path = folder;
+    }
+    const std::filesystem::path dataDir = !m_scratchData.path.empty() ? m_scratchData.path
+                                          : m_options.dataDir.empty()
+                                              ? Engine::Prefs::DefaultDataDir()
+                                              : std::filesystem::path(m_options.dataDir);
+    m_dataDir = dataDir;
+    // One game at a time on a data directory: a second one stops before it writes anything
+    // (its log included, which may be the first one's). The store's own lock, taken when it
+    // opens, settles two launches that start together.
+    if (const std::string busy = Engine::PrefsStore::InUseElsewhere(dataDir); !busy.empty()) {
+        std::cerr << "game: " << busy << "; quit that one first\n";
+        return 1;
+    }
+    // No output may land on a file the game keeps there; the log file, which is opened (and
+    // emptied) first, included.
+    if (const std::string error = CheckOutputPaths(Outputs(), dataDir); !error.empty()) {
+        std::cerr << error << "\n";
+        return 2;
+    }
     if (!m_options.logFile.empty()) {
         const std::filesystem::path logPath(m_options.logFile);
         const std::filesystem::path folder =
@@ -192,38 +302,17 @@ int GameApp::Setup() {
         }
         Engine::Log::AddSink(sink);
     }
-    if (m_options.seed) Engine::Random::Seed(*m_options.seed);
-
-    const std::filesystem::path assets =
-        m_options.assets.empty() ? IDLE_ASSETS_DIR : m_options.assets;
-    if (!std::filesystem::is_directory(assets)) {
-        std::cerr << "no assets folder at " << assets.string() << "\n";
-        return 2;
-    }
-    Engine::Resources::SetAssetsRoot(assets);
-
-    // The bot plays the level from its start unless it is given a saved game to go on with.
-    if (m_options.autoplay && m_options.dataDir.empty()) {
-        std::error_code ec;
-        std::string folder =
-            (std::filesystem::temp_directory_path(ec) / "idle-arcade-autoplay-XXXXXX").string();
-        if (ec || !mkdtemp(folder.data())) {
-            std::cerr << "--autoplay: cannot make a data folder of its own in the temporary "
-                         "folder; give one with --data-dir\n";
+    // The mix file goes into an existing folder too; it is opened once the data is checked.
+    if (!m_options.audioOut.empty()) {
+        const std::filesystem::path out(m_options.audioOut);
+        const std::filesystem::path folder =
+            out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
+        if (!std::filesystem::is_directory(folder) || std::filesystem::is_directory(out)) {
+            std::cerr << "cannot write the audio file " << m_options.audioOut
+                      << (std::filesystem::is_directory(folder) ? " (a folder)" : " (no such folder)")
+                      << "\n";
             return 2;
         }
-        m_scratchData.path = folder;
-    }
-    const std::filesystem::path dataDir = !m_scratchData.path.empty() ? m_scratchData.path
-                                          : m_options.dataDir.empty()
-                                              ? Engine::Prefs::DefaultDataDir()
-                                              : std::filesystem::path(m_options.dataDir);
-    const std::filesystem::path database = dataDir / Engine::PrefsStore::c_FileName;
-    if (!m_options.dumpState.empty() && m_options.dumpState != "-" &&
-        IsStoreFile(m_options.dumpState, database)) {
-        std::cerr << "--dump-state " << m_options.dumpState
-                  << " is the preferences store's own file; choose another path\n";
-        return 2;
     }
 
     // A forced locale names a string file ("French") or a language by its code ("fr_FR.UTF-8").
@@ -246,6 +335,9 @@ int GameApp::Setup() {
     Engine::Prefs::SetCurrent(m_staging.get());
 
     Engine::Time::Reset();
+    m_audio = std::make_unique<Engine::AudioEngine>();
+    Engine::AudioEngine::SetCurrent(m_audio.get());
+    m_audio->Seed(m_options.seed.value_or(0));
     ServiceStandIns::Options services;
     services.dataDir = dataDir;
     services.remoteConfigFile = m_options.remoteConfig;
@@ -269,11 +361,15 @@ int GameApp::Setup() {
         navigation->SetMeshCacheFile(Engine::NavMeshBuilder::DefaultCacheFile());
 
     if (!m_options.script.empty() && m_options.script != "-") {
-        std::ifstream in(m_options.script);
-        if (!in) {
-            std::cerr << "cannot read the script " << m_options.script << "\n";
+        // A script is a regular file, read within the data files' bound; a folder, a FIFO or
+        // a device is refused at once.
+        std::string why;
+        const auto text = Engine::Resources::ReadFile(m_options.script, &why);
+        if (!text) {
+            std::cerr << "cannot read the script " << m_options.script << ": " << why << "\n";
             return 2;
         }
+        std::istringstream in(*text);
         InstallScriptCommands();
         std::string error;
         if (!m_script->Load(in, m_options.script, error)) {
@@ -318,13 +414,12 @@ int GameApp::Setup() {
                                                 ? assets / "scenes" / "Main.json"
                                                 : std::filesystem::path(m_options.scene);
     // Components read the store from their first frame on (the save-version check runs there),
-    // so the scene loads before the store is open. A forced locale is selected before the
-    // scene loads, so its labels start in it, and again once it has, over whatever the scene's
-    // game manager chose at its creation.
-    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
+    // so the scene loads before the store is open. A forced locale is selected once, after the
+    // first frame: over whatever the scene's game manager chose at its creation, and after the
+    // save-version check, whose wipe of a first launch would take the stored choice away.
+    m_forcedLocale = forcedLocale;
     Engine::SceneLoader loader(*m_scene, assets / "templates");
     loader.LoadScene(sceneFile);
-    if (!forcedLocale.empty()) Corvane::Localize::Localizer::SelectLocale(forcedLocale);
     const GameDataChecks checks =
         PlanGameDataChecks(*m_scene, assets, sceneFile, assets / "templates");
     // The browser reads the store's folder back from the page's storage before the game
@@ -338,7 +433,7 @@ int GameApp::Setup() {
         RunGameDataChecks(checks);
         m_storeOpening = std::async(std::launch::deferred, [this, dataDir] {
             auto store = Engine::PrefsStore::Open(dataDir);
-            m_services.PersistSettings();
+            if (!store->LockedOut()) m_services.PersistSettings();
             return store;
         });
         FinishStoreOpen();
@@ -359,7 +454,7 @@ int GameApp::Setup() {
         }
         checked->set_value();
         auto store = Engine::PrefsStore::Open(dataDir);
-        m_services.PersistSettings();
+        if (!store->LockedOut()) m_services.PersistSettings();
         return store;
     });
     return 0;
@@ -373,6 +468,12 @@ void GameApp::FinishStoreOpen() {
     if (!m_storeOpening.valid()) return;
     m_store = m_storeOpening.get();
     if (!m_store) return;  // the data check failed: its error ends the run
+    if (m_store->LockedOut()) {
+        // Another process plays on this data directory: this one stops before it writes.
+        std::cerr << "game: " << m_store->Problem() << "; quit that one first\n";
+        m_quit = true;
+        return;
+    }
     // What the game wrote to the snapshot meanwhile goes into the store, which takes over.
     m_staging->CopyChangesTo(*m_store);
     Engine::Prefs::SetCurrent(m_store.get());
@@ -423,10 +524,36 @@ bool GameApp::Frame(float dt) {
     if (m_hasScript) m_script->RunDue(ScriptClock());
     if (m_quit) return false;
     if (m_hooks.done ? m_hooks.done() : m_endsOnTime && TimeIsUp()) return false;
+    // Without a renderer the camera takes the screen's shape here (the window's renderer sets
+    // it every frame), so that the views follow the asked window's shape.
+    if (m_options.headless)
+        if (Engine::Camera* camera = Engine::Camera::FindMain(*m_scene))
+            camera->SetPixelSize({Engine::Screen::width(), Engine::Screen::height()});
     m_scene->Frame(dt);
+    AdvanceAudio();
     WatchStore();
+    SelectForcedLocale();
     if (m_hooks.afterUpdate) m_hooks.afterUpdate();
     return true;
+}
+
+void GameApp::AdvanceAudio() {
+    if (m_audio) m_audio->Advance(Engine::Time::unscaledDeltaTime());
+}
+
+bool GameApp::OpenAudioOut() {
+    if (m_options.audioOut.empty() || !m_audio) return true;
+    std::string error;
+    if (m_audio->OpenFile(m_options.audioOut, error)) return true;
+    std::cerr << "game: " << error << "\n";
+    Engine::Log::Error(error);
+    return false;
+}
+
+void GameApp::SelectForcedLocale() {
+    if (m_forcedLocale.empty()) return;
+    Corvane::Localize::Localizer::SelectLocale(m_forcedLocale);
+    m_forcedLocale.clear();
 }
 
 struct GameApp::WindowRun {
@@ -472,7 +599,8 @@ int GameApp::BeginWindowed() {
     m_hooks.afterShown = [&boot = w.boot] { boot.FrameShown(); };
     if (bench) {
         w.bench = std::make_unique<FrameBench>(*m_scene, w.frontend.frameStats(),
-                                               *m_options.benchFrames, m_options.benchPlain);
+                                               *m_options.benchFrames, m_options.benchPlain,
+                                               m_options.autoplay);
         m_hooks.done = [b = w.bench.get()] { return b->Done(); };
         m_hooks.afterUpdate = [b = w.bench.get()] { b->AfterUpdate(); };
         m_hooks.afterShown = [b = w.bench.get(), &boot = w.boot] {
@@ -501,6 +629,11 @@ bool GameApp::OpenWindow() {
     if (!m_storeProblem.empty()) w.frontend.ShowNotice("The game cannot save: " + m_storeProblem);
     m_frontend = &w.frontend;
     if (w.bench) w.frontend.SetVSync(false);  // measure the frame, not the display's pace
+    // The sound plays through the desktop's device; without one the game plays on silent.
+    if (std::string why; !m_audio->OpenDevice(why))
+        Engine::Log::Info("[Audio] The game plays on silent: " + why);
+    else
+        Engine::Log::Info("[Audio] Playing through SDL's \"" + m_audio->DeviceDriver() + "\" driver");
     w.open = true;
     w.boot.WindowOpen();
     return true;
@@ -517,6 +650,13 @@ bool GameApp::StepWindowed() {
     w.last = now;
     // Screenshots play on the fixed frame time, so they show the same moment every run.
     const float dt = w.screenshot ? static_cast<float>(m_options.dt) : std::clamp(real, 0.f, 0.1f);
+    // A paused game (its window in the background) runs no frame: game and real time stand
+    // still, nothing moves, and the window waits for its events. Screenshots and benchmarks
+    // play on regardless.
+    if (w.open && w.frontend.Paused() && !w.screenshot && !w.bench) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return true;
+    }
     if (!Frame(dt)) return false;
     if (!w.open) {
         // The first frame runs before the window opens: the game's start (the boot steps, the
@@ -547,6 +687,7 @@ int GameApp::EndWindowed() {
     WindowRun& w = *m_window;
     // A run that ended before its first frame still opens its window (a screenshot of it).
     if (!w.open && !OpenWindow()) return NoWindow();
+    if (m_store && m_store->LockedOut()) return 1;
     if (w.screenshot && !w.frontend.Screenshot(m_options.screenshot)) return 1;
     if (w.bench) w.bench->Print(w.boot);
     return 0;
@@ -560,7 +701,14 @@ int GameApp::PlayStream(std::istream& in) {
     const float dt = static_cast<float>(m_options.dt);
     m_endsOnTime = false;  // the stream's own stop
     std::string text;
-    while (!stop() && std::getline(in, text)) {
+    bool tooLong = false;
+    while (!stop() && Engine::ScriptRunner::ReadLine(in, text, tooLong)) {
+        if (tooLong) {
+            // A line without an end in sight (a device on standard input) ends the run.
+            std::cerr << "--script -: a line longer than " << Engine::ScriptRunner::kMaxLineBytes
+                      << " bytes\n";
+            return 2;
+        }
         std::string error;
         auto line = Engine::ScriptRunner::ParseStreamLine(text, error);
         if (!line) {
@@ -616,6 +764,8 @@ bool GameApp::Shutdown() {
     if (m_shutDown) return true;
     m_shutDown = true;
     FinishStoreOpen();
+    // A run that ended before its first frame still stores the forced choice.
+    SelectForcedLocale();
     // An orderly end is a quit: components hear it, then the store is saved. A last save that
     // failed ends the run with a non-zero status: the progress of this session is lost.
     if (!m_quit) m_scene->SendApplicationQuit();
@@ -637,11 +787,12 @@ bool GameApp::WriteDump(const std::string& target) const {
         std::cout.flush();
         return true;
     }
-    if (m_store && !m_store->DatabasePath().empty() &&
-        IsStoreFile(target, m_store->DatabasePath())) {
-        Engine::Log::Error("the state dump " + target + " would overwrite the preferences store");
-        return false;
-    }
+    for (const std::filesystem::path& kept : KeptDataFiles(m_dataDir))
+        if (SameFile(target, kept)) {
+            Engine::Log::Error("the state dump " + target + " would overwrite " + kept.string() +
+                               ", a file the game keeps in its data directory");
+            return false;
+        }
     std::ofstream out(target);
     if (!out) {
         Engine::Log::Error("cannot write the state dump " + target);

@@ -3,10 +3,12 @@
 // random seed, the assets and the preferences store, loads the scene and plays it headless
 // (fixed frame time) or in a window, runs the input script and writes the state dump.
 
+#include "Engine/AudioEngine.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/ScriptRunner.h"
 #include "app/GameOptions.h"
+#include "app/OutputPaths.h"
 #include "app/ServiceStandIns.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -95,6 +97,15 @@ private:
     void SayStoreProblem();
     void WatchStore();
     static double ScriptClock();
+    // The mix file of --audio-out, from the first frame on; false (said) when it cannot be made.
+    bool OpenAudioOut();
+    // Lets the frame's time pass for the sound: the mix file gets its samples.
+    void AdvanceAudio();
+
+    std::vector<OutputPath> Outputs() const;
+    // Selects the --locale choice, once (after the first frame).
+    void SelectForcedLocale();
+    static void RemoveStaleScratchFolders();
 #if defined(__EMSCRIPTEN__)
     static void BrowserFrame(void* app);
     // Asks the page to copy the store's folder to IndexedDB when the store has written since
@@ -106,6 +117,8 @@ private:
 #endif
 
     AppOptions m_options;
+    std::filesystem::path m_dataDir;  // where the store and the service files live
+    std::string m_forcedLocale;       // --locale as a string file's name, until selected
     // A data folder of this run alone (autoplay without --data-dir), removed once the stores
     // declared after it have closed.
     struct ScratchFolder {
@@ -113,6 +126,9 @@ private:
         ~ScratchFolder();
     } m_scratchData;
     std::unique_ptr<Engine::PrefsStore> m_store;
+    // Sound, before the scene (its sound manager registers the clips as it loads) and after
+    // it (the scene's last sounds are mixed before the file closes).
+    std::unique_ptr<Engine::AudioEngine> m_audio;
     ServiceStandIns m_services;
     std::unique_ptr<Engine::PrefsStore> m_staging;  // until the store opens (Setup)
     std::future<void> m_dataChecked;                // the worker's check

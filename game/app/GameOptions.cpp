@@ -72,12 +72,14 @@ std::vector<Engine::Option> GameOptionRows(AppOptions& o) {
         Unsigned("--seed", "N", "seed of the shared random generator", "a whole number, 0 or more",
                  o.seed),
         Text("--log", "FILE",
-             "write every log line, `LEVEL message`, to FILE (its folder must exist)", o.logFile),
+             "write every log line, `LEVEL message`, to FILE (its folder must exist; never a file "
+             "the game keeps in the data directory)",
+             o.logFile),
         Text("--script", "FILE",
              "play an input script (JSON Lines; `-` reads standard input step by step)", o.script),
         Text("--dump-state", "FILE",
-             "write the state dump at the end, `-` for standard output (never the store's own "
-             "files)",
+             "write the state dump at the end, `-` for standard output (never a file the game "
+             "keeps in the data directory, links included)",
              o.dumpState),
         Switch("--autoplay",
                "a bot plays the level through the player's input (docs/PLAY.md); not with "
@@ -93,15 +95,29 @@ std::vector<Engine::Option> GameOptionRows(AppOptions& o) {
                "of the frames: taps and drags at random screen points, presses on random buttons "
                "that can be pressed, the stick pushed a random way; seeded by `--seed`",
                "a share of frames from 0 to 1", o.chaos, 0, 1),
+        // A period far below the frame time would never let the stats' catch-up pass the clock.
         Number("--stats-every", "S",
-               "log a `Stats {...}` line every S game seconds: memory (resident set, heap in "
-               "use), live objects, pools, customers, coins lying about (the soak reads them)",
-               "a number of game seconds above 0", o.statsEvery, 0, HUGE_VAL, true),
-        Text("--screenshot", "FILE", "with a window: render, write a PNG at the end, exit",
+               "log a `Stats {...}` line every S game seconds, 0.01 to 86400: memory (resident "
+               "set, heap in use), live objects, pools, customers, coins lying about (the soak "
+               "reads them)",
+               "a number of game seconds from 0.01 to 86400", o.statsEvery, 0.01, 86400),
+        Text("--screenshot", "FILE",
+             "with a window: render, write a PNG at the end, exit (refused with `--headless`)",
              o.screenshot),
+        Option{"--audio-out", "", "FILE",
+               "write the sound mix as a 48 kHz mono WAV, in the frames' time (headless too; "
+               "docs/AUDIO.md; never a file the game keeps in the data directory)",
+               "the path of a WAV file to write",
+               [&o](std::string_view v) {
+                   if (v.empty() || v == "-") return false;
+                   o.audioOut = std::string(v);
+                   return true;
+               }},
         WholeNumber("--bench-frames", "N",
-                    "with a window: play N frames (the level with 30 extra walkers and 300 coins "
-                    "in flight) and print frame-time statistics and the time to the menu",
+                    "with a window (refused with `--headless`): play N frames (the level with 30 "
+                    "extra walkers and 300 coins in flight) and print frame-time statistics and "
+                    "the time to the menu; the frames are the menu's, with `--autoplay` the bot's "
+                    "play",
                     "a whole number of frames, 0 or more", o.benchFrames, 0, c_most),
         Switch("--bench-plain", "with `--bench-frames`: the level alone, without the extras",
                o.benchPlain),
@@ -133,7 +149,9 @@ std::vector<Engine::Option> GameOptionRows(AppOptions& o) {
                    return true;
                }},
         Text("--remote-config", "FILE",
-             "the published remote values (default `DATA-DIR/remote_config.json`)", o.remoteConfig),
+             "the published remote values, a regular file of at most 64 MiB (default "
+             "`DATA-DIR/remote_config.json`)",
+             o.remoteConfig),
         Choice("--consent", "ANSWER", "the tracking-consent prompt's answer for this run",
                o.consent, {"agree", "disagree"}),
         Option{"--window", "", "WxH",

@@ -26,6 +26,7 @@ struct AppOptions {
     bool autoplay = false;                 // the bot plays the level
     std::string report;                    // autoplay report folder; empty for none
     std::string screenshot;                // PNG written at the end (window only)
+    std::string audioOut;                  // WAV of the mix, in the frames' time; empty for none
     std::optional<long long> benchFrames;  // window benchmark: play this many frames
     bool benchPlain = false;               // the benchmark without its extra walkers and coins
     std::string antiAliasing;              // "none", "fxaa" or "msaa"; empty for the default

@@ -4,6 +4,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/MainThread.h"
+#include "Engine/Resources.h"
 #include "Engine/Time.h"
 
 ServiceStandIns::~ServiceStandIns() {
@@ -74,6 +75,16 @@ bool ServiceStandIns::Start(const Options& options, std::string& error) {
     remote.task = m_settings.remoteConfig.task;
     remote.latency = m_settings.remoteConfig.latency;
     remote.throttleSeconds = m_settings.remoteConfig.throttleSeconds;
+    // A published file named on the command line is checked now, not at the first fetch on
+    // the worker: a device, a FIFO or an oversized file is a bad argument.
+    if (std::error_code ec; !options.remoteConfigFile.empty() &&
+                            std::filesystem::exists(options.remoteConfigFile, ec)) {
+        std::string why;
+        if (!Engine::Resources::ReadFile(options.remoteConfigFile, &why)) {
+            error = "--remote-config " + options.remoteConfigFile.string() + ": " + why;
+            return false;
+        }
+    }
     const std::filesystem::path published = options.remoteConfigFile.empty()
                                                 ? options.dataDir / "remote_config.json"
                                                 : options.remoteConfigFile;

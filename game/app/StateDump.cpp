@@ -1,17 +1,22 @@
 #include "app/StateDump.h"
 
 #include "Corvane/Advertise/Ads.h"
+#include "Engine/AudioEngine.h"
+#include "Engine/Button.h"
 #include "Engine/Camera.h"
 #include "Engine/CameraBrain.h"
 #include "Engine/CameraNoise.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
+#include "Engine/Screen.h"
+#include "Engine/UIRect.h"
 #include "Engine/Time.h"
 #include "Engine/VirtualCamera.h"
 #include "Platform/AdMediationClient.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIManager.h"
+#include "characters/CarriedCount.h"
 #include "characters/CharacterAction.h"
 #include "characters/CharacterStack.h"
 #include "characters/Player.h"
@@ -19,6 +24,7 @@
 #include "demand/AIManager.h"
 #include "demand/AIWorker.h"
 #include "demand/CharactersManager.h"
+#include "demand/GoalGuide.h"
 #include "demand/TutoManager.h"
 #include "demand/WaitingLine.h"
 #include "flow/AdManager.h"
@@ -26,6 +32,9 @@
 #include "flow/GameManager.h"
 #include "flow/PlayerConsent.h"
 #include "flow/RemoteConfigManager.h"
+#include "screens/GuideMarker.h"
+#include "screens/HireBadge.h"
+#include "screens/StickView.h"
 #include "screens/LoadingView.h"
 #include "world/Room.h"
 #include "world/World.h"
@@ -36,6 +45,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -191,6 +202,15 @@ nlohmann::json WorkersDump() {
                            {"resource", unit->CollectedResource()},
                            {"room", unit->Room()},
                            {"capacity", unit->MaxCapacity()},
+                           {"carried", unit->Carried()},
+                           {"target", unit->Target() ? nlohmann::json(std::to_string(
+                                                           unit->Target()->gameObject().Id().index) +
+                                                       ":" +
+                                                       std::to_string(unit->Target()
+                                                                          ->gameObject()
+                                                                          .Id()
+                                                                          .generation))
+                                                     : nlohmann::json()},
                            {"position", Point(unit->transform().position())}});
     }
     return workers;
@@ -218,6 +238,9 @@ nlohmann::json CustomersDump() {
              {"request", request ? nlohmann::json(request->Content()) : nlohmann::json()},
              {"request_shown", customer->RequestPicto() && customer->RequestPicto()->activeSelf()},
              {"filled", customer->ResourceFilled()},
+             {"served_by", customer->ResourceFilled()
+                               ? nlohmann::json(customer->ServedByWorker() ? "worker" : "player")
+                               : nlohmann::json()},
              {"leaving", customer->IsLeaving()}});
     }
     return customers;
@@ -226,7 +249,8 @@ nlohmann::json CustomersDump() {
 // camera is, so that a script can follow a blend, and the live camera's shake (its noise's
 // amplitude gain, 0 at rest).
 nlohmann::json CameraDump(const Engine::Scene& scene) {
-    nlohmann::json out = {{"live", nullptr}, {"position", nullptr}, {"shake", 0.0}};
+    nlohmann::json out = {{"live", nullptr}, {"position", nullptr}, {"shake", 0.0},
+                          {"across", nullptr}, {"player_screen", nullptr}};
     const Engine::Camera* camera = Engine::Camera::FindMain(scene);
     if (!camera) return out;
     const glm::vec3 p = camera->transform().position();
@@ -237,6 +261,50 @@ nlohmann::json CameraDump(const Engine::Scene& scene) {
             if (const auto* noise = live->gameObject().GetComponent<Engine::CameraNoise>())
                 out["shake"] = noise->amplitudeGain();
         }
+    // From the frustum: the world units seen across the screen's narrow side at the player's
+    // depth (between the rays through the two edges at the player's row or column, cut by the
+    // plane through the player facing the camera), and the player's box on the screen (feet
+    // to head, screen pixels from the bottom-left).
+    if (const Player* player = scene.FindObjectOfType<Player>()) {
+        const glm::vec3 feet = player->transform().position();
+        const glm::vec3 head = feet + glm::vec3(0.f, 2.f, 0.f);
+        const glm::vec3 forward = camera->transform().rotation() * glm::vec3(0.f, 0.f, 1.f);
+        const glm::vec2 size(camera->pixelSize());
+        const glm::vec3 at = camera->WorldToScreenPoint(feet);
+        const auto onPlane = [&](glm::vec2 screen) {
+            const Engine::Camera::Ray ray = camera->ScreenPointToRay(screen);
+            const float along = glm::dot(ray.direction, forward);
+            const float t = std::abs(along) > 1e-6f ? glm::dot(feet - ray.origin, forward) / along
+                                                    : 0.f;
+            return ray.origin + ray.direction * t;
+        };
+        const bool tall = size.y > size.x;
+        const float across =
+            tall ? glm::distance(onPlane({0.f, at.y}), onPlane({size.x, at.y}))
+                 : glm::distance(onPlane({at.x, 0.f}), onPlane({at.x, size.y}));
+        out["across"] = across;
+        const glm::vec3 top = camera->WorldToScreenPoint(head);
+        out["player_screen"] = {{std::min(at.x, top.x) - 20.f, std::min(at.y, top.y)},
+                                {std::max(at.x, top.x) + 20.f, std::max(at.y, top.y)}};
+    }
+    return out;
+}
+
+// The buttons that would click now, with the screen rectangle each covers (pixels, origin
+// bottom-left) and the screen's size, so that a window test can aim real pointer events.
+nlohmann::json ButtonsDump(const Engine::Scene& scene) {
+    nlohmann::json out;
+    out["screen"] = {Engine::Screen::width(), Engine::Screen::height()};
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const Engine::Button* button : scene.FindObjectsOfType<Engine::Button>()) {
+        if (!button->IsInteractable()) continue;
+        std::string path = button->gameObject().name();
+        for (const Engine::GameObject* up = button->gameObject().parent(); up; up = up->parent())
+            path = up->name() + "/" + path;
+        const Engine::Rect r = Engine::ScreenRectOf(button->gameObject());
+        buttons.push_back({{"path", path}, {"rect", {r.x, r.y, r.width, r.height}}});
+    }
+    out["list"] = buttons;
     return out;
 }
 
@@ -270,6 +338,54 @@ nlohmann::json ViewsDump() {
     out["loading_text"] = loadingText;
     return out;
 }
+
+// The guide's goal: its kind and where it is on the ground (x, z); a null target without one.
+nlohmann::json GuideDump(const Engine::Scene& scene) {
+    const GoalGuide* guide = scene.FindObjectOfType<GoalGuide>();
+    const Goal goal = guide ? guide->Current() : Goal{};
+    nlohmann::json out = {{"kind", GoalKindName(goal.kind)}, {"target", nullptr},
+                          {"hint", guide ? guide->HintKey() : ""}};
+    if (goal.kind != GoalKind::None) out["target"] = {goal.target.x, goal.target.z};
+    // The HUD's half: the marker at the screen's edge, and the line a new player reads.
+    const GuideMarker* marker = scene.FindObjectOfType<GuideMarker>();
+    out["marker"] = marker && marker->MarkerShown();
+    out["line"] = marker ? marker->HintText() : std::string();
+    return out;
+}
+
+// What the HUD shows over the play: the stick under the finger, the hire button's badge, the
+// count over the player.
+nlohmann::json HudDump(const Engine::Scene& scene) {
+    const StickView* stick = scene.FindObjectOfType<StickView>();
+    const HireBadge* badge = scene.FindObjectOfType<HireBadge>();
+    const CarriedCount* count = scene.FindObjectOfType<CarriedCount>();
+    const Engine::GameObject* countObject = count ? count->gameObject().FindChild("Count") : nullptr;
+    const Engine::Label* countLabel =
+        countObject ? countObject->GetComponentInChildren<Engine::Label>(true) : nullptr;
+    return {{"stick", stick && stick->Shown()},
+            {"hire_badge", badge && badge->Shown()},
+            {"carried_count", countObject && countObject->activeSelf() && countLabel
+                                  ? countLabel->text()
+                                  : std::string()}};
+}
+
+// The sound: what started in the last second, by id, the music, why it is muted, where it goes.
+nlohmann::json AudioDump() {
+    nlohmann::json out = {{"started", nlohmann::json::object()},
+                          {"music", ""},
+                          {"muted", nlohmann::json::array()},
+                          {"device", ""},
+                          {"file", false}};
+    const Engine::AudioEngine* audio = Engine::AudioEngine::Current();
+    if (!audio) return out;
+    for (const auto& [id, count] : audio->RecentStarts())
+        out["started"][id] = count;
+    out["music"] = audio->CurrentMusic();
+    out["muted"] = audio->MuteNames();
+    out["device"] = audio->DeviceDriver();
+    out["file"] = audio->HasFile();
+    return out;
+}
 }  // namespace
 
 nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsStore& prefs) {
@@ -287,9 +403,23 @@ nlohmann::json BuildStateDump(const Engine::Scene& scene, const Engine::PrefsSto
     dump["elements"] = ElementsDump();
     dump["workers"] = WorkersDump();
     dump["customers"] = CustomersDump();
+    dump["guide"] = GuideDump(scene);
+    dump["hud"] = HudDump(scene);
+
+    const AIManager* ai = AIManager::Instance();
+    dump["served"] = {{"player", ai ? ai->ServedByPlayer() : 0},
+                      {"workers", ai ? ai->ServedByWorkers() : 0},
+                      {"workers_coins", ai ? ai->CoinsFromWorkers() : 0}};
+    if (const CharactersManager* characters = CharactersManager::Instance())
+        dump["special"] = {{"active", characters->IsInSpecialMode()},
+                           {"time_left", characters->SpecialTimeLeft()},
+                           {"speed_factor", characters->SpeedFactor()},
+                           {"payout_multiplier", characters->PayoutMultiplier()}};
     dump["services"] = ServicesDump();
     dump["view"] = ViewsDump();
+    dump["buttons"] = ButtonsDump(scene);
     dump["time_scale"] = clock.timeScale;
+    dump["audio"] = AudioDump();
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& entry : prefs.Entries()) {
         std::visit([&](const auto& v) { stored[entry.key] = v; }, entry.value);

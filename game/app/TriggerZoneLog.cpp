@@ -10,16 +10,13 @@ void TriggerZoneLog::Awake() {
         Engine::Log::Warning("TriggerZoneLog: no SubTrigger on " + gameObject().name());
         return;
     }
-    trigger->OnSubTriggerEnter.Subscribe(this, &TriggerZoneLog::OnEnter);
-    trigger->OnSubTriggerExit.Subscribe(this, &TriggerZoneLog::OnExit);
+    m_connections += trigger->OnSubTriggerEnter.Connect(this, &TriggerZoneLog::OnEnter);
+    m_connections += trigger->OnSubTriggerExit.Connect(this, &TriggerZoneLog::OnExit);
     m_trigger = trigger;
 }
 
 void TriggerZoneLog::OnDestroy() {
-    if (SubTrigger* trigger = m_trigger.Get()) {
-        trigger->OnSubTriggerEnter.Unsubscribe(this, &TriggerZoneLog::OnEnter);
-        trigger->OnSubTriggerExit.Unsubscribe(this, &TriggerZoneLog::OnExit);
-    }
+    m_connections.Clear();
 }
 
 void TriggerZoneLog::OnEnter(Engine::Collider& other) {

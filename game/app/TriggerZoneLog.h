@@ -3,6 +3,7 @@
 // and "ZONE <zone> EXIT <other>": a debugging aid for zones in test scenes.
 
 #include "Engine/Component.h"
+#include "Engine/Event.h"
 #include "Engine/Object.h"
 
 class SubTrigger;
@@ -21,4 +22,5 @@ private:
     void OnExit(Engine::Collider& other);
 
     Engine::Handle<SubTrigger> m_trigger;
+    Engine::Connections m_connections;  // to the events this listens to
 };

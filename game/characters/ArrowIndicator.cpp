@@ -25,7 +25,7 @@ void ArrowIndicator::Update() {
     if (!model) return;
     const Character* character = m_character.Get();
     const Engine::GameObject* target = m_target.Get();
-    if (character && target) {
+    if (character && target && !m_held) {
         const glm::vec3 from = character->transform().position();
         const glm::vec3 to = target->transform().position();
         if (glm::distance(from, to) > c_showDistance) {

@@ -19,6 +19,10 @@ public:
     void SetTarget(Engine::GameObject* target);
     // Hides the indicator.
     void Hide();
+    // While held, the arrow's model stays hidden though the indicator keeps its target: the
+    // guide to the next goal holds it while that goal is not the tutorial's.
+    void SetHeld(bool held) { m_held = held; }
+    bool Held() const { return m_held; }
 
     void Update() override;
 
@@ -29,4 +33,5 @@ private:
     Engine::Handle<Character> m_character;
     Engine::Handle<Engine::GameObject> m_target;
     Engine::Handle<Engine::GameObject> m_model;
+    bool m_held = false;
 };

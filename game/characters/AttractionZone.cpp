@@ -2,12 +2,17 @@
 
 #include "Engine/Collider.h"
 #include "Engine/GameObject.h"
+#include "Engine/Layers.h"
 #include "characters/Character.h"
 #include "characters/Collectible.h"
 
 void AttractionZone::Init() {
     m_collider = gameObject().GetComponent<Engine::SphereCollider>();
     m_character = gameObject().GetComponentInParent<Character>();
+    // Only collectibles are pulled in: the characters it passes (a crowd of workers at a
+    // stack, the customers in line) have no trigger events with it, which would cost every step.
+    if (Engine::SphereCollider* sphere = m_collider.Get())
+        sphere->SetTriggerExcludeLayers(Engine::Layers::Mask({kCharacterLayer}));
 }
 
 void AttractionZone::SetRadius(float radius) {

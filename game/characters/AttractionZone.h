@@ -13,6 +13,10 @@ class Character;
 
 class AttractionZone : public Engine::Component {
 public:
+    // The layer of the characters, which the zone never pairs with (collectibles are on
+    // other layers).
+    static constexpr const char* kCharacterLayer = "Character";
+
     // Finds the sphere trigger on this object and the character above.
     void Init();
     // Sets the sphere's radius (4.5 for the player once the game starts, 10 for a working

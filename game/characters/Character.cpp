@@ -33,7 +33,8 @@ void Character::Init() {
     if (CharacterStack* stack = m_stack.Get()) stack->Init();
     if (GaugeTake* gauge = m_gaugeTake.Get()) gauge->Init();
 
-    m_currentMoveSpeed = m_moveSpeed;
+    m_speedFactor = 1.f;
+    m_currentMoveSpeed = m_moveSpeed * m_speedFactor * m_speedBoost;
 }
 
 void Character::WarpTo(const glm::vec3& destination) {
@@ -67,7 +68,13 @@ void Character::Move(const glm::vec3& moveOffset, bool alignDirection) {
 }
 
 void Character::SetMoveSpeedFactor(float factor) {
-    m_currentMoveSpeed = m_moveSpeed * factor;
+    m_speedFactor = factor;
+    m_currentMoveSpeed = m_moveSpeed * m_speedFactor * m_speedBoost;
+}
+
+void Character::SetSpeedBoost(float boost) {
+    m_speedBoost = boost;
+    m_currentMoveSpeed = m_moveSpeed * m_speedFactor * m_speedBoost;
 }
 
 void Character::StartAction(ActionList action, Engine::Object* param) {

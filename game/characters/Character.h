@@ -37,8 +37,10 @@ public:
     // Moves the agent by the offset at once, staying on the walkable surface; with
     // alignDirection the body turns halfway towards the offset.
     void Move(const glm::vec3& moveOffset, bool alignDirection);
-    // The walking speed becomes the base speed times factor.
+    // The walking speed becomes the base speed times factor (times the boost).
     void SetMoveSpeedFactor(float factor);
+    // A second factor on the walking speed, kept apart from the actions' one (special mode).
+    void SetSpeedBoost(float boost);
 
     // Starts an action of that kind on param (the tile, stack element or machine). Every call
     // attaches one more action component; kinds without one log "UNKNOWN ACTION : ".
@@ -53,6 +55,11 @@ public:
     // Whether machines should put this character to work when it walks into their zone:
     // customers whose request is still open.
     virtual bool CanWork() const { return false; }
+    // Whether the stack action may add one more item now (workers stop at their capacity;
+    // the player's stack drops its bottom item instead).
+    virtual bool AcceptsItems() const { return true; }
+    // A hired worker (not the player, not a customer).
+    virtual bool IsHiredWorker() const { return false; }
 
     bool IsPlayer() const { return m_isPlayer; }
     bool IsCustomer() const { return m_isCustomer; }
@@ -89,6 +96,8 @@ protected:
     bool m_isPlayer = false;
     bool m_isCustomer = false;
     float m_currentMoveSpeed = 1.f;
+    float m_speedFactor = 1.f;  // from the running action
+    float m_speedBoost = 1.f;   // special mode
     ActionList m_currentAction = ActionList::None;
     Engine::Handle<GaugeTake> m_gaugeTake;
 };

@@ -5,6 +5,7 @@
 #include "characters/ArrowIndicator.h"
 #include "characters/AttractionZone.h"
 #include "characters/AutoRotate.h"
+#include "characters/CarriedCount.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/CharacterRig.h"
 #include "characters/CharacterStack.h"
@@ -30,4 +31,5 @@ void RegisterCharacterComponents() {
     Engine::RegisterComponent<AttractionZone>("AttractionZone");
     Engine::RegisterComponent<Dropable>("Dropable");
     Engine::RegisterComponent<Collectible>("Collectible");
+    Engine::RegisterComponent<CarriedCount>("CarriedCount");
 }

@@ -65,7 +65,17 @@ void CharacterStack::AddToStack(const std::string& itemId) {
     m_currentStack.push_back(item);
     ReStack();
     UpdateAnimator();
-    if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticLightImpact();
+    // The phone buzzes for the player's items, not for a worker's.
+    const Character* owner = m_character.Get();
+    if (!owner || !owner->IsHiredWorker())
+        if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticLightImpact();
+}
+
+int CharacterStack::CountOf(std::string_view itemId) const {
+    int n = 0;
+    for (const auto& handle : m_currentStack)
+        if (const StackableItem* item = handle.Get(); item && item->GetPoolId() == itemId) ++n;
+    return n;
 }
 
 bool CharacterStack::UseItem(std::string_view itemId) {
@@ -92,9 +102,24 @@ std::vector<StackableItem*> CharacterStack::Items() const {
 std::vector<std::string> CharacterStack::ItemIds() const {
     std::vector<std::string> ids;
     ids.reserve(m_currentStack.size());
-    for (const auto& item : m_currentStack)
-        if (const StackableItem* i = item.Get()) ids.push_back(i->GetPoolId());
+    ItemIds(ids);
     return ids;
+}
+
+bool CharacterStack::Contains(std::string_view itemId) const {
+    for (const auto& item : m_currentStack)
+        if (const StackableItem* i = item.Get(); i && i->GetPoolId() == itemId) return true;
+    return false;
+}
+
+void CharacterStack::ItemIds(std::vector<std::string>& out) const {
+    std::size_t count = 0;
+    for (const auto& item : m_currentStack)
+        if (const StackableItem* i = item.Get()) {
+            if (count == out.size()) out.emplace_back();
+            out[count++] = i->GetPoolId();  // an existing string keeps its buffer
+        }
+    out.resize(count);
 }
 
 void CharacterStack::ReStack() {

@@ -35,10 +35,18 @@ public:
 
     int StackHeight() const { return static_cast<int>(m_currentStack.size()); }
     int MaxStackSize() const { return m_maxStackSize; }
+    // Workers carry as many items as their level allows.
+    void SetMaxStackSize(int size) { m_maxStackSize = size > 0 ? size : 1; }
+    // Items of that id carried now.
+    int CountOf(std::string_view itemId) const;
     // The items, bottom first (none for a copy that was destroyed elsewhere).
     std::vector<StackableItem*> Items() const;
     // Pool ids of the items, bottom first.
     std::vector<std::string> ItemIds() const;
+    // Whether an item of that pool id is carried (allocates nothing).
+    bool Contains(std::string_view itemId) const;
+    // The same into out, whose storage is kept (a caller reading it every frame allocates once).
+    void ItemIds(std::vector<std::string>& out) const;
     Engine::GameObject* StackPivot() const { return m_stackPivot.Get(); }
 
     void Update() override;

@@ -7,6 +7,7 @@
 #include "Engine/TrailRenderer.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/Tools/Pool/Pool.h"
 #include "characters/Character.h"
@@ -24,6 +25,7 @@ Character* Collectible::TargetCharacter() const {
 
 void Collectible::PoolInit() {
     Dropable::PoolInit();
+    m_addedAmount = 0;
     Engine::TrailRenderer* trail = gameObject().GetComponentInChildren<Engine::TrailRenderer>(true);
     m_trail = trail;
     if (trail) StartSequence(c_trailSequence, ResetTrail());
@@ -144,8 +146,10 @@ void Collectible::Collect() {
     const Character* target = m_targetCharacter.Get();
     if (target && target->IsPlayer()) {
         if (auto* haptics = Varo::FX::HapticManager::Instance()) haptics->HapticLightImpact();
+        // Before the balance moves: the wallet's own clink stays quiet for a collected coin.
+        if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("coin_collect");
         if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
-            inventory->AddCurrency(m_resource, m_amount);
+            inventory->AddCurrency(m_resource, Amount());
     }
     if (!m_particleId.empty())
         if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())

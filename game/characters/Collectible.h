@@ -51,7 +51,12 @@ public:
     Character* TargetCharacter() const;
     float FlightSpeed() const { return m_moveSpeed; }
     const std::string& Resource() const { return m_resource; }
-    int Amount() const { return m_amount; }
+    // What collecting it credits: its own amount and what was added to it since it was handed
+    // out.
+    int Amount() const { return m_amount + m_addedAmount; }
+    // Makes the coin worth more (a machine with many coins waiting adds its payout to them
+    // instead of throwing out more).
+    void AddAmount(int amount) { m_addedAmount += amount > 0 ? amount : 0; }
 
     void Update() override;
 
@@ -74,6 +79,7 @@ private:
 
     std::string m_resource;  // currency credited on collection, e.g. "coin"
     int m_amount = 1;
+    int m_addedAmount = 0;  // since the hand-out
     std::string m_particleId;  // effect where it is collected; none when empty
     Engine::Handle<Engine::TrailRenderer> m_trail;
     bool m_taken = false;

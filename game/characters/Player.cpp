@@ -21,9 +21,7 @@ void Player::StartGame() {
 void Player::SetControlsEnabled(bool enabled) {
     if (InputManager* subscribed = m_input.Get()) {
         if (enabled) return;
-        subscribed->OnInputHoldStartEvent.Unsubscribe(this, &Player::OnInputHoldStart);
-        subscribed->OnInputHoldMoveEvent.Unsubscribe(this, &Player::OnInputHoldMove);
-        subscribed->OnInputHoldStopEvent.Unsubscribe(this, &Player::OnInputHoldStop);
+        m_connections.Clear();
         m_input.Reset();
         return;
     }
@@ -33,9 +31,9 @@ void Player::SetControlsEnabled(bool enabled) {
         Engine::Log::Warning("Player: no InputManager in the scene; no controls");
         return;
     }
-    input->OnInputHoldStartEvent.Subscribe(this, &Player::OnInputHoldStart);
-    input->OnInputHoldMoveEvent.Subscribe(this, &Player::OnInputHoldMove);
-    input->OnInputHoldStopEvent.Subscribe(this, &Player::OnInputHoldStop);
+    m_connections += input->OnInputHoldStartEvent.Connect(this, &Player::OnInputHoldStart);
+    m_connections += input->OnInputHoldMoveEvent.Connect(this, &Player::OnInputHoldMove);
+    m_connections += input->OnInputHoldStopEvent.Connect(this, &Player::OnInputHoldStop);
     m_input = input;
 }
 

@@ -4,6 +4,7 @@
 // at its current walking speed, turning its body halfway towards the walk each frame.
 // Controls come on with StartGame, when the game state becomes "game".
 
+#include "Engine/Event.h"
 #include "characters/Character.h"
 
 #include <glm/glm.hpp>
@@ -44,4 +45,5 @@ private:
     void SetControlsEnabled(bool enabled);
 
     Engine::Handle<Varo::Inputs::InputManager> m_input;  // the one subscribed to, while it is
+    Engine::Connections m_connections;                   // to the events this listens to
 };

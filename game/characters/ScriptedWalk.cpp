@@ -19,13 +19,21 @@ std::string PointText(const glm::vec2& p) {
 ScriptedWalk::ScriptedWalk(Engine::Scene& scene, ScriptedStick& stick)
     : m_scene(scene), m_stick(stick) {}
 
+const Player* ScriptedWalk::FindPlayer() {
+    const Player* player = m_player.Get();
+    if (player && player->gameObject().activeInHierarchy()) return player;
+    const Player* found = m_scene.FindObjectOfType<Player>();
+    m_player = const_cast<Player*>(found);
+    return found;
+}
+
 void ScriptedWalk::WalkTo(const glm::vec2& point, double timeout) {
     m_target = point;
     m_deadline = Engine::Time::time() + (timeout > 0.0 ? timeout : 0.0);
     m_walking = true;
     m_way.clear();
     m_corner = 0;
-    if (const Player* player = m_scene.FindObjectOfType<Player>()) {
+    if (const Player* player = FindPlayer()) {
         const glm::vec3 p = player->transform().position();
         PlanWay({p.x, p.z});
     }
@@ -52,7 +60,7 @@ void ScriptedWalk::OnEndOfFrame() {
 }
 
 void ScriptedWalk::Steer() {
-    const Player* player = m_scene.FindObjectOfType<Player>();
+    const Player* player = FindPlayer();
     if (!player) {
         Engine::Log::Warning("Script: walk_to needs a player in the scene");
         m_walking = false;

@@ -9,6 +9,7 @@
 // Stick x is world x and stick y world z (the player walks that way whatever the camera), so
 // the deflection is the unit direction to the next corner on the ground.
 
+#include "Engine/Object.h"
 #include "Engine/SceneSystem.h"
 
 #include <glm/glm.hpp>
@@ -18,6 +19,7 @@
 namespace Engine {
 class Scene;
 }
+class Player;
 class ScriptedStick;
 
 class ScriptedWalk : public Engine::SceneSystem {
@@ -41,9 +43,12 @@ private:
     void Steer();
     // The way's corners on the ground, the goal last.
     void PlanWay(const glm::vec2& from);
+    // The first active player, looked up again only once the one found has gone or is off.
+    const Player* FindPlayer();
 
     Engine::Scene& m_scene;
     ScriptedStick& m_stick;
+    Engine::Handle<Player> m_player;
     glm::vec2 m_target{0.f};
     std::vector<glm::vec2> m_way;  // corners left to pass, the target last
     std::size_t m_corner = 0;

@@ -8,6 +8,7 @@
 #include "demand/AIManager.h"
 #include "demand/AIWorker.h"
 #include "demand/CharactersManager.h"
+#include "demand/GoalGuide.h"
 #include "demand/TutoManager.h"
 #include "demand/UseMachineAction.h"
 #include "demand/UseMachineActionParameters.h"
@@ -22,6 +23,7 @@ void RegisterAIComponents() {
     Engine::RegisterComponent<AICustomer>("AICustomer");
     Engine::RegisterComponent<UseMachineAction>("UseMachineAction");
     Engine::RegisterComponent<TutoManager>("TutoManager");
+    Engine::RegisterComponent<GoalGuide>("GoalGuide");
     ActionFactory::Register<UseMachineAction>(ActionList::UseMachine);
     ActionParameters::RegisterKind<UseMachineActionParameters>("UseMachineActionParameters");
 }

@@ -7,6 +7,7 @@
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Tools/ListUtils.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/CharacterStack.h"
@@ -29,6 +30,7 @@ constexpr const char* c_requestSequence = "Request";
 constexpr const char* c_leaveSequence = "LeaveMachine";
 constexpr const char* c_exitSequence = "WaitForExit";
 constexpr const char* c_watchSequence = "WatchMachine";
+constexpr const char* c_zoneSequence = "WatchZone";
 // Units per second: an agent slower than this is stopped (the give-up clock runs).
 constexpr float c_walkingSpeed = 0.05f;
 
@@ -44,6 +46,7 @@ void AICustomer::Start() {
     m_isCustomer = true;
     m_resourceFilled = false;
     m_leaving = false;
+    m_requestShown = false;
     AIWorker::Start();
     Customize();
 }
@@ -85,6 +88,8 @@ void AICustomer::ResetAsNew(const Engine::GameObject& original) {
     m_resourceFilled = false;
     m_settled = false;
     m_leaving = false;  // a reused customer comes in as a new one, free to work
+    m_requestShown = false;
+    m_servedByWorker = false;
     // The runtime state of a new copy: its stored fields come from the template, the rest
     // from the defaults.
     if (const auto* fresh = original.GetComponent<AICustomer>()) m_level = fresh->m_level;
@@ -121,6 +126,7 @@ void AICustomer::SetMachine(MachineElement* machine) {
 
 void AICustomer::StartWork() {
     m_settled = true;
+    if (MachineElement* machine = Machine()) machine->SetCustomer(this);
     StartSequence(c_requestSequence, RequestSequence());
 }
 
@@ -203,6 +209,35 @@ void AICustomer::ShowRequestPicto() {
         if (auto* sprite = image->GetComponent<Engine::Image>())
             sprite->SetSprite(resource->Picto());
     picto->SetActive(true);
+    m_requestShown = true;
+    StartSequence(c_zoneSequence, WatchZone());
+}
+
+Engine::Sequence AICustomer::WatchZone() {
+    // Someone already standing in the zone with the item serves now; the zone's own entry
+    // (OnPlayerEnterZone) still serves the player who walks in later.
+    while (HasOpenRequest()) {
+        ServeFromZone();
+        if (!HasOpenRequest()) break;
+        co_await Engine::NextFrame{};
+    }
+}
+
+void AICustomer::ServeFromZone() {
+    MachineElement* machine = Machine();
+    if (!machine) return;
+    CharactersManager* characters = CharactersManager::Instance();
+    Character* player = characters ? characters->GetPlayer() : nullptr;
+    if (player && machine->HasInZone(*player)) {
+        CheckPlayerStack();
+        if (m_resourceFilled) return;
+    }
+    for (const auto& handle : machine->InZone()) {
+        Character* other = handle.Get();
+        if (!other || other->IsPlayer() || other->IsCustomer()) continue;
+        if (!other->gameObject().activeInHierarchy()) continue;
+        if (CheckWorkerStack(*other)) return;
+    }
 }
 
 void AICustomer::CheckPlayerStack() {
@@ -212,15 +247,32 @@ void AICustomer::CheckPlayerStack() {
     Character* player = characters ? characters->GetPlayer() : nullptr;
     CharacterStack* stack = player ? player->Stack() : nullptr;
     if (!stack || !resource || !stack->UseItem(resource->Content())) return;
-    RequestFilled();
+    RequestFilled(false);
 }
 
-void AICustomer::RequestFilled() {
+bool AICustomer::CheckWorkerStack(Character& worker) {
+    if (m_resourceFilled || m_leaving) return false;
+    StackItemElement* resource = m_requestedResource.Get();
+    CharacterStack* stack = worker.Stack();
+    if (!stack || !resource || !stack->UseItem(resource->Content())) return false;
+    RequestFilled(true);
+    return true;
+}
+
+void AICustomer::RequestFilled(bool byWorker) {
     m_resourceFilled = true;
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("item_delivered");
+    m_servedByWorker = byWorker;
     if (Engine::GameObject* picto = m_requestPicto.Get()) picto->SetActive(false);
+    const CharactersManager* characters = CharactersManager::Instance();
+    const int multiplier = characters ? characters->PayoutMultiplier() : 1;
+    int paid = 0;
     if (MachineElement* machine = Machine())
-        if (StackItemElement* resource = m_requestedResource.Get())
-            machine->DropMoney(resource->Price());
+        if (StackItemElement* resource = m_requestedResource.Get()) {
+            paid = resource->Price() * multiplier;
+            machine->DropMoney(paid);
+        }
+    if (AIManager* ai = AIManager::Instance()) ai->NoteServed(byWorker, paid);
     StartSequence(c_leaveSequence, LeaveLater());
 }
 
@@ -240,7 +292,11 @@ void AICustomer::LeaveMachine() {
         animator->ClearTopAnimation();
         animator->Idle();
     }
-    if (MachineElement* machine = Machine()) machine->SetUsed(false);
+    StopSequence(c_zoneSequence);
+    if (MachineElement* machine = Machine()) {
+        machine->SetUsed(false);
+        if (machine->Customer() == this) machine->SetCustomer(nullptr);
+    }
     StartSequence(c_exitSequence, WaitForExit());
 }
 

@@ -6,6 +6,11 @@
 // leaves, walks to the world's exit and, close to it, is handed back to the AI manager, which
 // hands it out again as a new customer (or destroyed, when there is no manager to take it).
 //
+// Once the request is shown, the customer also looks every frame at who stands in the
+// machine's zone: the player (first) or a worker carrying the item fills it there and then,
+// so that nobody has to step out and in again. The payout is the resource's price times the
+// characters manager's payout multiplier (2 in special mode).
+//
 // A machine whose room has nothing to ask for cannot serve its customer: the customer says so,
 // leaves unpaid after the same delay and frees the machine, so that no machine stays taken for
 // a reason the player cannot fix. A customer that has left its machine never works again: it
@@ -37,6 +42,9 @@ public:
     // The player entered the machine's zone: takes the requested item from its stack if it
     // carries one, and pays through the machine.
     void CheckPlayerStack();
+    // A worker standing in the zone: takes the requested item from its stack if it carries
+    // one, and pays through the machine. True when served.
+    bool CheckWorkerStack(Character& worker);
 
     // Puts a customer that was handed back (its object inactive) in the state of a new copy
     // of `original`, its template: placements and shown parts of the whole object, the
@@ -52,6 +60,10 @@ public:
     bool CanWork() const override { return !m_resourceFilled && !m_leaving; }
     bool IsLeaving() const { return m_leaving; }
     StackItemElement* RequestedResource() const;
+    // The request is shown and still open: the customer waits for its item.
+    bool HasOpenRequest() const { return m_requestShown && !m_resourceFilled && !m_leaving; }
+    // Who filled the request: false for the player (or not filled yet).
+    bool ServedByWorker() const { return m_servedByWorker; }
     bool ResourceFilled() const { return m_resourceFilled; }
     float LeaveMachineTime() const { return m_leaveMachineTime; }
 
@@ -67,12 +79,14 @@ private:
     void Customize();
     void SetRequestedResource();
     void ShowRequestPicto();
-    void RequestFilled();
+    void RequestFilled(bool byWorker);
+    void ServeFromZone();
     void LeaveMachine();
     Engine::Sequence RequestSequence();
     Engine::Sequence LeaveLater();
     Engine::Sequence WaitForExit();
     Engine::Sequence WatchMachine();
+    Engine::Sequence WatchZone();
     void GiveUpMachine(const char* why);
 
     float m_leaveMachineTime = 2.f;  // seconds from a filled request to leaving the machine
@@ -83,5 +97,7 @@ private:
     bool m_resourceFilled = false;
     bool m_settled = false;  // on the machine: the use-machine action started its work
     bool m_leaving = false;  // left its machine, walking to the exit
+    bool m_requestShown = false;
+    bool m_servedByWorker = false;
     Engine::Handle<Engine::GameObject> m_original;
 };

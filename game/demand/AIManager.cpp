@@ -4,13 +4,16 @@
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Varo/Core/SaveManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Tools/ListUtils.h"
 #include "demand/AICustomer.h"
+#include "demand/AIWorker.h"
 #include "demand/CharactersManager.h"
 #include "demand/WaitingLine.h"
 #include "flow/ConstantKeys.h"
 #include "flow/GameManager.h"
 #include "world/World.h"
+#include "world/elements/StackItemElement.h"
 #include "world/machines/MachineElement.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -27,6 +30,15 @@ constexpr std::string_view c_levelKey = ConstantKeys::PP_WorkerLevel;  // + work
 
 std::string LevelKey(std::string_view workerId) {
     std::string key(c_levelKey);
+    key += workerId;
+    return key;
+}
+
+// The same in a buffer of the thread's, for a read every frame (the level is read where the
+// game watches it change); valid until the next call.
+std::string_view LevelKeyToRead(std::string_view workerId) {
+    thread_local std::string key;
+    key.assign(c_levelKey);
     key += workerId;
     return key;
 }
@@ -58,9 +70,10 @@ bool AIManager::CanUpgradeWorker(std::string_view workerId, std::string* why) co
         return refuse("\"" + std::string(workerId) + "\" is not in the workers configuration");
     if (!IsWorkerAvailable(workerId))
         return refuse("\"" + std::string(workerId) + "\" is a customer kind, not a worker");
-    if (GetWorkerLevel(workerId) >= m_workersConfig.MaxLevel)
+    const int highest = m_workersConfig.HighestLevel(*GetDataFromId(workerId));
+    if (GetWorkerLevel(workerId) >= highest)
         return refuse("\"" + std::string(workerId) + "\" is at its highest level, " +
-                      std::to_string(m_workersConfig.MaxLevel));
+                      std::to_string(highest));
     return true;
 }
 
@@ -70,7 +83,7 @@ int AIManager::GetWorkerLevel(std::string_view workerId) const {
         Engine::Log::Warning("AIManager: no save manager, worker levels read as 0");
         return 0;
     }
-    const std::string key = LevelKey(workerId);
+    const std::string_view key = LevelKeyToRead(workerId);
     if (!IsWorkerAvailable(workerId)) {
         if (save->HasKey(key))
             Engine::Log::Warning("AIManager: the level stored for \"" + std::string(workerId) +
@@ -78,7 +91,7 @@ int AIManager::GetWorkerLevel(std::string_view workerId) const {
         return 0;
     }
     const int stored = save->GetInt(key, 0);
-    const int level = std::clamp(stored, 0, m_workersConfig.MaxLevel);
+    const int level = std::clamp(stored, 0, m_workersConfig.HighestLevel(*GetDataFromId(workerId)));
     if (level != stored)
         Engine::Log::Warning("AIManager: the stored level " + std::to_string(stored) + " of \"" +
                              std::string(workerId) + "\" is held to " + std::to_string(level));
@@ -147,6 +160,7 @@ void AIManager::UpgradeWorkerLevel(const std::string& workerId) {
             unit->LevelUp();
         }
     }
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("worker_hired");
     if (GameManager* game = GameManager::Instance()) game->TrackWorkerLevelUp(workerId, old + 1);
 }
 
@@ -259,4 +273,45 @@ void AIManager::SpawnCustomer() {
     customer->Init();
     customer->WarpTo(m_customerSpawn);
     if (WaitingLine* line = m_line.Get()) line->AddCustomer(customer);
+}
+
+void AIManager::NoteServed(bool byWorker, int coins) {
+    if (byWorker) {
+        ++m_servedByWorkers;
+        m_coinsFromWorkers += coins;
+    } else {
+        ++m_servedByPlayer;
+    }
+}
+
+float AIManager::WorkersCoinsPerHourOfPlay() const {
+    const World* world = World::Instance();
+    const CharactersManager* characters = CharactersManager::Instance();
+    if (!world || !characters) return 0.f;
+    const float levelOneSpeed = GetSpeedFromLevel("", 1);
+    double total = 0.0;
+    for (const WorkerData& kind : m_workersConfig.Workers) {
+        if (!IsWorkerAvailable(kind.WorkerId)) continue;
+        float unitServes = 0.f;
+        for (const auto& handle : characters->Characters())
+            if (const AIWorker* unit = handle.Get(); unit && unit->WorkerId() == kind.WorkerId)
+                unitServes += c_unitServesPerHour * GetSpeedFromLevel(kind.Resource, unit->Level()) /
+                              levelOneSpeed;
+        if (unitServes <= 0.f) continue;
+        int machines = 0, stacks = 0, price = 0;
+        for (const auto& handle : world->Elements()) {
+            const GroundElement* element = handle.Get();
+            if (!element || !element->Active() || element->GetRoomName() != kind.RoomName) continue;
+            if (dynamic_cast<const MachineElement*>(element)) ++machines;
+            if (const auto* stack = dynamic_cast<const StackItemElement*>(element)) {
+                ++stacks;
+                if (stack->Content() == kind.Resource) price = stack->Price();
+            }
+        }
+        if (price <= 0 || stacks == 0) continue;
+        const float asked = c_machineServesPerHour * static_cast<float>(machines) /
+                            static_cast<float>(stacks);
+        total += static_cast<double>(price) * std::min(unitServes, asked);
+    }
+    return static_cast<float>(total);
 }

@@ -45,11 +45,12 @@ public:
     // True for a worker kind of the configuration (its template is a worker, not a customer).
     bool IsWorkerAvailable(std::string_view workerId) const;
     // The stored level of a worker kind ("w_level" + id; a missing key is stored as 0), held
-    // to 0..MaxLevel with a warning. A customer kind, or an id not in the configuration, has
-    // no level: 0, with a warning when a level is stored for it.
+    // to 0..its highest level (WorkersData::HighestLevel) with a warning. A customer kind, or
+    // an id not in the configuration, has no level: 0, with a warning when a level is stored
+    // for it.
     int GetWorkerLevel(std::string_view workerId) const;
-    // True when the kind can be hired or levelled now: a worker kind below MaxLevel. Otherwise
-    // false, with why set to the reason.
+    // True when the kind can be hired or levelled now: a worker kind below its highest level.
+    // Otherwise false, with why set to the reason.
     bool CanUpgradeWorker(std::string_view workerId, std::string* why = nullptr) const;
     // Walking speed factor at that level (the agent walks 3 times this); resource is unused.
     float GetSpeedFromLevel(std::string_view resource, int level) const;
@@ -83,6 +84,23 @@ public:
     // Customers parked for reuse.
     int IdleCustomerCount() const { return static_cast<int>(m_idleCustomers.size()); }
 
+    // What the hired units earn in an hour of play, by the pace measured on the default level:
+    // for each worker kind, its resource's price times the serves it manages in an hour, the
+    // smaller of what its units walk (c_unitServesPerHour each at level 1, in proportion to the
+    // level's speed) and what the room asks of that resource (c_machineServesPerHour for each
+    // open machine of the room, shared among the room's open stacks). A kind whose stack is not
+    // open earns nothing.
+    static constexpr float c_unitServesPerHour = 720.f;
+    static constexpr float c_machineServesPerHour = 360.f;
+    float WorkersCoinsPerHourOfPlay() const;
+
+    // Requests filled since the launch, by the player and by workers, and the coins the
+    // workers' ones paid out (left at the machines for the player). Not saved.
+    void NoteServed(bool byWorker, int coins);
+    int ServedByPlayer() const { return m_servedByPlayer; }
+    int ServedByWorkers() const { return m_servedByWorkers; }
+    long long CoinsFromWorkers() const { return m_coinsFromWorkers; }
+
 private:
     Engine::Sequence SpawnLoop();
     float GetRangeFloatValue(const Varo::Types::MinMaxFloat& range, int level) const;
@@ -99,5 +117,8 @@ private:
     std::vector<const WorkerData*> m_customerKinds;
     // Customers handed back, oldest first.
     std::vector<Engine::Handle<AICustomer>> m_idleCustomers;
+    int m_servedByPlayer = 0;
+    int m_servedByWorkers = 0;
+    long long m_coinsFromWorkers = 0;
     AICustomer* TakeIdleCustomer(const Engine::GameObject& original);
 };

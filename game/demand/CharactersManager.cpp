@@ -4,6 +4,7 @@
 #include "Engine/Log.h"
 #include "Engine/Random.h"
 #include "Engine/Scene.h"
+#include "Engine/Time.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/FX/Particles/ParticleManager.h"
 #include "characters/Player.h"
@@ -83,6 +84,7 @@ void CharactersManager::Init() {
     }
     LoadCharactersPosition();
     m_specialTimeLeft = 0.f;
+    if (Player* player = m_player.Get()) player->SetSpeedBoost(1.f);
 }
 
 AIWorker* CharactersManager::AddWorker(const WorkerData& data, int level, bool fx) {
@@ -158,6 +160,15 @@ void CharactersManager::LoadCharactersPosition() {
 
 void CharactersManager::AddSpecialTime() {
     m_specialTimeLeft += m_timeAddedPerRewarded;
+    if (Player* player = m_player.Get()) player->SetSpeedBoost(SpeedFactor());
+}
+
+void CharactersManager::Update() {
+    if (m_specialTimeLeft <= 0.f) return;
+    m_specialTimeLeft -= Engine::Time::deltaTime();
+    if (m_specialTimeLeft > 0.f) return;
+    m_specialTimeLeft = 0.f;
+    if (Player* player = m_player.Get()) player->SetSpeedBoost(1.f);
 }
 
 void CharactersManager::StartGame() {

@@ -6,6 +6,11 @@
 // Preference keys: "c_position_player" and "c_position_" + worker id hold "x;z" (the height is
 // not stored; a warp puts the character back on the walkable surface). Units of one kind share
 // their key, so the last unit of a kind saved wins and all of them come back at that point.
+//
+// Special mode: a rewarded "+ TIME" adds m_timeAddedPerRewarded seconds. The time left counts
+// down in game time (so it stands still while the time scale is 0, as in the settings view);
+// while it runs the player and every unit walk c_specialSpeedFactor times faster and every
+// payout is doubled. It is not saved: Init sets it to 0.
 
 #include "Engine/Object.h"
 #include "Varo/Core/SingletonMB.h"
@@ -26,6 +31,8 @@ class CharactersManager : public Varo::Core::SingletonMB<CharactersManager>,
                           public IGameCharacters {
 public:
     static constexpr const char* c_spawnSmoke = "ai_spawn_smoke";
+    static constexpr float c_specialSpeedFactor = 1.5f;
+    static constexpr int c_specialPayoutMultiplier = 2;
 
     // Places the player and re-hires the stored workers (no smoke), then restores positions.
     // Once per scene: a second call only logs a warning.
@@ -38,8 +45,10 @@ public:
     void RemoveStoneWorker(std::string_view room);
     void SaveCharactersPosition() override;
     void LoadCharactersPosition();
-    // Adds m_timeAddedPerRewarded seconds of special mode; nothing counts it down.
+    // Adds m_timeAddedPerRewarded seconds of special mode.
     void AddSpecialTime();
+    // Counts special mode down by the frame's game time; the player's speed follows it.
+    void Update() override;
     // Gives the player its controls.
     void StartGame() override;
 
@@ -47,6 +56,10 @@ public:
     const std::vector<Engine::Handle<AIWorker>>& Characters() const { return m_workers; }
     bool IsInSpecialMode() const { return m_specialTimeLeft > 0.f; }
     float SpecialTimeLeft() const { return m_specialTimeLeft; }
+    float TimeAddedPerRewarded() const { return m_timeAddedPerRewarded; }
+    // The walking speed factor and the payout multiplier now (1 outside special mode).
+    float SpeedFactor() const { return IsInSpecialMode() ? c_specialSpeedFactor : 1.f; }
+    int PayoutMultiplier() const { return IsInSpecialMode() ? c_specialPayoutMultiplier : 1; }
 
     // The preference key of the player's position.
     static std::string PlayerPositionKey();

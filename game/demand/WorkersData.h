@@ -47,10 +47,18 @@ struct WorkersData {
     float PriceCurveCoef = 2.f;                  // price growth per level
     int PriceStart = 50;                         // price of level 0 before rounding
     int PriceRounding = 50;                      // prices are multiples of this
-    // The highest level a worker kind reaches; stored levels above it are held to it (each
-    // level of a one-unit-per-level kind is a character in the scene).
+    // The highest level a worker kind reaches (content: the level's own setting); stored
+    // levels above it are held to it.
     int MaxLevel = 20;
-    static constexpr int c_maxLevelLimit = 100;
+    static constexpr int c_maxLevelLimit = 1'000'000;
+    // Each level of a one-unit-per-level kind is a character in the scene: such a kind stops
+    // at this many, whatever MaxLevel says. A single rising unit goes on to MaxLevel.
+    static constexpr int c_maxUnits = 20;
+
+    // The highest level of that kind.
+    int HighestLevel(const WorkerData& data) const {
+        return data.OneUnitPerLevel && MaxLevel > c_maxUnits ? c_maxUnits : MaxLevel;
+    }
 
     template <class V>
     void Visit(V& v) {

@@ -6,6 +6,7 @@
 #include "Engine/Time.h"
 #include "Platform/AdMediationClient.h"
 #include "Platform/ServiceSettings.h"
+#include "Varo/Core/SaveManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/IGameViews.h"
 #include "flow/RemoteConfigManager.h"
@@ -105,6 +106,9 @@ void AdManager::Initialize() {
     Corvane::Advertise::AdOptions options;
     options[AppLovinMAXEngine::OptionTestDeviceIDs] =
         std::vector<std::string>{settings.testDeviceId};
+    // The ads' own sound follows the player's sound switch.
+    if (auto* save = Varo::Core::SaveManager::Instance())
+        options[AppLovinMAXEngine::OptionApplicationMute] = !save->GetSoundEnabled();
     Engine::Handle<AdManager> self = this;
     Ads::Instance().Initialize(m_engine, Corvane::Advertise::Consent::Unknown, options,
                                [self](bool success) {

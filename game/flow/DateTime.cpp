@@ -8,7 +8,16 @@ constexpr std::uint64_t kKindLocal = std::uint64_t{1} << 63;
 constexpr std::uint64_t kTicksMask = (std::uint64_t{1} << 62) - 1;
 }  // namespace
 
+namespace {
+std::optional<DateTime> g_fixedNow;
+}
+
+void DateTime::FixNow(std::optional<DateTime> moment) {
+    g_fixedNow = moment;
+}
+
 DateTime DateTime::UtcNow() {
+    if (g_fixedNow) return *g_fixedNow;
     using namespace std::chrono;
     const auto sinceEpoch = system_clock::now().time_since_epoch();
     // 100-nanosecond units, as the ticks count.

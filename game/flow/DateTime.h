@@ -20,8 +20,11 @@ public:
     constexpr DateTime() = default;
     constexpr explicit DateTime(std::int64_t ticks) : m_ticks(ticks) {}
 
-    // The current moment from the system clock.
+    // The current moment from the system clock, or the fixed moment while one is set.
     static DateTime UtcNow();
+    // Makes UtcNow() return `moment` until it is cleared (none): runs that must repeat exactly
+    // (the fuzz targets) play at one moment.
+    static void FixNow(std::optional<DateTime> moment);
 
     std::int64_t Ticks() const { return m_ticks; }
 

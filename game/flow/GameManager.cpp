@@ -97,6 +97,7 @@ void GameManager::Update() {
 
 void GameManager::OnApplicationPause(bool paused) {
     // Only going to the background saves; play time and the session end wait for the quit.
+    Engine::Log::Info(paused ? "[GameManager] paused" : "[GameManager] resumed");
     if (paused) SaveWorld();
 }
 
@@ -174,7 +175,16 @@ void GameManager::EndSession() {
         save->SetFloat(ConstantKeys::PP_PlayTime, playTime + (now - m_startSessionTime));
         // A second session end adds only the time since the first.
         m_startSessionTime = now;
-        save->SetString(ConstantKeys::PP_LastSession, DateTime::UtcNow().ToBinaryText());
+        // A clock set back would record an end earlier than one already stored, and the next
+        // launch with the clock put right would pay for the hours in between: the later end
+        // stays.
+        const DateTime end = DateTime::UtcNow();
+        const auto stored =
+            DateTime::FromBinaryText(save->GetString(ConstantKeys::PP_LastSession, ""));
+        if (stored && stored->Ticks() > end.Ticks())
+            Engine::Log::Info("GameManager: the clock is behind the last session end; kept it");
+        else
+            save->SetString(ConstantKeys::PP_LastSession, end.ToBinaryText());
     }
     SaveWorld();
 }

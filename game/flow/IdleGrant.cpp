@@ -80,15 +80,18 @@ IdleGrant::Pending IdleGrant::Prepare(Varo::Core::SaveManager& save, float idleS
 }
 
 int IdleGrant::Collect(Varo::Core::SaveManager& save,
-                       Varo::Inventory::InventoryManager& inventory) {
+                       Varo::Inventory::InventoryManager& inventory, int multiplier) {
     const Pending pending = ReadPending(save);
     if (pending.coins <= 0) return 0;
+    const int coins =
+        multiplier > 1 && pending.coins > kMostInt / multiplier ? kMostInt
+                                                                : pending.coins * std::max(1, multiplier);
     // The wallet and the cleared grant change in the same frame and reach the disk in one save.
-    inventory.AddCurrency(c_currencyId, pending.coins);
+    inventory.AddCurrency(c_currencyId, coins);
     save.SetInt(ConstantKeys::PP_IdleGrantCoins, 0);
     save.SetFloat(ConstantKeys::PP_IdleGrantSeconds, 0.f);
     save.SetBool(ConstantKeys::PP_IdleGrantCapped, false);
     save.ForceSave();
-    Engine::Log::Info("Idle grant collected: " + std::to_string(pending.coins) + " coins");
-    return pending.coins;
+    Engine::Log::Info("Idle grant collected: " + std::to_string(coins) + " coins");
+    return coins;
 }

@@ -32,6 +32,8 @@ class IdleGrant {
 public:
     static constexpr float c_maxCountedSeconds = 8.f * 3600.f;
     static constexpr const char* c_currencyId = "coin";
+    // The share of an hour of the workers' play earnings granted for an hour away.
+    static constexpr float c_awayShare = 0.25f;
 
     // One return's share by the rule above.
     struct Amount {
@@ -60,7 +62,9 @@ public:
     static Pending Prepare(Varo::Core::SaveManager& save, float idleSeconds, float secondsPerUnit,
                            int coinsPerUnit);
 
-    // Adds the pending coins to the wallet, clears the pending grant and flushes the store;
-    // returns the coins added (0 when nothing was pending).
-    static int Collect(Varo::Core::SaveManager& save, Varo::Inventory::InventoryManager& inventory);
+    // Adds the pending coins (times multiplier: 2 after the rewarded ad) to the wallet, clears
+    // the pending grant and flushes the store; returns the coins added (0 when nothing was
+    // pending).
+    static int Collect(Varo::Core::SaveManager& save, Varo::Inventory::InventoryManager& inventory,
+                       int multiplier = 1);
 };

@@ -59,7 +59,8 @@ public:
     // otherwise 0.
     float GetFloatValue(std::string_view key) const;
 
-    // Whether values came from a remote service: always false, as no fetch is made.
+    // Whether the values read come from the service: true once a fetch has succeeded, false
+    // while the in-app defaults answer.
     bool IsFetchedFromRemote() const { return m_fetchedFromRemote; }
     // Longest wait for the first fetch, milliseconds.
     int TimeOut() const { return m_timeOut; }

@@ -1,6 +1,6 @@
 #pragma once
-// A capture switch for filming the game without its interface: the capture-mode debug key (U,
-// while the debug overlay is open; Engine/KeyBindings.h) hides the listed
+// A capture switch for filming the game without its interface: the capture-mode key (U, which
+// answers whether or not the debug overlay is open; Engine/KeyBindings.h) hides the listed
 // canvases and interface parts (their group's opacity to 0, a group added where there is none)
 // and swaps the listed objects (GOToHide off, GOTOShow on); the next press puts everything
 // back (opacity 1, GOToHide on, GOTOShow off). An object in both lists follows the later step:

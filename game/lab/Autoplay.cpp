@@ -8,11 +8,11 @@
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIManager.h"
-#include "characters/ScriptedStick.h"
-#include "characters/ScriptedWalk.h"
 #include "characters/CharacterStack.h"
 #include "characters/Collectible.h"
 #include "characters/Player.h"
+#include "characters/ScriptedStick.h"
+#include "characters/ScriptedWalk.h"
 #include "demand/AICustomer.h"
 #include "demand/AIManager.h"
 #include "screens/HireView.h"
@@ -22,6 +22,8 @@
 #include "world/machines/MachineElement.h"
 
 #include <glm/geometric.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,53 +55,129 @@ bool PressIn(const char* viewId, const char* path) {
     return button && button->IsInteractable() && button->Press();
 }
 
-std::string CustomerKey(const AICustomer& customer) {
-    const auto id = customer.gameObject().Id();
-    return std::to_string(id.index) + ":" + std::to_string(id.generation);
-}
-
 }  // namespace
 
 Autoplay::Autoplay(Engine::Scene& scene, ScriptedWalk& walk, ScriptedStick& stick)
     : m_scene(scene), m_walk(walk), m_stick(stick) {}
 
-bool Autoplay::Reachable(const glm::vec2& from, const glm::vec2& to) const {
-    const auto* navigation = m_scene.GetSystem<Engine::NavigationSystem>();
-    if (!navigation || !navigation->IsBuilt()) return true;  // nothing to ask: try the walk
-    const auto way = navigation->mesh().FindPath({from.x, 0.f, from.y}, {to.x, 0.f, to.y});
-    return !way.empty() && glm::length(Ground(way.back()) - to) <= kTileReach;
+const Player* Autoplay::FindPlayer() {
+    // The first active player, as FindObjectOfType finds it; looked up again only when it has
+    // gone or been switched off.
+    const Player* player = m_player.Get();
+    if (player && player->gameObject().activeInHierarchy()) return player;
+    const Player* found = m_scene.FindObjectOfType<Player>();
+    m_player = const_cast<Player*>(found);
+    return found;
 }
 
-AutoplaySnapshot Autoplay::ReadSnapshot() const {
-    AutoplaySnapshot view;
-    const Player* player = m_scene.FindObjectOfType<Player>();
+bool Autoplay::Reachable(const glm::vec2& from, const glm::vec2& to) {
+    const auto* navigation = m_scene.GetSystem<Engine::NavigationSystem>();
+    if (!navigation || !navigation->IsBuilt()) return true;  // nothing to ask: try the walk
+    const std::uint64_t mesh = navigation->mesh().Generation();
+    const auto same = [&](const Reach& r) { return r.from == from && r.to == to && r.mesh == mesh; };
+    for (const Reach& r : m_reaches)
+        if (same(r)) return r.reachable;
+    for (const Reach& r : m_reachesBefore)
+        if (same(r)) {
+            m_reaches.push_back(r);
+            return r.reachable;
+        }
+    const auto end = navigation->mesh().FindPathEnd({from.x, 0.f, from.y}, {to.x, 0.f, to.y});
+    const bool reachable = end && glm::length(Ground(*end) - to) <= kTileReach;
+    m_reaches.push_back({from, to, mesh, reachable});
+    return reachable;
+}
+
+void Autoplay::CheckTiles() {
+    auto& tiles = m_view.tiles;
+    m_order.clear();
+    int revealing = 0;  // candidates left that reveal something
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        tiles[i].reachable = false;
+        if (tiles[i].left <= 0) continue;
+        m_order.emplace_back(static_cast<float>(tiles[i].left), i);
+        revealing += tiles[i].reveals > 0 ? 1 : 0;
+    }
+    std::sort(m_order.begin(), m_order.end());
+    bool cheapest = false, cheapestRevealing = false;
+    for (const auto& [left, i] : m_order) {
+        if (cheapest && (cheapestRevealing || revealing == 0)) break;
+        AutoplaySnapshot::Tile& tile = tiles[i];
+        revealing -= tile.reveals > 0 ? 1 : 0;
+        if (cheapest && tile.reveals == 0) continue;
+        tile.reachable = Reachable(m_view.player, tile.position);
+        if (!tile.reachable) continue;
+        cheapest = true;
+        cheapestRevealing = cheapestRevealing || tile.reveals > 0;
+    }
+}
+
+void Autoplay::CheckCoins() {
+    m_order.clear();
+    for (std::size_t i = 0; i < m_coinPoints.size(); ++i)
+        m_order.emplace_back(glm::length(m_coinPoints[i] - m_view.player), i);
+    std::sort(m_order.begin(), m_order.end());
+    for (const auto& [distance, i] : m_order)
+        if (Reachable(m_view.player, m_coinPoints[i])) {
+            m_view.coinsOnGround.push_back(m_coinPoints[i]);
+            return;
+        }
+}
+
+void Autoplay::ReadCustomers(const AIManager& ai) {
+    // Read once a frame: the record's watch and the snapshot look at the same customers (none
+    // comes or goes between the two, within the bot's own step).
+    const long long frame = Engine::Time::frameCount();
+    if (frame == m_customerListFrame) return;
+    m_customerListFrame = frame;
+    m_customerList.clear();
+    ai.gameObject().GetComponentsInChildren(m_customerList);
+}
+
+const AutoplaySnapshot& Autoplay::ReadSnapshot() {
+    std::swap(m_reaches, m_reachesBefore);
+    m_reaches.clear();
+    AutoplaySnapshot& view = m_view;
+    const Player* player = FindPlayer();
+    view.player = glm::vec2(0.f);
+    view.carried.clear();
+    view.capacity = 0;
     if (player) {
         view.player = Ground(player->transform().position());
         if (const CharacterStack* stack = player->Stack()) {
-            view.carried = stack->ItemIds();
+            stack->ItemIds(view.carried);
             view.capacity = stack->MaxStackSize();
         }
     }
+    view.coins = 0;
     if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
         view.coins = inventory->GetCurrency(kCoin);
 
+    // The lists keep their elements, so that their strings keep their buffers.
+    std::size_t requests = 0, stacks = 0, tiles = 0;
     // The customers whose request bubble shows.
-    if (const AIManager* ai = AIManager::Instance())
-        for (const AICustomer* customer : ai->gameObject().GetComponentsInChildren<AICustomer>()) {
+    if (const AIManager* ai = AIManager::Instance()) {
+        ReadCustomers(*ai);
+        for (const AICustomer* customer : m_customerList) {
             const MachineElement* machine = customer->Machine();
             const StackItemElement* request = customer->RequestedResource();
             const Engine::GameObject* bubble = customer->RequestPicto();
             if (!machine || !request || customer->ResourceFilled() || !bubble ||
                 !bubble->activeSelf())
                 continue;
-            view.requests.push_back({Ground(machine->transform().position()), request->Content()});
+            if (requests == view.requests.size()) view.requests.emplace_back();
+            view.requests[requests].machine = Ground(machine->transform().position());
+            view.requests[requests++].item = request->Content();
         }
+    }
 
     if (const World* world = World::Instance()) {
         for (const auto& handle : world->Elements()) {
             const auto* stack = dynamic_cast<const StackItemElement*>(handle.Get());
-            if (stack && stack->Active())
-                view.stacks.push_back({Ground(stack->transform().position()), stack->Content()});
+            if (!stack || !stack->Active()) continue;
+            if (stacks == view.stacks.size()) view.stacks.emplace_back();
+            view.stacks[stacks].position = Ground(stack->transform().position());
+            view.stacks[stacks++].item = stack->Content();
         }
         for (const auto& handle : world->Tiles()) {
             const GroundTile* tile = handle.Get();
@@ -110,17 +188,32 @@ AutoplaySnapshot Autoplay::ReadSnapshot() const {
                 if (dynamic_cast<const MachineElement*>(element.Get()) ||
                     dynamic_cast<const StackItemElement*>(element.Get()))
                     ++reveals;
-            const glm::vec2 at = Ground(tile->transform().position());
-            view.tiles.push_back({tile->gameObject().name(), at, tile->CurrencyAmountLeft(),
-                                  reveals, !player || Reachable(view.player, at)});
+            if (tiles == view.tiles.size()) view.tiles.emplace_back();
+            AutoplaySnapshot::Tile& entry = view.tiles[tiles++];
+            entry.name = tile->gameObject().name();
+            entry.position = Ground(tile->transform().position());
+            entry.left = tile->CurrencyAmountLeft();
+            entry.reveals = reveals;
+            entry.reachable = true;
         }
     }
+    view.requests.resize(requests);
+    view.stacks.resize(stacks);
+    view.tiles.resize(tiles);
+    if (player) CheckTiles();
 
-    for (const Collectible* coin : m_scene.FindObjectsOfType<Collectible>()) {
-        if (coin->Taken() || coin->Resource() != kCoin) continue;
-        const glm::vec2 at = Ground(coin->transform().position());
-        if (!player || Reachable(view.player, at)) view.coinsOnGround.push_back(at);
-    }
+    m_coinList.clear();
+    for (const auto& root : m_scene.roots())
+        root->GetComponentsInChildren(m_coinList);
+    m_coinPoints.clear();
+    for (const Collectible* coin : m_coinList)
+        if (!coin->Taken() && coin->Resource() == kCoin)
+            m_coinPoints.push_back(Ground(coin->transform().position()));
+    view.coinsOnGround.clear();
+    if (player)
+        CheckCoins();
+    else
+        view.coinsOnGround = m_coinPoints;
 
     view.hires = m_hires;
     view.hireViewOpen = OpenView("grange") != nullptr;
@@ -197,14 +290,22 @@ void Autoplay::ReadHireView() {
             // A kind at its highest level is no offer, though its cart still shows a price
             // (and would take the coins for a level that is refused).
             const bool more = ai && ai->CanUpgradeWorker(id);
-            offers.push_back({id, more ? cart->Price() : 0, cart->CurrentLevel()});
+            offers.push_back(
+                {id, cart->Data().Resource, more ? cart->Price() : 0, cart->CurrentLevel()});
         }
     m_hires = std::move(offers);
 }
 
 void Autoplay::Play() {
+    // The hire view takes presses once it has faded in, as a player waits for it to show.
+    if (const Varo::UI::UIView* hire = OpenView("grange"); hire && hire->Opacity() < 1.f) {
+        m_walk.Cancel();
+        m_stick.Release();
+        m_hasWalkTarget = false;
+        return;
+    }
     ReadHireView();
-    const AutoplaySnapshot view = ReadSnapshot();
+    const AutoplaySnapshot& view = ReadSnapshot();
     const AutoplayDecision decision = m_brain.Decide(view, Engine::Time::time());
     if (decision.kind != m_lastKind)
         Engine::Log::Info(std::string("Autoplay: ") + DecisionName(decision.kind) +
@@ -214,7 +315,7 @@ void Autoplay::Play() {
 }
 
 void Autoplay::WalkTowards(const glm::vec2& point) {
-    const Player* player = m_scene.FindObjectOfType<Player>();
+    const Player* player = FindPlayer();
     if (!player) return;
     const float away = glm::length(point - Ground(player->transform().position()));
     const bool moved = !m_hasWalkTarget || glm::length(point - m_walkTarget) > kRetargetDistance;
@@ -301,18 +402,24 @@ void Autoplay::Observe(bool playing) {
     m_started = m_started || (world != nullptr && playing);
 
     if (const AIManager* ai = AIManager::Instance()) {
-        std::map<std::string, bool> seen;
-        for (const AICustomer* customer : ai->gameObject().GetComponentsInChildren<AICustomer>()) {
+        ReadCustomers(*ai);
+        m_customersNow.clear();
+        const auto find = [](const std::vector<CustomerSeen>& list, Engine::ObjectId id) {
+            return std::find_if(list.begin(), list.end(),
+                                [&](const CustomerSeen& seen) { return seen.id == id; });
+        };
+        for (const AICustomer* customer : m_customerList) {
             if (!customer->RequestedResource()) continue;
-            const std::string key = CustomerKey(*customer);
+            const Engine::ObjectId id = customer->gameObject().Id();
             const bool filled = customer->ResourceFilled();
-            const auto before = m_customers.find(key);
-            if (filled && (before == m_customers.end() || !before->second)) ++m_record.served;
-            seen[key] = filled;
+            const auto before = find(m_customers, id);
+            if (filled && (before == m_customers.end() || !before->filled)) ++m_record.served;
+            m_customersNow.push_back({id, filled});
         }
-        for (const auto& [key, filled] : m_customers)
-            if (!filled && !seen.count(key)) ++m_record.lost;
-        m_customers = std::move(seen);
+        for (const CustomerSeen& before : m_customers)
+            if (!before.filled && find(m_customersNow, before.id) == m_customersNow.end())
+                ++m_record.lost;
+        std::swap(m_customers, m_customersNow);
 
         for (const WorkerData& data : ai->WorkersConfig().Workers) {
             // Customers are kinds of the configuration too; only workers are hired.
@@ -328,7 +435,11 @@ void Autoplay::Observe(bool playing) {
     auto* inventory = Varo::Inventory::InventoryManager::Instance();
     while (now + Engine::Time::kDeadlineSlack >= m_nextSample) {
         m_record.coins.push_back(inventory ? inventory->GetCurrency(kCoin) : 0);
+        const AIManager* manager = AIManager::Instance();
+        m_record.workerCoins.push_back(manager ? manager->CoinsFromWorkers() : 0);
         m_nextSample += 1.0;
     }
     m_record.seconds = now;
+    if (const AIManager* manager = AIManager::Instance())
+        m_record.servedByWorkers = manager->ServedByWorkers();
 }

@@ -13,7 +13,14 @@
 //
 // It also keeps the record the report is made of: when each tile unlocked, the coins every
 // game second, the customers served and lost, the workers' levels as they change.
+//
+// A frame of the bot allocates nothing once its buffers have grown: the snapshot and the lists
+// it reads the scene into are kept from frame to frame, and the way over the mesh is asked
+// only for the tiles and coins that can change the decision (the cheapest tiles, the nearest
+// coin), and not again while neither the player nor the mesh moved. The decisions are the
+// ones a full read of every tile's and coin's way would give.
 
+#include "Engine/Object.h"
 #include "Engine/SceneSystem.h"
 #include "lab/AutoplayBrain.h"
 #include "lab/AutoplayChaos.h"
@@ -23,10 +30,16 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 class Scene;
 }
+class AICustomer;
+class AIManager;
+class Collectible;
+class Player;
 class ScriptedStick;
 class ScriptedWalk;
 
@@ -43,8 +56,8 @@ public:
     // Mixes random touches into the play on a share of the frames (0 for none).
     void SetChaos(double share, std::uint64_t seed);
 
-    // What the bot sees now.
-    AutoplaySnapshot ReadSnapshot() const;
+    // What the bot sees now (kept until the next read).
+    const AutoplaySnapshot& ReadSnapshot();
     // The record, with the touches mixed in so far.
     AutoplayRecord Record() const;
 
@@ -59,12 +72,42 @@ private:
     bool CloseSettings();
     // Records what changed; playing once the game state is reached.
     void Observe(bool playing);
-    bool Reachable(const glm::vec2& from, const glm::vec2& to) const;
+    bool Reachable(const glm::vec2& from, const glm::vec2& to);
+    // Marks the snapshot's tiles reachable or not, as far as the brain reads it: in the order
+    // of their price, up to the cheapest reachable one and the cheapest reachable one that
+    // reveals something (the others stay unreachable: the brain never looks past those two).
+    void CheckTiles();
+    // Puts the nearest reachable coin of m_coinPoints into the snapshot (the brain walks only
+    // to the nearest).
+    void CheckCoins();
+    const Player* FindPlayer();
+    // Fills m_customerList, once a frame.
+    void ReadCustomers(const AIManager& ai);
+
+    // The way's end to a goal, as last asked: asked again only when the player, the goal or
+    // the mesh moved.
+    struct Reach {
+        glm::vec2 from{0.f}, to{0.f};
+        std::uint64_t mesh = 0;
+        bool reachable = false;
+    };
+    std::vector<Reach> m_reaches, m_reachesBefore;  // this frame's, the frame before's
+    struct CustomerSeen {
+        Engine::ObjectId id;
+        bool filled = false;
+    };
 
     Engine::Scene& m_scene;
     ScriptedWalk& m_walk;
     ScriptedStick& m_stick;
     AutoplayBrain m_brain;
+    Engine::Handle<Player> m_player;  // the player, found once
+    AutoplaySnapshot m_view;          // the snapshot, its storage kept between frames
+    std::vector<AICustomer*> m_customerList;  // the AI manager's customers, read once a frame
+    long long m_customerListFrame = -1;
+    std::vector<Collectible*> m_coinList;
+    std::vector<std::pair<float, std::size_t>> m_order;  // candidates by price or distance
+    std::vector<glm::vec2> m_coinPoints;
     AutoplayRecord m_record;
     std::unique_ptr<AutoplayChaos> m_chaos;
     bool m_chaosHeldStick = false;  // a chaos push had the stick at the last frame
@@ -74,7 +117,7 @@ private:
     AutoplayDecision::Kind m_lastKind = AutoplayDecision::Kind::Idle;
     double m_nextSample = 0.0;
     std::set<std::string> m_unlocked;           // tiles seen unlocked
-    std::map<std::string, bool> m_customers;    // customers with an open request: filled yet
+    std::vector<CustomerSeen> m_customers, m_customersNow;  // customers with an open request
     std::map<std::string, int> m_workerLevels;  // last recorded level of each worker kind
     bool m_started = false;
     bool m_wasWalking = false;

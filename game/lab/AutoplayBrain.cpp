@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
+#include <utility>
 
 namespace {
 
@@ -17,12 +17,28 @@ int Count(const std::vector<std::string>& items, const std::string& item) {
     return static_cast<int>(std::count(items.begin(), items.end(), item));
 }
 
-// Items the waiting customers ask for, with how many of each.
-std::map<std::string, int> Demand(const AutoplaySnapshot& view) {
-    std::map<std::string, int> demand;
-    for (const auto& request : view.requests)
-        ++demand[request.item];
-    return demand;
+// Items the waiting customers ask for, with how many of each, in the order of the items' ids;
+// out keeps its storage from call to call.
+void ReadDemand(const AutoplaySnapshot& view, AutoplayBrain::Demand& out) {
+    out.clear();
+    for (const auto& request : view.requests) {
+        const auto at = std::lower_bound(
+            out.begin(), out.end(), request.item,
+            [](const std::pair<std::string, int>& entry, const std::string& item) {
+                return entry.first < item;
+            });
+        if (at != out.end() && at->first == request.item)
+            ++at->second;
+        else
+            out.insert(at, {request.item, 1});
+    }
+}
+
+const std::pair<std::string, int>* Find(const AutoplayBrain::Demand& demand,
+                                        const std::string& item) {
+    for (const auto& entry : demand)
+        if (entry.first == item) return &entry;
+    return nullptr;
 }
 
 const AutoplaySnapshot::Stack* NearestStack(const AutoplaySnapshot& view, const std::string& item) {
@@ -40,10 +56,9 @@ const AutoplaySnapshot::Stack* NearestStack(const AutoplaySnapshot& view, const 
 }
 
 // Whether something on the back is asked for by a waiting customer.
-bool CarriesWanted(const AutoplaySnapshot& view) {
-    const auto demand = Demand(view);
+bool CarriesWanted(const AutoplaySnapshot& view, const AutoplayBrain::Demand& demand) {
     return std::any_of(view.carried.begin(), view.carried.end(),
-                       [&](const std::string& item) { return demand.count(item) > 0; });
+                       [&](const std::string& item) { return Find(demand, item) != nullptr; });
 }
 
 AutoplayDecision Walk(Kind kind, glm::vec2 point, std::string target) {
@@ -100,11 +115,26 @@ const AutoplaySnapshot::Hire* AutoplayBrain::BestHire(const AutoplaySnapshot& vi
     for (const auto& hire : *view.hires) {
         if (hire.price <= 0 || hire.price > view.coins) continue;
         // Tiles first while one costs less than twice the level: they open machines and
-        // stacks to work on, and each level of a worker adds less than the one before.
-        if (tile && 2 * hire.price > cheapestTile) continue;
+        // stacks to work on, and each level of a worker adds less than the one before. The
+        // first levels of a kind that has a stack to work at come before tiles.
+        if (tile && !IsEarlyHire(view, hire) && 2 * hire.price > cheapestTile) continue;
         if (!best || hire.price < best->price) best = &hire;
     }
     return best;
+}
+
+bool AutoplayBrain::IsEarlyHire(const AutoplaySnapshot& view, const AutoplaySnapshot::Hire& hire) {
+    return hire.price > 0 && hire.level < c_earlyLevels &&
+           std::any_of(view.stacks.begin(), view.stacks.end(),
+                       [&](const auto& s) { return s.item == hire.resource; });
+}
+
+bool AutoplayBrain::SavingForHire(const AutoplaySnapshot& view) {
+    // An early level not affordable yet: the coins go to it, not to the next tile.
+    if (!view.hires) return false;
+    return std::any_of(view.hires->begin(), view.hires->end(), [&](const auto& hire) {
+        return IsEarlyHire(view, hire) && hire.price > view.coins;
+    });
 }
 
 bool AutoplayBrain::HireAllowed(const AutoplaySnapshot& view) const {
@@ -116,12 +146,11 @@ bool AutoplayBrain::HireAllowed(const AutoplaySnapshot& view) const {
 std::optional<AutoplayDecision> AutoplayBrain::KeepFetching(const AutoplaySnapshot& view,
                                                             double now) {
     if (m_mode != Kind::Fetch) return std::nullopt;
-    const auto demand = Demand(view);
-    const auto wanted = demand.find(m_target);
+    const auto* wanted = Find(m_demand, m_target);
     const AutoplaySnapshot::Stack* stack = NearestStack(view, m_target);
     const int carried = Count(view.carried, m_target);
     const bool full = static_cast<int>(view.carried.size()) >= view.capacity;
-    if (!stack || wanted == demand.end() || carried >= wanted->second || full) {
+    if (!stack || !wanted || carried >= wanted->second || full) {
         m_mode = Kind::Idle;
         return std::nullopt;
     }
@@ -146,7 +175,7 @@ std::optional<AutoplayDecision> AutoplayBrain::StartFetching(const AutoplaySnaps
     const AutoplaySnapshot::Stack* best = nullptr;
     int bestMissing = 0;
     float bestDistance = 0.f;
-    for (const auto& [item, wanted] : Demand(view)) {
+    for (const auto& [item, wanted] : m_demand) {
         if (item == m_stuckItem && now < m_stuckUntil) continue;
         const int missing = wanted - Count(view.carried, item);
         const AutoplaySnapshot::Stack* stack = NearestStack(view, item);
@@ -210,6 +239,7 @@ AutoplayDecision AutoplayBrain::StepInAndOut(const AutoplayDecision& serve, doub
 
 AutoplayDecision AutoplayBrain::Decide(const AutoplaySnapshot& view, double now) {
     m_player = view.player;
+    ReadDemand(view, m_demand);
     if (view.hireViewOpen) {
         m_mode = Kind::Idle;
         m_hireLooked = true;
@@ -235,11 +265,12 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplaySnapshot& view, double now)
     // first: it makes the next coins come faster. (An item nobody wants, picked up by a stray
     // touch or left by a customer who walked out, stays on the back until someone asks for
     // it; it must not keep the bot from paying for the tiles that bring those customers.)
-    if (!CarriesWanted(view)) {
+    if (!CarriesWanted(view, m_demand)) {
         if ((BestHire(view) && HireAllowed(view)) ||
             (!view.hires && !m_hireLooked && view.coins >= c_firstHireLook))
             return {Kind::OpenHire, view.player, {}};
-        if (const auto* tile = BestTile(view); tile && view.coins >= tile->left) {
+        if (const auto* tile = BestTile(view);
+            tile && view.coins >= tile->left && !SavingForHire(view)) {
             m_mode = Kind::Pay;
             m_target = tile->name;
             return Walk(Kind::Pay, tile->position, tile->name);
@@ -266,7 +297,7 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplaySnapshot& view, double now)
         (!view.hires && !m_hireLooked && view.coins >= c_firstHireLook))
         return {Kind::OpenHire, view.player, {}};
 
-    if (const auto* tile = BestTile(view); tile && view.coins > 0) {
+    if (const auto* tile = BestTile(view); tile && view.coins > 0 && !SavingForHire(view)) {
         // With customers waiting, only a tile that can be paid off is worth the walk.
         if (view.coins >= tile->left || view.requests.empty())
             return Walk(Kind::Pay, tile->position, tile->name);

@@ -13,7 +13,10 @@
 //  - hire: open the hire view and buy a worker level when one costs no more than half the
 //    cheapest tile still to pay, or when no tile is left (a worker earns for ever, but each
 //    level adds less, and tiles open the machines and stacks the workers work on), at most
-//    c_hiresPerTile levels between two tiles;
+//    c_hiresPerTile levels between two tiles; the first c_earlyLevels levels of a kind whose
+//    resource has a stack open are bought as soon as they are affordable, and the coins are
+//    kept for them rather than spent on tiles (a worker pays for itself within a minute or
+//    two);
 //  - pay: stand on the most worthwhile buyable tile while coins last: the cheapest one that
 //    reveals a machine or a stack, unless a plain tile costs less than half of it.
 // A decision taken (fetching, serving, paying) is kept until its end, so the bot does not turn
@@ -23,6 +26,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AutoplaySnapshot {
@@ -43,6 +47,7 @@ struct AutoplaySnapshot {
     };
     struct Hire {
         std::string worker;
+        std::string resource;  // what the kind carries
         int price = 0;  // next level; 0 or less: no further level
         int level = 0;
     };
@@ -71,10 +76,15 @@ const char* DecisionName(AutoplayDecision::Kind kind);
 
 class AutoplayBrain {
 public:
+    // What the waiting customers ask for: item ids in order, each with how many.
+    using Demand = std::vector<std::pair<std::string, int>>;
+
     // Coins from which the bot opens the hire view once to read its offers.
     static constexpr int c_firstHireLook = 20;
     // Worker levels bought at most between two tiles, while tiles are left.
     static constexpr int c_hiresPerTile = 2;
+    // Levels of a kind bought as soon as they are affordable once its resource's stack is open.
+    static constexpr int c_earlyLevels = 2;
     // Game seconds the bot stands at a stack that gives it nothing before it gives up.
     static constexpr double c_stuckSeconds = 6.0;
     // Game seconds at a machine (within c_atMachineDistance: its body stops the player short of
@@ -90,6 +100,11 @@ public:
     static const AutoplaySnapshot::Tile* BestTile(const AutoplaySnapshot& view);
     // The hire worth buying now, or none.
     static const AutoplaySnapshot::Hire* BestHire(const AutoplaySnapshot& view);
+
+    // One of the first levels of a kind whose resource has a stack open.
+    static bool IsEarlyHire(const AutoplaySnapshot& view, const AutoplaySnapshot::Hire& hire);
+    // Whether coins are kept for such a level that is not affordable yet.
+    static bool SavingForHire(const AutoplaySnapshot& view);
 
 private:
     bool HireAllowed(const AutoplaySnapshot& view) const;
@@ -111,4 +126,5 @@ private:
     double m_atMachineSince = -1.0;  // game time the bot reached the machine it serves
     bool m_steppingOut = false;
     int m_hiresSinceTile = 0;  // worker levels bought since the last tile
+    Demand m_demand;           // read from the snapshot at each decision
 };

@@ -23,7 +23,8 @@ nlohmann::json AutoplayRecord::ToJson() const {
         tiles.push_back({{"tile", unlock.tile}, {"time", unlock.time}, {"price", unlock.price}});
     out["unlocks"] = tiles;
     out["coins"] = coins;
-    out["customers"] = {{"served", served}, {"lost", lost}};
+    out["customers"] = {{"served", served}, {"lost", lost}, {"served_by_workers", servedByWorkers}};
+    out["worker_coins"] = workerCoins;
     nlohmann::json levels = nlohmann::json::array();
     for (const auto& w : workers)
         levels.push_back({{"time", w.time}, {"worker", w.worker}, {"level", w.level}});
@@ -131,16 +132,23 @@ std::string Number(double v) {
 
 Engine::Bitmap DrawAutoplayChart(const AutoplayRecord& record, int width, int height) {
     const Rgba background{250, 248, 243, 255}, ink{40, 44, 52, 255}, grid{222, 218, 208, 255},
-        line{232, 140, 28, 255}, marker{38, 120, 160, 255};
+        line{232, 140, 28, 255}, marker{38, 120, 160, 255}, workersLine{46, 160, 67, 255};
     Engine::Bitmap image(std::max(width, 200), std::max(height, 150), background);
     Canvas canvas(image);
     const int left = 90, right = image.width - 30, top = 50, bottom = image.height - 60;
 
     const double duration =
         std::max(1.0, std::max(record.seconds, static_cast<double>(record.coins.size()) - 1));
+    // The workers' payouts over the last minute, at each second.
+    std::vector<double> workerRate(record.workerCoins.size(), 0.0);
+    for (std::size_t i = 0; i < record.workerCoins.size(); ++i)
+        workerRate[i] = static_cast<double>(record.workerCoins[i] -
+                                            record.workerCoins[i >= 60 ? i - 60 : 0]);
     int maxCoins = 1;
     for (int c : record.coins)
         maxCoins = std::max(maxCoins, c);
+    for (double r : workerRate)
+        maxCoins = std::max(maxCoins, static_cast<int>(r));
     const double xStep = NiceStep(duration, 8);
     const double yStep = NiceStep(maxCoins, 5);
     const double xMax = std::ceil(duration / xStep) * xStep;
@@ -187,6 +195,10 @@ Engine::Bitmap DrawAutoplayChart(const AutoplayRecord& record, int width, int he
         canvas.Line(X(static_cast<double>(i - 1)), Y(record.coins[i - 1]),
                     X(static_cast<double>(i)), Y(record.coins[i]), line, 2);
 
+    for (std::size_t i = 1; i < workerRate.size(); ++i)
+        canvas.Line(X(static_cast<double>(i - 1)), Y(workerRate[i - 1]),
+                    X(static_cast<double>(i)), Y(workerRate[i]), workersLine, 2);
+
     // Title: what was played and how far it got.
     std::string title = "coins over time - tiles " + std::to_string(record.unlocks.size()) + "/" +
                         std::to_string(record.tilesTotal) + " (" +
@@ -202,6 +214,9 @@ Engine::Bitmap DrawAutoplayChart(const AutoplayRecord& record, int width, int he
     canvas.Text(lx + 40, top + 5, "coins", ink);
     canvas.Fill(lx + 12, top + 27, lx + 18, top + 33, marker);
     canvas.Text(lx + 40, top + 25, "tile unlocked", ink);
+    canvas.Line(lx, top + 50, lx + 30, top + 50, workersLine, 2);
+    canvas.Text(lx + 40, top + 45, "workers' coins / min", ink);
+    canvas.Text(lx + 40, top + 65, "(" + std::to_string(record.servedByWorkers) + " served)", ink);
     return image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The autoplay run's record and its report: report.json and report.png (coins over time as a
-// line, a marker per tile unlock, axes with ticks and labels in a small built-in font).
+// line, the workers' payouts per minute as a second line, a marker per tile unlock, axes with
+// ticks and labels in a small built-in font).
 
 #include "Engine/Bitmap.h"
 
@@ -32,6 +33,9 @@ struct AutoplayRecord {
     std::vector<Unlock> unlocks;       // in unlock order, the start's open tiles first
     std::vector<int> coins;            // balance at each whole game second from 0
     int served = 0;                    // requests filled
+    int servedByWorkers = 0;           // of them, by hired workers
+    // Coins the workers' serves paid out so far (left at the machines), at each whole second.
+    std::vector<long long> workerCoins;
     int lost = 0;                      // customers who asked and left unserved
     std::vector<WorkerLevel> workers;  // every level change, in time order
     // The random touches mixed in (--chaos): the share of frames, and the gestures made.

@@ -21,8 +21,8 @@ double ProcessorMs() {
 }  // namespace
 
 FrameBench::FrameBench(Engine::Scene& scene, Engine::FrameStats& frameStats, long long frames,
-                       bool plain)
-    : m_frameStats(frameStats), m_frames(frames) {
+                       bool plain, bool play)
+    : m_frameStats(frameStats), m_frames(frames), m_play(play) {
     if (!plain) m_crowd = std::make_unique<BenchCrowd>(scene, 30, 300);
 }
 
@@ -33,11 +33,12 @@ void FrameBench::AfterUpdate() {
 void FrameBench::FrameShown() {
     if (!m_counting) {
         // A scene without views counts from its first frame, and one whose views never leave
-        // the loading view still ends: it counts from its tenth second.
+        // the loading view (or never reach the game's) still ends: it counts from its tenth
+        // second.
         const auto* views = Varo::UI::UIManager::Instance();
         const auto* view = views ? views->CurrentView() : nullptr;
-        m_counting = !views || (view && view->Id() != "loading") ||
-                     BootTimer::SinceStart() > c_loadingLimitMs;
+        const bool shown = view && (m_play ? view->Id() == "game" : view->Id() != "loading");
+        m_counting = !views || shown || BootTimer::SinceStart() > c_loadingLimitMs;
         if (m_counting) {
             m_frameStats.Clear();
             m_processorStartMs = ProcessorMs();
@@ -50,8 +51,9 @@ void FrameBench::Print(const BootTimer& boot) const {
     const auto& stats = m_frameStats;
     const double processor =
         m_counted > 0 ? (ProcessorMs() - m_processorStartMs) / static_cast<double>(m_counted) : 0.0;
-    std::printf("frames %lld, mean %.2f ms, p99 %.2f ms, processor %.2f ms a frame\n", m_counted,
-                stats.Mean() * 1000.f, stats.Percentile(0.99f) * 1000.f, processor);
+    std::printf("frames %lld, mean %.2f ms, median %.2f ms, p99 %.2f ms, processor %.2f ms a frame\n",
+                m_counted, stats.Mean() * 1000.f, stats.Percentile(0.5f) * 1000.f,
+                stats.Percentile(0.99f) * 1000.f, processor);
     if (const auto bootMs = boot.bootMs())
         std::printf("boot to menu %.1f ms (window open %.1f, first frame shown %.1f)\n", *bootMs,
                     boot.windowOpenMs(), boot.firstFrameShownMs());

@@ -13,8 +13,11 @@ class BootTimer;
 
 class FrameBench {
 public:
-    // frameStats: the window's frame times, cleared when the count starts.
-    FrameBench(Engine::Scene& scene, Engine::FrameStats& frameStats, long long frames, bool plain);
+    // frameStats: the window's frame times, cleared when the count starts. With `play` the
+    // frames are counted from the game's own view (the bot has left the menu and plays), else
+    // from the first view after loading (the menu).
+    FrameBench(Engine::Scene& scene, Engine::FrameStats& frameStats, long long frames, bool plain,
+               bool play = false);
 
     bool Done() const { return m_counted >= m_frames; }
     // After the scene's frame, before it is shown.
@@ -29,6 +32,7 @@ private:
     std::unique_ptr<BenchCrowd> m_crowd;
     long long m_frames;
     long long m_counted = 0;
+    bool m_play = false;
     bool m_counting = false;
     double m_processorStartMs = 0.0;
 };

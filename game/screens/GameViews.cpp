@@ -7,11 +7,18 @@
 #include "Engine/Tweens.h"
 #include "Varo/UI/UIManager.h"
 #include "Varo/UI/UIView.h"
+#include "screens/MessageView.h"
 
 void GameViews::OpenViewAdditive(const std::string& viewId, const std::string& parameters) {
     Varo::UI::UIManager* ui = Varo::UI::UIManager::Instance();
     if (!ui) {
         Engine::Log::Warning("GameViews: no UIManager to open " + viewId);
+        return;
+    }
+    // The message view has one way in for every caller: a message that comes while one shows
+    // replaces its text and starts its time again.
+    if (viewId == "message") {
+        Varo::UI::MessageView::Show(parameters);
         return;
     }
     if (parameters.empty())

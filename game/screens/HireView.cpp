@@ -28,10 +28,9 @@ void HireView::ClearContent() {
     if (Engine::GameObject* content = m_content.Get()) {
         std::vector<WorkerCart*> carts;
         content->GetComponentsInChildren(carts, true);
-        for (WorkerCart* cart : carts) {
-            cart->OnWorkerUpgraded.Unsubscribe(this, &HireView::OnWorkerUpgraded);
+        m_connections.Clear();
+        for (WorkerCart* cart : carts)
             scene().Destroy(&cart->gameObject());
-        }
     }
     m_carts.clear();
 }
@@ -63,7 +62,7 @@ void HireView::CreateCarts() {
             top += rect->sizeDelta().y + m_cartSpacing;
         }
         cart->Init(data);
-        cart->OnWorkerUpgraded.Subscribe(this, &HireView::OnWorkerUpgraded);
+        m_connections += cart->OnWorkerUpgraded.Connect(this, &HireView::OnWorkerUpgraded);
         m_carts.emplace_back(cart);
     }
 }

@@ -4,6 +4,7 @@
 // carts are built anew on every opening, stacked from the top; a purchase in one refreshes
 // them all. The close button ("SafeArea/CloseButton") closes the view.
 
+#include "Engine/Event.h"
 #include "Engine/Object.h"
 #include "screens/UIAdditiveView.h"
 #include "screens/WorkerCart.h"
@@ -37,7 +38,8 @@ private:
     std::vector<Engine::Handle<WorkerCart>> m_carts;
     // The cart of a kind that names none of its own.
     Engine::Handle<WorkerCart> m_cartTemplate;
-    float m_cartSpacing = 16.f;  // canvas units between two carts
+    float m_cartSpacing = 16.f;         // canvas units between two carts
+    Engine::Connections m_connections;  // to the events this listens to
 };
 
 }  // namespace Varo::UI

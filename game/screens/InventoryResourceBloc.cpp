@@ -29,7 +29,8 @@ void InventoryResourceBloc::SetResource(const std::string& currencyId) {
     m_currentValue = m_tempValue = balance;
     Repaint();
     if (inventory && !m_subscribed) {
-        inventory->OnCurrencyChanged.Subscribe(this, &InventoryResourceBloc::OnCurrencyChanged);
+        m_connections +=
+            inventory->OnCurrencyChanged.Connect(this, &InventoryResourceBloc::OnCurrencyChanged);
         m_subscribed = true;
     }
 }
@@ -93,7 +94,6 @@ void InventoryResourceBloc::SelfDestroy() {
 
 void InventoryResourceBloc::OnDestroy() {
     if (!m_subscribed) return;
-    if (auto* inventory = InventoryManager::Instance())
-        inventory->OnCurrencyChanged.Unsubscribe(this, &InventoryResourceBloc::OnCurrencyChanged);
+    m_connections.Clear();
     m_subscribed = false;
 }

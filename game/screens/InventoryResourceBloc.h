@@ -4,6 +4,7 @@
 // unless m_alwaysVisible, and shows again when the balance rises; hidden, it stops easing and
 // later eases on from the value it last showed.
 
+#include "Engine/Event.h"
 #include "Engine/Image.h"
 #include "Engine/Label.h"
 #include "Engine/Object.h"
@@ -51,5 +52,6 @@ private:
     float m_currentValue = 0.f;
     float m_tempValue = 0.f;
     bool m_subscribed = false;
-    bool m_heardChange = false;  // a currency change came after SetResource
+    bool m_heardChange = false;         // a currency change came after SetResource
+    Engine::Connections m_connections;  // to the events this listens to
 };

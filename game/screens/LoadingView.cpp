@@ -24,7 +24,7 @@ void LoadingView::Open(const ViewParameters& parameters) {
 }
 
 void LoadingView::Close() {
-    if (!m_openCompleted || Engine::Time::realtimeSinceStartup() < m_shownUntil) {
+    if (!m_openCompleted) {
         m_closeRequested = true;
         return;
     }
@@ -35,8 +35,7 @@ void LoadingView::Close() {
 }
 
 void LoadingView::Update() {
-    if (m_closeRequested && m_openCompleted && Engine::Time::realtimeSinceStartup() >= m_shownUntil)
-        Close();
+    if (m_closeRequested && m_openCompleted) Close();
 }
 
 void LoadingView::HideVeil() {
@@ -47,7 +46,6 @@ void LoadingView::OpenComplete() {
     UIView::OpenComplete();
     HideVeil();
     m_openCompleted = true;
-    m_shownUntil = Engine::Time::realtimeSinceStartup() + m_minimumShowTime;
 }
 
 std::string LoadingView::DotsText(const std::string& text, int dots) {

@@ -4,9 +4,9 @@
 // through the "screen.loading" text with no, one, two and three dots, every 0.5 s of game time,
 // while the view is open.
 //
-// A close asked for before the view has fully faded in, or before it has shown for
-// m_minimumShowTime real seconds, waits for both, so that a quick boot still shows the
-// screen (and the veil, which goes when the view is fully shown, does not cut to the menu).
+// A close asked for before the view has fully faded in waits for it, so that the veil, which
+// goes when the view is fully shown, never cuts straight to the menu. It holds the menu back
+// no longer than that: a boot that is done is not kept waiting.
 
 #include "Engine/CanvasGroup.h"
 #include "Engine/GameObject.h"
@@ -37,7 +37,7 @@ public:
     void Close() override;
     void OpenComplete() override;
     void Update() override;
-    // True while a close waits for the view to have shown long enough.
+    // True while a close waits for the view to have faded in.
     bool CloseRequested() const { return m_closeRequested; }
 
     // The label's text with that many dots (0 to 3).
@@ -54,7 +54,6 @@ public:
     void Visit(V& v) {
         UIView::Visit(v);
         v("m_blackVeil", m_blackVeil);
-        v("m_minimumShowTime", m_minimumShowTime);
     }
 
 private:
@@ -63,10 +62,8 @@ private:
 
     Engine::Handle<Engine::Image> m_blackVeil;
     Engine::Handle<Engine::Label> m_loading;
-    float m_minimumShowTime = 0.f;  // real seconds, from the end of the fade in
     bool m_openCompleted = false;
     bool m_closeRequested = false;
-    double m_shownUntil = 0.0;  // real time
 };
 
 }  // namespace Varo::UI

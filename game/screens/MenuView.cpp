@@ -44,15 +44,16 @@ void InstructionSign::Hide() {
 
 void TapToStartButton::Awake() {
     if (auto* button = GetComponent<Engine::Button>())
-        button->onClick.Subscribe([this] { StartGame(); });
+        m_connections += button->onClick.Connect([this] { StartGame(); });
 }
 
 void TapToStartButton::Update() {
     // Keys count only while the control could be pressed: its menu is shown and interactable.
     auto* button = GetComponent<Engine::Button>();
     if (button && !button->IsInteractable()) return;
-    if (Engine::Input::GetKeyDown("Return") || Engine::Input::GetKeyDown("Space") ||
-        Engine::Input::GetKeyDown("Gamepad A"))
+    if (Engine::Input::GetKeyDown(Engine::Key::Return) ||
+        Engine::Input::GetKeyDown(Engine::Key::Space) ||
+        Engine::Input::GetKeyDown(Engine::Key::GamepadA))
         StartGame();
 }
 

@@ -3,6 +3,7 @@
 // tap-to-start control enters "game".
 
 #include "Engine/CanvasGroup.h"
+#include "Engine/Event.h"
 #include "Engine/PointerEvents.h"
 #include "Varo/UI/UIView.h"
 
@@ -37,6 +38,7 @@ public:
 
     template <class V>
     void Visit(V&) {}
+    Engine::Connections m_connections;  // to the events this listens to
 };
 
 namespace Varo::UI {

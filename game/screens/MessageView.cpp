@@ -2,6 +2,7 @@
 
 #include "Engine/GameObject.h"
 #include "Engine/Time.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/UI/UIManager.h"
 
 namespace Varo::UI {
@@ -20,7 +21,7 @@ void MessageView::Initialize() {
     UIView::Initialize();
     m_popup = gameObject().GetComponentInChildren<PopUp>(true);
     if (PopUp* popup = m_popup.Get())
-        popup->OnOpenComplete.Subscribe(this, &MessageView::OnPopupOpened);
+        m_connections += popup->OnOpenComplete.Connect(this, &MessageView::OnPopupOpened);
 }
 
 void MessageView::Open(const ViewParameters& parameters) {
@@ -30,12 +31,14 @@ void MessageView::Open(const ViewParameters& parameters) {
         popup->Open();
     }
     UIView::Open(parameters);
+    if (auto* sounds = FX::SoundManager::Instance()) sounds->Play("popup_open");
 }
 
 void MessageView::Close() {
     m_closeDue = false;
     if (PopUp* popup = m_popup.Get()) popup->Close();
     UIView::Close();
+    if (auto* sounds = FX::SoundManager::Instance()) sounds->Play("popup_close");
 }
 
 // The pop-up reports its opening from inside Open, possibly before the panel is active, so the

@@ -3,6 +3,7 @@
 // std::string), shown for m_displayTime seconds of game time from its pop-up's opening, then
 // closed. Opening it again while it shows replaces the text and restarts the full time.
 
+#include "Engine/Event.h"
 #include "Varo/UI/UIView.h"
 #include "screens/PopUp.h"
 
@@ -38,7 +39,8 @@ private:
     float m_displayTime = 3.f;  // game seconds
     Engine::Handle<PopUp> m_popup;
     bool m_closeDue = false;
-    double m_closeAt = 0.0;  // game time of the automatic close
+    double m_closeAt = 0.0;             // game time of the automatic close
+    Engine::Connections m_connections;  // to the events this listens to
 };
 
 }  // namespace Varo::UI

@@ -3,8 +3,12 @@
 #include "Engine/ComponentRegistry.h"
 #include "screens/EndViews.h"
 #include "screens/Gauge.h"
+#include "screens/GameSounds.h"
 #include "screens/GameViews.h"
 #include "screens/GrangePicto.h"
+#include "screens/GuideMarker.h"
+#include "screens/HireBadge.h"
+#include "screens/StickView.h"
 #include "screens/HireView.h"
 #include "screens/InGameView.h"
 #include "screens/InventoryBloc.h"
@@ -12,8 +16,10 @@
 #include "screens/MenuView.h"
 #include "screens/MessageView.h"
 #include "screens/RatingView.h"
+#include "screens/RewardSealView.h"
 #include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
+#include "screens/SpecialModeMark.h"
 #include "screens/WalletCoinBurst.h"
 #include "screens/WelcomeBackView.h"
 
@@ -25,7 +31,9 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<InventoryBloc>("InventoryBloc");
     Engine::RegisterComponent<RewardedTimerBloc>("RewardedTimerBloc");
     Engine::RegisterComponent<RewardedTimeButton>("RewardedTimeButton");
+    Engine::RegisterComponent<SpecialModeMark>("SpecialModeMark");
     Engine::RegisterComponent<GameViews>("GameViews");
+    Engine::RegisterComponent<GameSounds>("GameSounds");
     Engine::RegisterComponent<Gauge>("Gauge");
     Engine::RegisterComponent<GrangePicto>("GrangePicto");
     Engine::RegisterComponent<StockResourceBloc>("StockResourceBloc");
@@ -39,6 +47,7 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<OpenViewButton>("OpenViewButton");
     Engine::RegisterComponent<MessageView>("MessageView");
     Engine::RegisterComponent<RatingView>("RatingView");
+    Engine::RegisterComponent<RewardSealView>("RewardSealView");
     Engine::RegisterComponent<LoadingView>("LoadingView");
     Engine::RegisterComponent<BlackVeil>("BlackVeil");
     Engine::RegisterComponent<MenuView>("MenuView");
@@ -47,6 +56,9 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<SuccessView>("SuccessView");
     Engine::RegisterComponent<FailedView>("FailedView");
     Engine::RegisterComponent<WalletCoinBurst>("WalletCoinBurst");
+    Engine::RegisterComponent<GuideMarker>("GuideMarker");
+    Engine::RegisterComponent<HireBadge>("HireBadge");
+    Engine::RegisterComponent<StickView>("StickView");
     Engine::RegisterComponent<WelcomeBackView>("WelcomeBackView");
     Engine::RegisterComponent<WelcomeBack>("WelcomeBack");
 }

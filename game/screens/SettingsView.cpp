@@ -5,6 +5,7 @@
 #include "Platform/UrlOpener.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/FX/HapticManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/UI/UIManager.h"
 #include "screens/UIBindings.h"
 
@@ -28,18 +29,18 @@ namespace Varo::UI {
 
 void SettingsPopUp::Awake() {
     PopUp::Awake();
-    m_hasSoundButton = false;
     Engine::GameObject& root = gameObject();
     if (Engine::GameObject* row = root.FindChild("Content/SoundToggle")) {
         m_soundToggle = row->GetComponentInChildren<ToggleButton>(true);
         if (ToggleButton* toggle = m_soundToggle.Get())
-            toggle->OnToggleChanged.Subscribe(this, &SettingsPopUp::OnSoundToggled);
+            m_connections += toggle->OnToggleChanged.Connect(this, &SettingsPopUp::OnSoundToggled);
         row->SetActive(m_hasSoundButton);
     }
     if (Engine::GameObject* row = root.FindChild("Content/HapticsToggle")) {
         m_hapticsToggle = row->GetComponentInChildren<ToggleButton>(true);
         if (ToggleButton* toggle = m_hapticsToggle.Get())
-            toggle->OnToggleChanged.Subscribe(this, &SettingsPopUp::OnHapticsToggled);
+            m_connections +=
+                toggle->OnToggleChanged.Connect(this, &SettingsPopUp::OnHapticsToggled);
         row->SetActive(m_hasHapticsButton);
     }
     if (Engine::GameObject* row = root.FindChild("Content/SupportButton")) {
@@ -58,8 +59,19 @@ void SettingsPopUp::Open() {
 void SettingsPopUp::RefreshToggles() {
     m_refreshed = true;
     auto* save = Core::SaveManager::Instance();
+    if (ToggleButton* toggle = m_soundToggle.Get(); save && toggle)
+        toggle->SetSelected(save->GetSoundEnabled());
     ToggleButton* toggle = m_hapticsToggle.Get();
     if (save && toggle) toggle->SetSelected(save->GetHapticsEnabled());
+}
+
+void SettingsPopUp::OnSoundToggled(bool enabled) {
+    if (!m_refreshed) return;
+    if (auto* sounds = FX::SoundManager::Instance()) {
+        sounds->SetSoundEnabled(enabled);  // stores it too
+    } else if (auto* save = Core::SaveManager::Instance()) {
+        save->SetSoundEnabled(enabled);
+    }
 }
 
 void SettingsPopUp::OnHapticsToggled(bool enabled) {
@@ -68,7 +80,12 @@ void SettingsPopUp::OnHapticsToggled(bool enabled) {
     if (auto* save = Core::SaveManager::Instance()) save->SetHapticsEnabled(enabled);
 }
 
-void SettingsPopUp::OnContactSupportClicked() {}
+// The address comes from the scene: the opener takes only an http or https address, as one
+// argument, without a shell, and logs what it opens or why it will not.
+void SettingsPopUp::OnContactSupportClicked() {
+    if (m_supportURL.empty()) return;
+    Platform::UrlOpener::OpenURL(m_supportURL);
+}
 
 void SettingsPopUp::OnRemoveConsentClicked() {
     Engine::Log::Warning("Consent removal not implemented");
@@ -78,7 +95,7 @@ void SettingsView::Awake() {
     UIAdditiveView::Awake();
     m_popup = gameObject().GetComponentInChildren<SettingsPopUp>(true);
     if (SettingsPopUp* popup = m_popup.Get())
-        popup->OnCloseComplete.Subscribe(this, &SettingsView::OnPopupClosed);
+        m_connections += popup->OnCloseComplete.Connect(this, &SettingsView::OnPopupClosed);
 }
 
 void SettingsView::Open(const ViewParameters& parameters) {

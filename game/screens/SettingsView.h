@@ -2,6 +2,7 @@
 // The settings: a button that opens them ("settings", additive), the view that pauses the game
 // while its pop-up shows, and the pop-up with the haptics switch and the support link.
 
+#include "Engine/Event.h"
 #include "Varo/UI/UIView.h"
 #include "screens/PopUp.h"
 #include "screens/ToggleButton.h"
@@ -38,10 +39,12 @@ namespace Varo::UI {
 
 class SettingsPopUp : public PopUp {
 public:
-    // The pop-up's creation step, then the rows: sound (always hidden), haptics, support
-    // (shown with an address), restore and consent (hidden).
+    // The pop-up's creation step, then the rows: sound and haptics (each shown unless its
+    // flag is off), support (shown with an address), restore and consent (hidden).
+    // The sound row was hidden in every case while the game had no sound; it is shown now and
+    // bound to the stored "SoundEnabled".
     void Awake() override;
-    // Opens, then shows the stored haptics choice on the switch.
+    // Opens, then shows the stored sound and haptics choices on the switches.
     void Open() override;
 
     void OnContactSupportClicked();
@@ -53,12 +56,13 @@ public:
     template <class V>
     void Visit(V& v) {
         PopUp::Visit(v);
+        v("m_hasSoundButton", m_hasSoundButton);
         v("m_hasHapticsButton", m_hasHapticsButton);
         v("m_supportURL", m_supportURL);
     }
 
 private:
-    void OnSoundToggled(bool) {}
+    void OnSoundToggled(bool enabled);
     void OnHapticsToggled(bool enabled);
     void RefreshToggles();
 
@@ -71,6 +75,7 @@ private:
     // this pop-up has subscribed; the stored choice is only written once the pop-up has shown
     // it, so that the first opening does not switch haptics back on.
     bool m_refreshed = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };
 
 class SettingsView : public UIAdditiveView {
@@ -91,6 +96,7 @@ private:
 
     bool m_PauseTimeScale = true;
     Engine::Handle<SettingsPopUp> m_popup;
+    Engine::Connections m_connections;  // to the events this listens to
 };
 
 }  // namespace Varo::UI

@@ -12,14 +12,14 @@ void WalletCoinBurst::Start() {
     auto* inventory = InventoryManager::Instance();
     if (!inventory) return;
     m_lastBalance = inventory->GetCurrency(m_currencyId);
-    inventory->OnCurrencyChanged.Subscribe(this, &WalletCoinBurst::OnCurrencyChanged);
+    m_connections +=
+        inventory->OnCurrencyChanged.Connect(this, &WalletCoinBurst::OnCurrencyChanged);
     m_subscribed = true;
 }
 
 void WalletCoinBurst::OnDestroy() {
     if (!m_subscribed) return;
-    if (auto* inventory = InventoryManager::Instance())
-        inventory->OnCurrencyChanged.Unsubscribe(this, &WalletCoinBurst::OnCurrencyChanged);
+    m_connections.Clear();
     m_subscribed = false;
 }
 

@@ -4,6 +4,7 @@
 // object, which a UIParticleTargetFollow beside it pulls into the wallet.
 
 #include "Engine/Component.h"
+#include "Engine/Event.h"
 
 #include <string>
 
@@ -25,4 +26,5 @@ private:
     int m_maxPerGain = 10;
     int m_lastBalance = 0;
     bool m_subscribed = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };

@@ -5,15 +5,18 @@
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/FX/HapticManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIManager.h"
 #include "demand/AIManager.h"
+#include "flow/AdManager.h"
 #include "flow/ConstantKeys.h"
 #include "flow/GameManager.h"
 #include "flow/IdleGrant.h"
 #include "flow/RemoteConfigManager.h"
 #include "screens/UIBindings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -29,6 +32,28 @@ void WelcomeBackView::Initialize() {
     m_coinsValue = ComponentAt<Engine::Label>(gameObject(), "Popup/Coins/Value");
     m_cappedNote = gameObject().FindChild("Popup/Capped");
     BindButton(gameObject(), "Popup/CollectButton", [this] { OnCollectClicked(); });
+    BindButton(gameObject(), "Popup/DoubleButton", [this] { OnDoubleClicked(); });
+    if (AdManager* ads = AdManager::Instance())
+        m_rewardListener = ads->OnRewardReceived.Subscribe([this] { OnRewardReceived(); });
+}
+
+void WelcomeBackView::OnDestroy() {
+    if (AdManager* ads = AdManager::Instance(); ads && m_rewardListener)
+        ads->OnRewardReceived.Unsubscribe(m_rewardListener);
+    m_rewardListener = 0;
+}
+
+void WelcomeBackView::OnDoubleClicked() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    m_doublePending = true;
+    ads->ShowRewarded();
+}
+
+void WelcomeBackView::OnRewardReceived() {
+    if (!m_doublePending) return;
+    m_doublePending = false;
+    Collect(2);
 }
 
 void WelcomeBackView::Open(const ViewParameters& parameters) {
@@ -46,9 +71,15 @@ void WelcomeBackView::Open(const ViewParameters& parameters) {
 }
 
 void WelcomeBackView::OnCollectClicked() {
+    m_doublePending = false;
+    Collect(1);
+}
+
+void WelcomeBackView::Collect(int multiplier) {
     SaveManager* save = SaveManager::Instance();
     auto* inventory = Inventory::InventoryManager::Instance();
-    if (save && inventory) IdleGrant::Collect(*save, *inventory);
+    if (auto* sounds = FX::SoundManager::Instance()) sounds->Play("welcome_back");
+    if (save && inventory) IdleGrant::Collect(*save, *inventory, multiplier);
     if (auto* haptics = FX::HapticManager::Instance()) haptics->HapticLightImpact();
     if (UIManager* ui = UIManager::Instance()) ui->CloseView(c_viewId);
 }
@@ -75,24 +106,24 @@ std::string WelcomeBackView::FormatAway(float seconds) {
 
 void WelcomeBack::Start() {
     if (auto* states = Varo::Core::StateManager::Instance()) {
-        states->OnStateChanged.Subscribe(this, &WelcomeBack::OnStateChanged);
+        m_connections += states->OnStateChanged.Connect(this, &WelcomeBack::OnStateChanged);
         m_subscribed = true;
     }
 }
 
 void WelcomeBack::OnDestroy() {
     if (!m_subscribed) return;
-    if (auto* states = Varo::Core::StateManager::Instance())
-        states->OnStateChanged.Unsubscribe(this, &WelcomeBack::OnStateChanged);
+    m_connections.Clear();
     m_subscribed = false;
 }
 
-int WelcomeBack::CoinsPerUnit(const AIManager& ai) {
-    long long sum = 0;
-    for (const WorkerData& data : ai.WorkersConfig().Workers)
-        if (ai.IsWorkerAvailable(data.WorkerId)) sum += ai.GetWorkerLevel(data.WorkerId);
-    return sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                 : static_cast<int>(sum);
+int WelcomeBack::CoinsPerUnit(const AIManager& ai, float secondsPerUnit) {
+    if (!(secondsPerUnit > 0.f)) return 0;
+    const double perHour = ai.WorkersCoinsPerHourOfPlay();
+    if (!(perHour > 0.0)) return 0;
+    const double coins = std::nearbyint(perHour * IdleGrant::c_awayShare * secondsPerUnit / 3600.0);
+    if (coins >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return std::max(1, static_cast<int>(coins));
 }
 
 void WelcomeBack::OnStateChanged(const std::string& stateId) {
@@ -105,7 +136,7 @@ void WelcomeBack::OnStateChanged(const std::string& stateId) {
         const float idle = game ? game->GetIdleTime() : 0.f;
         const float secondsPerUnit =
             remote ? remote->GetFloatValue(ConstantKeys::RC_IdleSecondsForResource) : 0.f;
-        IdleGrant::Prepare(*save, idle, secondsPerUnit, ai ? CoinsPerUnit(*ai) : 0);
+        IdleGrant::Prepare(*save, idle, secondsPerUnit, ai ? CoinsPerUnit(*ai, secondsPerUnit) : 0);
     } else if (stateId == "game") {
         if (IdleGrant::ReadPending(*save).coins <= 0) return;
         if (auto* ui = Varo::UI::UIManager::Instance())

@@ -1,8 +1,9 @@
 #pragma once
 // The welcome-back summary ("welcome", additive): the time away and the coins the hired workers
 // earned meanwhile (IdleGrant.h), with a collect button that puts the coins into the wallet (the
-// HUD's coin burst flies them in) and closes the view. The capped note shows when more time
-// passed than is counted.
+// HUD's coin burst flies them in) and closes the view, and a double button that asks for a
+// rewarded ad and, when the ad it asked for rewards, collects twice the coins. The capped note
+// shows when more time passed than is counted.
 //
 // WelcomeBack, on an object that stays active, decides when it shows: on each entry into "menu"
 // the recorded return is measured (once per return, whatever the number of starts), and on
@@ -11,6 +12,7 @@
 // tap meant for the pop-up would also press.
 
 #include "Engine/Component.h"
+#include "Engine/Event.h"
 #include "Engine/Label.h"
 #include "Engine/Object.h"
 #include "screens/UIAdditiveView.h"
@@ -27,8 +29,12 @@ public:
 
     void Initialize() override;
     void Open(const ViewParameters& parameters) override;
+    void OnDestroy() override;
     // Collects the grant (once: a second press finds nothing pending) and closes the view.
     void OnCollectClicked();
+    // Asks for a rewarded ad; its reward collects the grant twice over.
+    void OnDoubleClicked();
+    bool DoublePending() const { return m_doublePending; }
 
     // "2 h 05 min", "8 h", "45 min", "30 s": hours and minutes, seconds only below a minute.
     static std::string FormatAway(float seconds);
@@ -39,6 +45,11 @@ public:
     }
 
 private:
+    void OnRewardReceived();
+    void Collect(int multiplier);
+
+    bool m_doublePending = false;
+    Engine::ListenerId m_rewardListener = 0;
     Engine::Handle<Engine::Label> m_awayValue;
     Engine::Handle<Engine::Label> m_coinsValue;
     Engine::Handle<Engine::GameObject> m_cappedNote;
@@ -51,8 +62,10 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // Coins a produced unit is worth: the sum of the hired worker kinds' levels.
-    static int CoinsPerUnit(const AIManager& ai);
+    // Coins a produced unit (secondsPerUnit away) is worth: what the hired workers earn in that
+    // time of play (AIManager::WorkersCoinsPerHourOfPlay) times IdleGrant::c_awayShare, rounded;
+    // at least 1 while anything is earned.
+    static int CoinsPerUnit(const AIManager& ai, float secondsPerUnit);
 
     template <class V>
     void Visit(V&) {}
@@ -61,4 +74,5 @@ private:
     void OnStateChanged(const std::string& stateId);
 
     bool m_subscribed = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };

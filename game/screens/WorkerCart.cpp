@@ -1,6 +1,8 @@
 #include "screens/WorkerCart.h"
 
 #include "Corvane/Localize/Localizer.h"
+#include "Engine/Transform.h"
+#include "Engine/Tweens.h"
 #include "Varo/FX/HapticManager.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "demand/AIManager.h"
@@ -15,10 +17,11 @@ void WorkerCart::Init(const WorkerData& data) {
     m_priceLabel = ComponentAt<Engine::Label>(gameObject(), "Button/LabelButton");
     m_priceButton = ComponentAt<Engine::Button>(gameObject(), "Button");
     m_resourceIcon = ComponentAt<Engine::Image>(gameObject(), "Ico/Resource");
+    m_celebration = ComponentAt<Engine::ParticleSystem>(gameObject(), "Celebration");
     if (!m_bound) {
         m_bound = true;
         if (Engine::Button* button = m_priceButton.Get())
-            button->onClick.Subscribe([this] { OnBuyButtonClick(); });
+            m_connections += button->onClick.Connect([this] { OnBuyButtonClick(); });
     }
     // A cart template shared by several kinds shows the kind's resource picture.
     if (Engine::Image* icon = m_resourceIcon.Get(); icon && icon->sprite().empty())
@@ -34,10 +37,9 @@ void WorkerCart::Init(const WorkerData& data) {
 
 std::string WorkerCart::LevelText(bool oneUnitPerLevel, int level) {
     using Corvane::Localize::Localizer;
-    if (oneUnitPerLevel)
-        return std::to_string(level) + " " + Localizer::Localize("hire.workers_hired");
+    if (oneUnitPerLevel) return Localizer::LocalizeCount("hire.workers_hired", level);
     return level > 0 ? Localizer::Localize("hire.level") + " " + std::to_string(level)
-                     : std::string();
+                     : Localizer::Localize("hire.not_hired");
 }
 
 std::string WorkerCart::PriceText(int price) {
@@ -79,5 +81,17 @@ void WorkerCart::OnBuyButtonClick() {
 
 void WorkerCart::ApplyUpgrade() {
     if (AIManager* ai = AIManager::Instance()) ai->UpgradeWorkerLevel(m_workerData.WorkerId);
+    Celebrate();
     OnWorkerUpgraded.Raise(m_workerData);
+}
+
+void WorkerCart::Celebrate() {
+    if (Engine::ParticleSystem* burst = m_celebration.Get()) {
+        burst->gameObject().SetActive(true);
+        burst->Emit(c_celebrationParticles);
+    }
+    Engine::Transform& t = transform();
+    Engine::Tweens::Kill(t);
+    t.SetLocalScale(glm::vec3(1.f));
+    Engine::Tweens::PunchScale(t, glm::vec3(0.12f), 0.4f, 6, 1.f).SetUpdate(true);
 }

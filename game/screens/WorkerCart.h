@@ -9,12 +9,14 @@
 #include "Engine/Image.h"
 #include "Engine/Label.h"
 #include "Engine/Object.h"
+#include "Engine/ParticleSystem.h"
 #include "demand/WorkersData.h"
 
 #include <string>
 
 class WorkerCart : public Engine::Component {
 public:
+    static constexpr int c_celebrationParticles = 40;
     static inline const Engine::Color c_priceAffordable = Engine::Color::White();
     static inline const Engine::Color c_priceTooHigh{0.95f, 0.25f, 0.2f, 1.f};
 
@@ -49,7 +51,12 @@ private:
     Engine::Handle<Engine::Button> m_priceButton;
     Engine::Handle<Engine::Image> m_resourceIcon;
     Engine::Handle<Engine::Label> m_name;
+    // The hire's celebration: a burst of confetti from the cart (its child "Celebration") and
+    // a punch of the cart's scale.
+    Engine::Handle<Engine::ParticleSystem> m_celebration;
+    void Celebrate();
     int m_price = 0;
     int m_currentLevel = 0;
     bool m_bound = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };

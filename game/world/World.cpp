@@ -21,6 +21,7 @@
 #include "world/elements/GroundElement.h"
 #include "world/ground/GroundTile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -107,7 +108,7 @@ void World::InitTile(GroundTile& tile) {
     const glm::vec3 position = tile.transform().position();
     const WorldSave::Cell cell = CellOf(position);
     tile.SetGridPosition(cell.x, cell.y);
-    tile.OnTileUnlocked.Subscribe(this, &World::OnTileUnlocked);
+    m_connections += tile.OnTileUnlocked.Connect(this, &World::OnTileUnlocked);
     if (tile.SyncToGrid())
         tile.transform().SetPosition({m_cellSize * static_cast<float>(cell.x), position.y,
                                       m_cellSize * static_cast<float>(cell.y)});
@@ -214,6 +215,7 @@ void World::SaveWorld() {
         save->ForceSave();
         return;
     }
+    CountPendingReveals();
     save->SetString(ConstantKeys::PP_WorldTiles, BuildTilesSave());
     save->SetString(ConstantKeys::PP_ElementState, BuildElementsSave());
     if (IGameCharacters* characters = scene().FindObjectOfType<IGameCharacters>())
@@ -229,12 +231,34 @@ void World::UnlockTile(GroundTile*) {
     SaveWorld();
 }
 
-void World::OnTileUnlocked(GroundTile&) {
+// A save during a reveal (a pause, a quit) writes the tile as paid, and the next launch
+// restores it without a reveal: its "bloc" is added now, with the save, or never.
+void World::CountPendingReveals() {
+    auto* inventory = Varo::Inventory::InventoryManager::Instance();
+    if (!inventory) return;
+    for (const auto& handle : m_groundTiles) {
+        GroundTile* tile = handle.Get();
+        if (!tile || !tile->RevealPending()) continue;
+        const bool counted = std::any_of(m_countedBeforeReveal.begin(), m_countedBeforeReveal.end(),
+                                         [tile](const auto& h) { return h.Get() == tile; });
+        if (counted) continue;
+        m_countedBeforeReveal.emplace_back(tile);
+        inventory->AddCurrency(std::string(c_unlockedTilesCurrency), 1);
+    }
+}
+
+void World::OnTileUnlocked(GroundTile& tile) {
     // "bloc" counts the tiles the player has unlocked: a tile raises its unlock only at the end
     // of the reveal that the player's payment starts, never when the save restores it. Added
-    // before the save, so the count reaches the disk with the tile.
-    if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
+    // before the save, so the count reaches the disk with the tile; a tile a save has counted
+    // during its reveal is not counted twice.
+    const auto early = std::find_if(m_countedBeforeReveal.begin(), m_countedBeforeReveal.end(),
+                                    [&tile](const auto& h) { return h.Get() == &tile; });
+    if (early != m_countedBeforeReveal.end()) {
+        m_countedBeforeReveal.erase(early);
+    } else if (auto* inventory = Varo::Inventory::InventoryManager::Instance()) {
         inventory->AddCurrency(std::string(c_unlockedTilesCurrency), 1);
+    }
     // A tile the player has just bought: a shake marks it (restored tiles raise no event).
     if (auto* cameras = Varo::FX::CameraManager::Instance())
         cameras->Shake(c_unlockShakeSeconds, c_unlockShakeAmplitude);

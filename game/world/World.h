@@ -9,6 +9,7 @@
 //   "w_elements" one "<SaveID>:<SaveData>\n" per element, in list order.
 
 #include "Engine/Color.h"
+#include "Engine/Event.h"
 #include "Engine/Object.h"
 #include "Varo/Core/SingletonMB.h"
 #include "flow/IGameWorld.h"
@@ -116,6 +117,10 @@ private:
     // First tile of each cell, by index into m_groundTiles; the cells are fixed at InitTile.
     std::unordered_map<std::uint64_t, std::size_t> m_tileByCell;
     bool m_assembled = false;
+    // Tiles whose reveal was still running when a save wrote them as paid: their "bloc" was
+    // added then, and the end of the reveal adds none.
+    std::vector<Engine::Handle<GroundTile>> m_countedBeforeReveal;
+    void CountPendingReveals();
 
     // Level-design settings; the game never reads them.
     DesignViewMode m_designViewMode = DesignViewMode::None;
@@ -126,4 +131,5 @@ private:
     bool m_debugLockWorldState = false;
     int m_debugForceCoins = 0;
     int m_debugForceTiles = 0;
+    Engine::Connections m_connections;  // to the events this listens to
 };

@@ -108,6 +108,24 @@ TEST_F(AdsTest, EngineEventsAreRelayedInTheSameCall) {
     EXPECT_EQ(amount, 3);
 }
 
+// A second engine replaces the first: the first one's events are no longer relayed, and a
+// reset leaves no relay on an engine that someone else still holds.
+TEST_F(AdsTest, OnlyTheCurrentEnginesEventsAreRelayed) {
+    auto first = std::make_shared<ScriptedEngine>();
+    auto second = std::make_shared<ScriptedEngine>();
+    Ads& ads = Ads::Instance();
+    int loaded = 0;
+    ads.OnInterstitialAdLoaded.Subscribe([&] { ++loaded; });
+    ads.Initialize(first, Consent::Unknown, {}, nullptr);
+    ads.Initialize(second, Consent::Unknown, {}, nullptr);
+    first->events.OnInterstitialAdLoaded.Raise();
+    second->events.OnInterstitialAdLoaded.Raise();
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(first->events.OnInterstitialAdLoaded.ListenerCount(), 0);
+    ads.Reset();
+    EXPECT_EQ(second->events.OnInterstitialAdLoaded.ListenerCount(), 0);
+}
+
 TEST(AppLovinMAXEngineExtensionsTest, BannerPositionsMapToTheServicesCodes) {
     using AppLovin::MAX::Internal::AppLovinMAXEngineExtensions;
     const std::pair<PositionType, int> cases[] = {

@@ -79,13 +79,13 @@ protected:
         for (int i = 0; i < n; ++i)
             Frame();
     }
-    void Touch(int finger, const char* action, glm::vec2 p) {
+    void Touch(int finger, Engine::TouchPhase action, glm::vec2 p) {
         Input::FeedTouch(finger, action, p);
         Frame();
     }
-    void Down(glm::vec2 p) { Touch(0, "down", p); }
-    void Move(glm::vec2 p) { Touch(0, "move", p); }
-    void Up(glm::vec2 p) { Touch(0, "up", p); }
+    void Down(glm::vec2 p) { Touch(0, Engine::TouchPhase::Began, p); }
+    void Move(glm::vec2 p) { Touch(0, Engine::TouchPhase::Moved, p); }
+    void Up(glm::vec2 p) { Touch(0, Engine::TouchPhase::Ended, p); }
     // Takes what was recorded so far.
     Events Take() { return std::exchange(events, {}); }
 
@@ -125,19 +125,19 @@ TEST_F(InputTest, VirtualStickCentreIsDraggedToStayOneRadiusFromTheFinger) {
 // and a finger press takes over.
 TEST_F(InputTest, StickSourcesHoldTheStickBesideTheTouchStick) {
     Make(kStick);
-    Input::FeedKey("W", true);
+    Input::FeedKey(Engine::Key::W, true);
     Frame();
     EXPECT_EQ(Take(), (Events{"holdstart 0,0", "hold 0,1"}));
     EXPECT_TRUE(input->IsStickHeld());
-    Input::FeedKey("Right", true);
+    Input::FeedKey(Engine::Key::Right, true);
     Frame();
     EXPECT_EQ(Take(), (Events{"hold 0.707107,0.707107"})) << "a diagonal is normalised";
     Input::FeedStick(StickSource::Gamepad, {-1.f, 0.5f});
     Frame();
     EXPECT_EQ(Take(), (Events{"hold -1,0.5"})) << "the strongest source";
     Input::FeedStick(StickSource::Gamepad, {0.f, 0.f});
-    Input::FeedKey("W", false);
-    Input::FeedKey("Right", false);
+    Input::FeedKey(Engine::Key::W, false);
+    Input::FeedKey(Engine::Key::Right, false);
     Frame();
     EXPECT_EQ(Take(), (Events{"holdstop 0,0"}));
     EXPECT_FALSE(input->IsStickHeld());
@@ -214,9 +214,9 @@ TEST_F(InputTest, HoldFramesWithHoldsOffStillTrackThePreviousPosition) {
 TEST_F(InputTest, OnlyTheFirstTouchIsRead) {
     Make(R"("m_holdEnabled": true, "m_holdType": "ScreenPosition")");
     Down({0, 0});
-    Touch(1, "down", {200, 200});
-    Touch(1, "move", {300, 300});
-    Touch(1, "up", {300, 300});
+    Touch(1, Engine::TouchPhase::Began, {200, 200});
+    Touch(1, Engine::TouchPhase::Moved, {300, 300});
+    Touch(1, Engine::TouchPhase::Ended, {300, 300});
     EXPECT_EQ(Take(), (Events{"tapdown 0,0", "holdstart 0,0", "hold 0,0", "hold 0,0", "hold 0,0"}))
         << "a second finger changes nothing";
     EXPECT_TRUE(input->IsDown());
@@ -227,14 +227,14 @@ TEST_F(InputTest, OnlyTheFirstTouchIsRead) {
 TEST_F(InputTest, AHoldFrameReportsEvenWithoutAPress) {
     Make(R"("m_holdEnabled": true, "m_holdType": "ScreenPosition")");
     Down({0, 0});
-    Touch(1, "down", {200, 200});
+    Touch(1, Engine::TouchPhase::Began, {200, 200});
     Up({0, 0});
     Take();
     EXPECT_FALSE(input->IsDown());
     Frame();  // the second finger is now the first touch, already down
     EXPECT_EQ(Take(), (Events{"hold 200,200"}));
     EXPECT_FALSE(input->IsDown());
-    Touch(1, "up", {200, 200});
+    Touch(1, Engine::TouchPhase::Ended, {200, 200});
     EXPECT_EQ(Take(), Events{}) << "a release without a press does nothing";
 }
 
@@ -323,7 +323,7 @@ TEST_F(InputTest, ACancelledTouchIsARelease) {
     Make(R"("m_holdEnabled": true, "m_holdType": "DeltaFromStart")");
     Down({10, 10});
     Take();
-    Touch(0, "cancel", {12, 10});
+    Touch(0, Engine::TouchPhase::Canceled, {12, 10});
     EXPECT_EQ(Take(), (Events{"holdstop 2,0", "tap 10,10"}));
     EXPECT_FALSE(input->IsDown());
 }

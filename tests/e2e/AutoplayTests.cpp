@@ -3,9 +3,14 @@
 
 #include "GameProcess.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using E2E::RunGame;
@@ -71,6 +76,14 @@ TEST(AutoplayE2E, PlaysTheDefaultLevelAndTheSameSeedGivesTheSameReport) {
     EXPECT_GT(last, 0.0);
     EXPECT_TRUE(report["workers"].is_array());
     EXPECT_EQ(report["seed"], 1);
+    // A worker is hired within the first minutes and earns: its payouts go on the chart.
+    bool hired = false;
+    for (const auto& w : report["workers"])
+        hired |= w["level"].get<int>() > 0;
+    EXPECT_TRUE(hired);
+    EXPECT_GT(report["customers"]["served_by_workers"].get<int>(), 0);
+    ASSERT_EQ(report["worker_coins"].size(), 181u);
+    EXPECT_GT(report["worker_coins"].back().get<long long>(), 0);
 
     const auto size = PngSize(E2E::ReadAll((dir.path() / "a-report" / "report.png").string()));
     EXPECT_EQ(size.first, 960u);
@@ -100,6 +113,61 @@ TEST(AutoplayE2E, RefusesReportsWithoutTheBotScriptsBesideItAndAReportFolderItCa
         EXPECT_EQ(r.status, 2) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A killed autoplay leaves its data folder in the temporary folder; the next autoplay takes
+// away those no running game holds, and keeps a folder whose lock is held.
+TEST(AutoplayTest, TheNextAutoplayRemovesTheDataFoldersOfKilledRuns) {
+    namespace fs = std::filesystem;
+    TempDir temp;
+    const auto folder = [&](const std::string& name) {
+        const fs::path dir = temp.path() / ("idle-arcade-autoplay-" + name);
+        fs::create_directories(dir);
+        std::ofstream(dir / "prefs.sqlite") << "left behind";
+        std::ofstream(dir / "prefs.lock") << "1\n";
+        return dir;
+    };
+    const fs::path killed = folder("killed");
+    const fs::path running = folder("running");
+    const int held = ::open((running / "prefs.lock").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const fs::path other = temp.path() / "someone-else";
+    fs::create_directories(other);
+
+    auto r = E2E::RunCommand({"env", "TMPDIR=" + temp.str(), IDLE_GAME_BINARY, "--headless",
+                              "--autoplay", "--seconds", "1"});
+    ::close(held);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running / "prefs.sqlite")) << "a running game's folder is kept";
+    EXPECT_TRUE(fs::exists(other));
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(temp.path()))
+        left += entry.path().filename().string().starts_with("idle-arcade-autoplay-");
+    EXPECT_EQ(left, 1u) << "the run's own folder is gone too";
+}
+
+}  // namespace
+
+namespace {
+
+// A run that cannot save (its data folder is a file) ends with status 1, and still writes its
+// report and its dump: a long run on a full disk keeps what it found.
+TEST(AutoplayTest, ARunThatExitsOneStillWritesItsReportAndDump) {
+    TempDir dir;
+    const std::string notAFolder = dir.Write("data", "a file where the data folder should be");
+    const std::string report = (dir.path() / "report").string();
+    const std::string dump = (dir.path() / "dump.json").string();
+    auto r = RunGame({"--headless", "--autoplay", "--seconds", "2", "--data-dir", notAFolder,
+                      "--report", report, "--dump-state", dump});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(report + "/report.json")) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dump)) << r.err;
 }
 
 }  // namespace

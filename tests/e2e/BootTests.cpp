@@ -27,6 +27,19 @@ TEST(BootTest, HeadlessRunDumpsStateAndLeavesTheStoreOnDisk) {
     EXPECT_EQ(q.out, "v|string|1.0\n");
 }
 
+// The loading view goes as soon as the boot is done and it has faded in: the shipped level
+// shows its menu, fully, 1.2 s after the start.
+TEST(BootTest, TheMenuShowsOnceTheBootIsDone) {
+    TempDir data;
+    auto r =
+        RunGame({"--headless", "--seconds", "1.2", "--data-dir", data.str(), "--dump-state", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = E2E::LastJsonLine(r.out);
+    EXPECT_EQ(dump["state"], "menu");
+    EXPECT_EQ(dump["view"]["current"], "menu") << dump["view"].dump();
+    EXPECT_EQ(dump["view"]["opacity"], 1.0) << dump["view"].dump();
+}
+
 TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {
     TempDir dir;
     const std::string bad = dir.Write("broken.json", "{ \"children\": [ { \"name\": 3 } ] }");
@@ -44,10 +57,35 @@ TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {
     const std::string deep = dir.Write("deep.json", nested);
     const std::string deepMessage =
         "deep.json: " + pointerAtBound + ": nested deeper than 256 levels";
+    // Inputs that are not regular files, or too large, or a line without an end: each is
+    // refused at once, named, never read without bound or waited on.
+    const std::string fifo = (dir.path() / "fifo").string();
+    ASSERT_EQ(E2E::RunCommand({"mkfifo", fifo}).status, 0);
+    const std::string huge = (dir.path() / "huge.json").string();
+    std::filesystem::resize_file(dir.Write("huge.json", ""), std::uintmax_t{70} << 20);
+    const std::string longLine =
+        dir.Write("long.jsonl", "{\"t\": 0, \"give\": {\"coin\": 1}, \"pad\": \"" +
+                                    std::string(70000, 'x') + "\"}\n");
+    const std::vector<std::string> run = {"--headless", "--frames", "30", "--data-dir",
+                                          dir.str() + "/data"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
     struct Case {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
+        {with({"--remote-config", "/dev/zero"}), "--remote-config /dev/zero: is not a regular file"},
+        {with({"--remote-config", fifo}), "fifo: is not a regular file"},
+        {with({"--remote-config", huge}), "huge.json: larger than 64 MiB"},
+        {with({"--script", "/dev/zero"}), "/dev/zero: is not a regular file"},
+        {with({"--script", dir.str()}), ": is a folder"},
+        {with({"--script", fifo}), "fifo: is not a regular file"},
+        {with({"--script", longLine}), "long.jsonl:1: longer than 65536 bytes"},
+        {with({"--scene", fifo}), "fifo: /: is not a regular file"},
+        {with({"--stats-every", "1e-20"}), "--stats-every takes a number of game seconds"},
         {{"--frames", "ten"}, "--frames takes a whole number"},
         {{"--bogus"}, "unknown option"},
         {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", bad},
@@ -60,13 +98,22 @@ TEST(BootTest, BadArgumentsAndBadDataFilesExitWithTwo) {
         {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", deep},
          deepMessage.c_str()},
         {{"--headless", "--frames", "1", "--data-dir", dir.str(), "--scene", "/dev/zero"},
-         "/dev/zero: /: larger than 64 MiB"},
+         "/dev/zero: /: is not a regular file"},
     };
     for (const auto& c : cases) {
         auto r = RunGame(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// Standard input without line ends (a device) ends the run with status 2, its memory bounded.
+TEST(BootTest, AStandardInputScriptWithoutLineEndsIsRefused) {
+    TempDir data;
+    auto r = E2E::RunCommand({"sh", "-c", "\"$0\" --headless --data-dir \"$1\" --script - < /dev/zero",
+                              IDLE_GAME_BINARY, data.str()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--script -: a line longer than 65536 bytes"), std::string::npos) << r.err;
 }
 
 TEST(BootTest, StandardInputScriptAdvancesAndDumpsStepByStep) {

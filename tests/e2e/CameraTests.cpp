@@ -91,3 +91,27 @@ TEST(CameraE2E, ATileUnlockShakesTheViewBriefly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The play camera in both window shapes: at least three cells (18 units) of the world across
+// the screen's narrow side at the player's depth, measured from the camera's frustum, and the
+// player clear of the HUD's bottom buttons (220 x 110 canvas units, 40 up from the bottom; one
+// canvas unit is one pixel in both shapes).
+TEST(CameraE2E, ThePlayCameraShowsThreeCellsAcrossInEitherShape) {
+    for (const char* shape : {"720x1280", "1280x720"}) {
+        TempDir data;
+        auto r = RunGame({"--headless", "--window", shape, "--data-dir", data.str(), "--script", "-"},
+                         "{\"advance\": 1.0}\n{\"state\": \"game\"}\n{\"advance\": 3.0}\n"
+                         "{\"dump\": \"-\"}\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto dump = E2E::LastJsonLine(r.out);
+        EXPECT_EQ(dump["camera"]["live"], "GameCamera") << shape;
+        EXPECT_GE(dump["camera"]["across"].get<double>(), 18.0) << shape;
+        EXPECT_LT(dump["camera"]["across"].get<double>(), 24.0) << shape << ": not farther";
+        const auto& box = dump["camera"]["player_screen"];
+        EXPECT_GT(box[0][1].get<double>(), 40.0 + 110.0) << shape << ": above the buttons";
+    }
+}
+
+}  // namespace

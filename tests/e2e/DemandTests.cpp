@@ -153,13 +153,20 @@ TEST(DemandE2E, ThePlayerBringsTheRequestedItemAndIsPaid) {
     EXPECT_LE(left + 1, carried + 1);  // stacking may have added one on the way out
     EXPECT_GE(dumps[filledAt - 1].at("player").at("stack").size(), left + 1);
 
-    // The price, 5 coins, each credited once.
+    // The price, 5 coins, each credited once. The player stays in the zone, so the next
+    // customer on the machine is served as its request opens: up to that moment.
+    std::size_t nextServe = filledAt;
+    while (nextServe + 1 < dumps.size() && dumps[nextServe + 1].at("served").at("player") == 1)
+        ++nextServe;
+    EXPECT_EQ(dumps[filledAt].at("served").at("player"), 1);
+    EXPECT_EQ(dumps[filledAt].at("served").at("workers"), 0);
+    ASSERT_GT(nextServe, filledAt + 15) << "the next customer needs time to come and settle";
     int most = 0;
-    for (std::size_t i = filledAt; i < dumps.size(); ++i)
+    for (std::size_t i = filledAt; i <= nextServe; ++i)
         most = std::max(most, Coins(dumps[i]));
     EXPECT_EQ(most, 5);
-    EXPECT_EQ(Coins(dumps.back()), 5);
-    EXPECT_EQ(dumps.back().at("prefs").at("Currencycoin"), 5);
+    EXPECT_EQ(Coins(dumps[nextServe]), 5);
+    EXPECT_EQ(dumps[nextServe].at("prefs").at("Currencycoin"), 5);
 
     // Still on the machine 1.8 s after, gone from it 2.2 s after (the dumps are 0.1 s apart).
     auto benchUsed = [](const nlohmann::json& dump) {
@@ -194,8 +201,56 @@ TEST(DemandE2E, ThePlayerBringsTheRequestedItemAndIsPaid) {
     EXPECT_NE(next->at("id"), id);
 }
 
-// A player without the item changes nothing; one standing in the zone when the request shows
-// has to step out and in again.
+// A player standing in the machine's zone with the item when the request opens serves it
+// there and then, without a step.
+TEST(DemandE2E, ARequestThatOpensWhileThePlayerStandsInTheZoneIsServed) {
+    TempDir data;
+    // A few items, into the zone (the first customer is served on the way in), and stay.
+    std::string script =
+        "{\"advance\": 0.3}\n{\"state\": \"game\"}\n"
+        "{\"walk_to\": [10, 8], \"timeout\": 5}\n{\"advance\": 2.5}\n"
+        "{\"walk_to\": [0, -6.9], \"timeout\": 5}\n";
+    for (int i = 0; i < 200; ++i)
+        script += "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n";
+    const auto dumps = RunDemand(data, script);
+    ASSERT_EQ(dumps.size(), 200u);
+    std::size_t first = 0;
+    while (first < dumps.size() && dumps[first].at("served").at("player") == 0)
+        ++first;
+    ASSERT_LT(first, dumps.size()) << "the first customer was never served";
+    // The next customer on the machine: the dump where its request shows (or is filled).
+    std::size_t opened = 0;
+    std::string id;
+    const std::string firstId = CustomerOn(dumps[first], "Bench")->at("id");
+    for (std::size_t i = first; i < dumps.size() && !opened; ++i) {
+        const nlohmann::json* c = CustomerOn(dumps[i], "Bench");
+        if (c && c->at("id") != firstId &&
+            (c->at("request_shown").get<bool>() || c->at("filled").get<bool>())) {
+            opened = i;
+            id = c->at("id");
+        }
+    }
+    ASSERT_NE(opened, 0u) << "no second customer asked";
+    ASSERT_FALSE(dumps[opened - 1].at("player").at("stack").empty());
+    // Served within a frame of the request showing, the player standing where it stood
+    // when the first one was served.
+    std::size_t filled = 0;
+    for (std::size_t i = opened; i < dumps.size() && !filled; ++i)
+        if (const auto* c = CustomerById(dumps[i], id); c && c->at("filled").get<bool>()) filled = i;
+    ASSERT_NE(filled, 0u) << "never served";
+    EXPECT_LE(filled, opened + 1);
+    EXPECT_EQ(dumps[filled].at("served").at("player"), 2);
+    const auto& at = dumps[first + 5].at("player").at("position");
+    for (std::size_t i = first + 5; i <= filled; ++i) {
+        const auto& p = dumps[i].at("player").at("position");
+        EXPECT_LT(std::hypot(p[0].get<float>() - at[0].get<float>(),
+                             p[2].get<float>() - at[2].get<float>()),
+                  0.05f)
+            << "the player stood still, dump " << i;
+    }
+}
+
+// A player without the item changes nothing; with the item, walking in serves.
 TEST(DemandE2E, OnlyEnteringTheZoneWithTheItemServes) {
     TempDir data;
     const std::string script =
@@ -278,6 +333,21 @@ TEST(DemandE2E, WorkerLevelsAreBoughtWithCoinsAndTheUnitsComeBackNextRun) {
     const auto minerText = second[0].at("prefs").at("c_position_miner").get<std::string>();
     const float mx = std::stof(minerText.substr(0, minerText.find(';')));
     EXPECT_NEAR(back[2]["position"][0].get<float>(), mx, 0.3f);
+}
+
+// The shipped level's highest worker level is its content's: the attendant, a single unit that
+// levels up, goes past 20 to 50 and no further; the waterboys, a unit a level, stop at 20.
+TEST(DemandE2E, TheShippedLevelsWorkersRiseToItsHighestLevel) {
+    TempDir data;
+    std::string script = "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 1000000}}\n";
+    for (int i = 0; i < 55; ++i)
+        script += "{\"upgrade_worker\": \"attendant\"}\n{\"upgrade_worker\": \"waterboy\"}\n";
+    script += "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n";
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = E2E::LastJsonLine(r.out);
+    EXPECT_EQ(dump["prefs"]["w_levelattendant"], 50);
+    EXPECT_EQ(dump["prefs"]["w_levelwaterboy"], 20);
 }
 
 // The whole loop from a fresh store with no coins: stack wood, serve the customer on the

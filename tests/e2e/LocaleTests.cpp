@@ -56,6 +56,16 @@ TEST(LocaleTest, TheForcedLocaleWinsAndIsStored) {
     EXPECT_EQ(E2E::LastJsonLine(r.out)["prefs"]["localizer.locale.selected"], "French");
 }
 
+// On a first launch of the shipped level the save-version check wipes the new store in the
+// first frame; the forced locale is chosen after it, so its choice is stored.
+TEST(LocaleTest, AForcedLocaleOnAFirstLaunchIsStored) {
+    TempDir data;
+    auto first = RunWithLang("C", {"--headless", "--frames", "3", "--data-dir", data.str(),
+                                   "--locale", "French", "--dump-state", "-"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(E2E::LastJsonLine(first.out)["prefs"]["localizer.locale.selected"], "French");
+}
+
 TEST(LocaleTest, ABrokenStringFileFallsBackToEnglish) {
     TempDir assets;
     std::filesystem::create_directories(assets.path() / "Resources" / "Localizations");
@@ -74,8 +84,8 @@ TEST(LocaleTest, ABrokenStringFileFallsBackToEnglish) {
                               "ERROR [Localizer] String file Localizations/French, "
                               "/strings/0/value: expected a string. Falling back to "
                               "'English'."),
-              2)
-        << text;  // before and after the scene loads
+              1)
+        << text;  // read and said once
     EXPECT_EQ(E2E::LastJsonLine(r.out)["prefs"]["localizer.locale.selected"], "English");
 }
 

@@ -93,6 +93,11 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
     };
     const std::string brokenStates =
         assetsWith("states", "Resources/StateIds.json", "{\"Ids\": [1");
+    const std::string viewIdsNotAList =
+        assetsWith("views", "Resources/ViewIds.json", "{\"Ids\": 5}");
+    const std::string noStateList = assetsWith("nostates", "Resources/StateIds.json", "{}");
+    const std::string noMenuState =
+        assetsWith("nomenu", "Resources/StateIds.json", "{\"Ids\": [\"loading\", \"game\"]}");
     const std::string noAnimation =
         assetsWith("animation", "Resources/Animations/Customer.json", nullptr);
     const std::string badParameters =
@@ -108,12 +113,23 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
         const char* name;
         std::vector<std::string> args;  // beside --headless --data-dir
         std::string error;              // a part of the message on standard error
+        bool window = false;            // without --headless (refused before any window opens)
     };
     const std::string dataDir = (work.path() / "data").string();
+    // Links from outside the data folder to its files: an output is refused by the file it
+    // names, not by its path.
+    const std::string hardLink = (work.path() / "linked.json").string();
+    const std::string symLink = (work.path() / "settings.json").string();
+    const char* kKept = "a file the game keeps in its data directory";
     const std::vector<Case> cases = {
         {"malformed scene", {"--scene", badScene}, badScene},
         {"cell size 0", {"--scene", zeroCell}, "/m_cellSize: must lie between 0.01 and 1000"},
         {"broken StateIds", {"--assets", brokenStates}, "StateIds.json"},
+        {"ViewIds not a list", {"--assets", viewIdsNotAList}, "ViewIds.json: /Ids: expected"},
+        {"StateIds without a list", {"--assets", noStateList}, "StateIds.json: /Ids: missing"},
+        {"StateIds without menu",
+         {"--assets", noMenuState},
+         "StateIds.json: /Ids: missing \"menu\""},
         {"missing controller",
          {"--assets", noAnimation},
          "Animations/Customer.json: /: missing: the animation controller named at"},
@@ -121,9 +137,17 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
          {"--assets", badParameters},
          "StackParameters.json: /type: expected \"StackActionParameters\""},
         {"bad script", {"--script", badScript}, "bad.jsonl"},
-        {"dump onto the store", {"--dump-state", dataDir + "/prefs.sqlite"}, "store's own file"},
-        {"dump onto its log", {"--dump-state", dataDir + "/./prefs.sqlite-wal"}, "store's own"},
+        {"dump onto the store", {"--dump-state", dataDir + "/prefs.sqlite"}, kKept},
+        {"dump onto its log", {"--dump-state", dataDir + "/./prefs.sqlite-wal"}, kKept},
+        {"log onto the store", {"--log", dataDir + "/prefs.sqlite"}, kKept},
+        {"log onto the service keys", {"--log", dataDir + "/services.json"}, kKept},
+        {"dump onto the service keys", {"--dump-state", dataDir + "/services.json"}, kKept},
+        {"dump onto a hard link to the store", {"--dump-state", hardLink}, kKept},
+        {"log onto a symbolic link to the keys", {"--log", symLink}, kKept},
+        {"screenshot onto the store", {"--screenshot", dataDir + "/prefs.sqlite"}, kKept, true},
         {"log in a missing folder", {"--log", dataDir + "/none/game.log"}, "no such folder"},
+        {"headless screenshot", {"--screenshot", dataDir + "/../shot.png"}, "needs a window"},
+        {"headless benchmark", {"--bench-frames", "10"}, "--bench-frames needs a window"},
         {"frame time 0 as a float", {"--dt", "1e-300"}, "--dt takes a frame time"},
     };
     for (const bool corrupt : {false, true}) {
@@ -135,11 +159,16 @@ TEST(ProgressE2E, ARunThatEndsWithStatusTwoLeavesTheStoreAsItWas) {
         } else {
             ASSERT_EQ(RunGame({"--headless", "--frames", "30", "--data-dir", dataDir}).status, 0);
         }
+        fs::remove(hardLink);
+        fs::remove(symLink);
+        fs::create_hard_link(dataDir + "/prefs.sqlite", hardLink);
+        fs::create_symlink(dataDir + "/services.json", symLink);
         const auto before = Snapshot(dataDir);
         ASSERT_FALSE(before.empty());
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (corrupt ? ", corrupt store" : ""));
-            std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir", dataDir};
+            std::vector<std::string> args = {"--frames", "5", "--data-dir", dataDir};
+            if (!c.window) args.insert(args.begin(), "--headless");
             args.insert(args.end(), c.args.begin(), c.args.end());
             auto r = RunGame(args);
             EXPECT_EQ(r.status, 2) << r.err;
@@ -156,7 +185,7 @@ TEST(ProgressE2E, AScriptDumpOntoTheStoreIsRefused) {
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
                      "{\"advance\": 0.2}\n{\"dump\": \"" + db + "\"}\n{\"give\": {\"coin\": 3}}\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("would overwrite the preferences store"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("would overwrite " + db), std::string::npos) << r.err;
     EXPECT_EQ(Query(db, "select value from prefs where key = 'Currencycoin'"), "3\n");
 }
 

@@ -60,10 +60,15 @@ TEST(SaveFaultE2E, AFullOrReadOnlyDeviceDuringPlayIsSaidOnceAndLosesNothingSaved
         SCOPED_TRACE(c.fault);
         TempDir data;
         const std::string log = (data.path() / "game.log").string();
+        const std::string dump = (data.path() / "end.json").string();
         auto r = RunGame({"--headless", "--data-dir", data.str(), "--scene", kScene, "--log", log,
-                          "--script", "-"},
+                          "--dump-state", dump, "--script", "-"},
                          PlayIntoAFault(c.fault) + "{\"quit\": true}\n");
         EXPECT_EQ(r.status, 1) << "the last save failed\n" << r.err;
+        // The run's end is still told: its dump is written whatever the status.
+        const json end = json::parse(ReadAll(dump), nullptr, false);
+        ASSERT_TRUE(end.is_object()) << "no dump at the end of a run that exits 1";
+        EXPECT_EQ(end["currencies"]["coin"], 120);
         const json during = E2E::LastJsonLine(r.out);
         ASSERT_TRUE(during.is_object()) << r.out;
         EXPECT_EQ(TileAt(during, 0, 1)["unlocked"], true) << "the game played on";

@@ -207,11 +207,13 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
                          line["progression"].get<std::string>());
         else if (line["call"] == "design")
             ga.push_back(line["name"].get<std::string>() + " " + line["value"].dump());
-    // The second tile shows a boxing machine with a tracking name: its first showing is sent.
+    // The first tile shows a boxing machine with a tracking name: its first showing is sent,
+    // ahead of the count that the bought tile's currency raises (the decor of the second tile
+    // has no tracking name).
     ASSERT_EQ(ga.size(), 4u);
     EXPECT_EQ(ga[0], "progression start 1");
-    EXPECT_EQ(ga[1], "tile_unlocked 1.0");
-    EXPECT_EQ(ga[2].rfind("boxing1_unlocked ", 0), 0u) << ga[2];
+    EXPECT_EQ(ga[1].rfind("boxing1_unlocked ", 0), 0u) << ga[1];
+    EXPECT_EQ(ga[2], "tile_unlocked 1.0");
     EXPECT_EQ(ga[3], "tile_unlocked 2.0");
     // Facebook: its own level event, the counts as integers.
     std::vector<std::string> fb;
@@ -220,8 +222,8 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
             fb.push_back(line["name"].get<std::string>() + " " + line["params"].dump());
     ASSERT_EQ(fb.size(), 4u);
     EXPECT_EQ(fb[0], "level_start {\"fb_level\":1}");
-    EXPECT_EQ(fb[1], "tile_unlocked {\"count\":1}");
-    EXPECT_EQ(fb[2].rfind("boxing1_unlocked {\"playtime\":", 0), 0u) << fb[2];
+    EXPECT_EQ(fb[1].rfind("boxing1_unlocked {\"playtime\":", 0), 0u) << fb[1];
+    EXPECT_EQ(fb[2], "tile_unlocked {\"count\":1}");
     EXPECT_EQ(fb[3], "tile_unlocked {\"count\":2}");
     // Firebase: the predefined level event with the level as text.
     std::vector<std::string> fire;
@@ -230,7 +232,7 @@ TEST(ServicesE2E, AScriptedPlayIsRecordedTranslatedAndLeaksNoSecret) {
             fire.push_back(line["name"].get<std::string>() + " " + line["params"].dump());
     ASSERT_GE(fire.size(), 3u);
     EXPECT_EQ(fire[0], "level_start {\"level_name\":\"1\"}");
-    EXPECT_EQ(fire[1], "tile_unlocked {\"count\":1}");
+    EXPECT_EQ(fire[2], "tile_unlocked {\"count\":1}");
 
     // A restore of the bought tiles counts nothing more.
     auto again =
@@ -300,6 +302,35 @@ TEST(ServicesE2E, RefusedConsentReachesNoEventToTheServiceThatNeedsIt) {
     auto bad = RunGame({"--headless", "--frames", "1", "--consent", "maybe"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--consent takes agree or disagree"), std::string::npos);
+}
+
+// The shipped level carries the views the game looks up and opens by id: with "rain" showing,
+// passing the review threshold offers no prompt (and a later change still can, once it has
+// gone); "reward-seal" opens with the seal's id and closes by its button.
+TEST(ServicesE2E, TheRainAndRewardSealViewsAreInTheLevel) {
+    TempDir data;
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
+                     "{\"advance\": 0.5}\n{\"open_view\": \"rain\"}\n{\"advance\": 1}\n"
+                     "{\"give\": {\"bloc\": 6}}\n{\"advance\": 0.1}\n{\"dump\": \"-\"}\n"
+                     "{\"open_view\": \"reward-seal\", \"text\": \"golden\"}\n"
+                     "{\"advance\": 1}\n{\"dump\": \"-\"}\n"
+                     "{\"click\": \"reward-seal/Popup/CloseButton\"}\n{\"advance\": 1}\n"
+                     "{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dumps = E2E::JsonLines(r.out);
+    ASSERT_EQ(dumps.size(), 3u) << r.out;
+    const auto open = [](const json& d, const std::string& id) {
+        for (const json& v : d["view"]["additive"])
+            if (v["id"] == id) return true;
+        return false;
+    };
+    EXPECT_TRUE(open(dumps[0], "rain")) << dumps[0]["view"].dump();
+    EXPECT_FALSE(open(dumps[0], "rating")) << "no prompt while it rains";
+    EXPECT_FALSE(dumps[0]["prefs"].contains("rewiew_asked") &&
+                 dumps[0]["prefs"]["rewiew_asked"] == 1);
+    EXPECT_TRUE(open(dumps[1], "reward-seal")) << dumps[1]["view"].dump();
+    EXPECT_FALSE(open(dumps[2], "reward-seal")) << dumps[2]["view"].dump();
+    EXPECT_EQ(r.err.find("is not in ViewIds"), std::string::npos) << r.err;
 }
 
 TEST(ServicesE2E, APublishedReviewMinimumMovesTheReviewPromptAndItIsAskedOnce) {
@@ -374,4 +405,26 @@ TEST(ServicesE2E, ARewardedAdAskedForWhenNoneIsReadyShowsTheMessage) {
     EXPECT_TRUE(message) << dump["view"].dump();
     EXPECT_EQ(dump["services"]["ads"]["showing"], "none");
     EXPECT_EQ(dump["services"]["special_time_left"], 0.0);
+}
+
+// A second "no video" inside the message's 3 s starts its time again: 4 s after the first, 2 s
+// after the second, it still shows; 3.5 s after the second it has gone.
+TEST(ServicesE2E, ASecondNoVideoMessageStartsTheMessagesTimeAgain) {
+    TempDir data;
+    CreateSettings(data, {{"ads", {{"fill_rate", 0}}}});
+    const std::string click = "{\"click\": \"game/SafeArea/RewardedButton\"}\n";
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
+                     "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"advance\": 5}\n" + click +
+                         "{\"advance\": 2}\n" + click + "{\"advance\": 2}\n{\"dump\": \"-\"}\n" +
+                         "{\"advance\": 1.5}\n{\"dump\": \"-\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dumps = E2E::JsonLines(r.out);
+    ASSERT_EQ(dumps.size(), 2u) << r.out;
+    const auto showsMessage = [](const json& dump) {
+        for (const json& v : dump["view"]["additive"])
+            if (v["id"] == "message") return true;
+        return false;
+    };
+    EXPECT_TRUE(showsMessage(dumps[0])) << dumps[0]["view"].dump();
+    EXPECT_FALSE(showsMessage(dumps[1])) << dumps[1]["view"].dump();
 }

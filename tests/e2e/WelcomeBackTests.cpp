@@ -37,8 +37,12 @@ void SetLastSession(const TempDir& data, const std::string& text) {
     Sql(data, "update prefs set value = '" + text + "' where key = 'last_session'");
 }
 
-// A first run: both worker kinds hired at level 1 (waterboy and attendant: 2 coins a unit),
-// 4900 coins left, then the quit records the session end.
+// A first run: both worker kinds hired at level 1, 4900 coins left, then the quit records the
+// session end. In the start area the water boy earns what the treadmill asks of the water
+// stack in an hour of play, 360 serves of 10 coins; the attendant's towel stack is not open
+// yet. An hour away grants a quarter of that: 900 coins, 15 a whole minute.
+constexpr int kPerMinute = 15;
+
 void HireAndQuit(const TempDir& data) {
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
                      "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 5000}}\n"
@@ -67,7 +71,7 @@ const std::string kCollect =
 TEST(WelcomeBackTest, TimeAwayShowsTheSummaryAndCollectPaysItOnceAndClosesIt) {
     TempDir data;
     HireAndQuit(data);
-    // Two hours and a bit away: 120 whole minutes of 2 coins.
+    // Two hours and a bit away: 120 whole minutes.
     SetLastSession(data, StoredMomentAgo(2 * 3600 + 20));
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"},
                      kIntoGame + kCollect +
@@ -78,19 +82,43 @@ TEST(WelcomeBackTest, TimeAwayShowsTheSummaryAndCollectPaysItOnceAndClosesIt) {
     ASSERT_EQ(lines.size(), 3u) << r.out;
     EXPECT_TRUE(WelcomeShows(lines[0])) << lines[0]["view"];
     EXPECT_EQ(lines[0]["currencies"]["coin"], 4900) << "nothing is paid before the button";
-    EXPECT_EQ(lines[0]["prefs"]["idle_grant_coins"], 240);
+    EXPECT_EQ(lines[0]["prefs"]["idle_grant_coins"], 120 * kPerMinute);
     EXPECT_NEAR(lines[0]["prefs"]["idle_grant_seconds"].get<double>(), 2 * 3600 + 22, 5);
     EXPECT_FALSE(WelcomeShows(lines[1])) << "the button closes the view";
-    EXPECT_EQ(lines[1]["currencies"]["coin"], 5140);
+    EXPECT_EQ(lines[1]["currencies"]["coin"], 4900 + 120 * kPerMinute);
     EXPECT_EQ(lines[1]["prefs"]["idle_grant_coins"], 0);
-    EXPECT_EQ(lines[2]["currencies"]["coin"], 5140) << "a press on the closed view pays nothing";
+    EXPECT_EQ(lines[2]["currencies"]["coin"], 4900 + 120 * kPerMinute) << "a press on the closed view pays nothing";
 
     // The next start is a return of a few seconds: nothing to grant, no view.
     auto again = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, kIntoGame);
     ASSERT_EQ(again.status, 0) << again.err;
     const auto dump = E2E::LastJsonLine(again.out);
     EXPECT_FALSE(WelcomeShows(dump));
-    EXPECT_EQ(dump["currencies"]["coin"], 5140);
+    EXPECT_EQ(dump["currencies"]["coin"], 4900 + 120 * kPerMinute);
+}
+
+// "Double it": the rewarded ad it asks for, once it rewards, pays twice the grant and closes
+// the view; the HUD's special time is not granted by that ad.
+TEST(WelcomeBackTest, DoubleItShowsARewardedAdAndPaysTwiceTheGrant) {
+    TempDir data;
+    HireAndQuit(data);
+    SetLastSession(data, StoredMomentAgo(3600 + 20));
+    std::string script = kIntoGame + "{\"click\": \"welcome/Popup/DoubleButton\"}\n"
+                                     "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n";
+    for (int i = 0; i < 20; ++i)  // the stand-in ad's real seconds
+        script += "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n";
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = E2E::JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_TRUE(WelcomeShows(lines[0]));
+    EXPECT_EQ(lines[1]["services"]["ads"]["showing"], "rewarded");
+    EXPECT_EQ(lines[1]["currencies"]["coin"], 4900) << "nothing paid while the ad shows";
+    const auto& last = lines.back();
+    EXPECT_FALSE(WelcomeShows(last));
+    EXPECT_EQ(last["currencies"]["coin"], 4900 + 2 * 60 * kPerMinute);
+    EXPECT_EQ(last["prefs"]["idle_grant_coins"], 0);
+    EXPECT_EQ(last["special"]["time_left"], 0.0);
 }
 
 // The game killed while the view shows: the next start shows the same grant (it was flushed
@@ -120,7 +148,7 @@ TEST(WelcomeBackTest, AKillBeforeCollectingShowsTheSameGrantOnceMore) {
     EXPECT_NE(killed.out.find("status 137"), std::string::npos) << killed.out << killed.err;
     const auto shown = E2E::LastJsonLine(killed.out);
     ASSERT_TRUE(WelcomeShows(shown)) << killed.out;
-    EXPECT_EQ(shown["prefs"]["idle_grant_coins"], 120);
+    EXPECT_EQ(shown["prefs"]["idle_grant_coins"], 60 * kPerMinute);
     EXPECT_EQ(Sql(data, "select value from prefs where key = 'last_session'"), away + "\n")
         << "a kill records no session end";
 
@@ -132,11 +160,12 @@ TEST(WelcomeBackTest, AKillBeforeCollectingShowsTheSameGrantOnceMore) {
         ASSERT_EQ(lines.size(), 2u) << r.out;
         if (start == 0) {
             EXPECT_TRUE(WelcomeShows(lines[0])) << "the grant not collected shows again";
-            EXPECT_EQ(lines[0]["prefs"]["idle_grant_coins"], 120) << "the same grant, not a second";
+            EXPECT_EQ(lines[0]["prefs"]["idle_grant_coins"], 60 * kPerMinute)
+                << "the same grant, not a second";
         } else {
             EXPECT_FALSE(WelcomeShows(lines[0])) << "collected: the next start has nothing";
         }
-        EXPECT_EQ(lines[1]["currencies"]["coin"], 4900 + 120);
+        EXPECT_EQ(lines[1]["currencies"]["coin"], 4900 + 60 * kPerMinute);
     }
 }
 
@@ -150,10 +179,10 @@ TEST(WelcomeBackTest, AClockAYearAheadGrantsTheCapAndAClockSetBackGrantsNothing)
     auto lines = E2E::JsonLines(year.out);
     ASSERT_EQ(lines.size(), 2u) << year.out;
     EXPECT_TRUE(WelcomeShows(lines[0]));
-    EXPECT_EQ(lines[0]["prefs"]["idle_grant_coins"], 8 * 60 * 2) << "eight hours counted";
+    EXPECT_EQ(lines[0]["prefs"]["idle_grant_coins"], 8 * 60 * kPerMinute) << "eight hours counted";
     EXPECT_EQ(lines[0]["prefs"]["idle_grant_seconds"], 8 * 3600);
     EXPECT_EQ(lines[0]["prefs"]["idle_grant_capped"], 1);
-    EXPECT_EQ(lines[1]["currencies"]["coin"], 4900 + 960);
+    EXPECT_EQ(lines[1]["currencies"]["coin"], 4900 + 8 * 60 * kPerMinute);
 
     // The session end lies an hour ahead of the clock: a negative time away.
     const std::string ahead = StoredMomentAgo(-3600);
@@ -163,18 +192,19 @@ TEST(WelcomeBackTest, AClockAYearAheadGrantsTheCapAndAClockSetBackGrantsNothing)
     ASSERT_EQ(back.status, 0) << back.err;
     const auto dump = E2E::LastJsonLine(back.out);
     EXPECT_FALSE(WelcomeShows(dump));
-    EXPECT_EQ(dump["currencies"]["coin"], 4900 + 960);
+    EXPECT_EQ(dump["currencies"]["coin"], 4900 + 8 * 60 * kPerMinute);
     EXPECT_EQ(dump["prefs"]["idle_grant_coins"], 0);
     EXPECT_LT(dump["session"]["idle_time"].get<double>(), 0);
-    // The quit records the clock's moment, so the next return is measured from it.
-    const std::string recorded = Sql(data, "select value from prefs where key = 'last_session'");
-    EXPECT_NE(recorded, ahead + "\n");
+    // The quit keeps the later end: recording the clock's earlier moment would pay, once the
+    // clock is put right, for the hour in between, which was never spent away.
+    EXPECT_EQ(Sql(data, "select value from prefs where key = 'last_session'"), ahead + "\n");
     auto next = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, kIntoGame);
     ASSERT_EQ(next.status, 0) << next.err;
     const auto after = E2E::LastJsonLine(next.out);
-    EXPECT_GE(after["session"]["idle_time"].get<double>(), 0);
-    EXPECT_LT(after["session"]["idle_time"].get<double>(), 30);
+    EXPECT_LT(after["session"]["idle_time"].get<double>(), 0);
     EXPECT_FALSE(WelcomeShows(after));
+    EXPECT_EQ(after["currencies"]["coin"], 4900 + 8 * 60 * kPerMinute);
+
 }
 
 TEST(WelcomeBackTest, NoWorkerHiredGrantsNothing) {

@@ -82,3 +82,42 @@ TEST(WindowShot, TheDefaultLevelShowsTheGroundAndThePlayer) {
     std::ifstream scene(std::string(IDLE_ASSETS_DIR) + "/scenes/Main.json");
     EXPECT_TRUE(scene.good());
 }
+
+namespace {
+
+// The first row from the top where the wallet's coin shows: a pixel of the coin's colour in
+// the wallet's column (the icon sits 38 to 98 px from the left edge), none if there is none.
+int CoinTop(const Engine::Bitmap& image) {
+    for (int y = 0; y < image.height / 2; ++y)
+        for (int x = 38; x < 98; ++x) {
+            const glm::u8vec4 p = image.Pixel(x, y);
+            if (std::abs(p.r - 255) + std::abs(p.g - 201) + std::abs(p.b - 61) < 30) return y;
+        }
+    return -1;
+}
+
+}  // namespace
+
+// A phone's notch band at the top (88 px) and its home bar at the bottom (34 px): the HUD's
+// safe-area panel moves the wallet down by the band.
+TEST(WindowShot, TheSafeAreaMovesTheWalletOutOfTheNotchBand) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    int tops[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        E2E::TempDir dir;
+        const std::string shot = (dir.path() / "shot.png").string();
+        const std::string script = dir.Write("script.jsonl", "{\"t\": 3.0, \"state\": \"game\"}\n"
+                                                             "{\"t\": 4.5, \"dump\": \"/dev/null\"}\n");
+        std::vector<std::string> args{"--window", "720x1280", "--data-dir", dir.str(),
+                                      "--script", script,     "--screenshot", shot};
+        if (i == 1) args.insert(args.end(), {"--safe-area", "0,88,0,34"});
+        auto r = E2E::RunGame(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto image = Engine::ReadImageFile(shot);
+        ASSERT_TRUE(image) << "no PNG at " << shot;
+        tops[i] = CoinTop(*image);
+        ASSERT_GE(tops[i], 0) << "no wallet coin in the shot " << i;
+    }
+    EXPECT_GE(tops[1] - tops[0], 88) << tops[0] << " then " << tops[1];
+    EXPECT_LT(tops[1] - tops[0], 100);
+}

@@ -1,7 +1,8 @@
 // The game's first minutes in a real window (under xvfb-run), driven by window-system events
 // (xdotool's X test events), not by the script systems: the black veil, the loading view with
 // its cycling dots, the menu with its sign; a click on tap-to-start enters "game" and the menu
-// fades out; then the keyboard and a mouse drag move the player. The game writes its state
+// fades out; then the keyboard and a mouse drag move the player; a water boy hired with the
+// pointer serves a customer while the player stands still. The game writes its state
 // dump every tenth of a second, each to a file of its own, which the test reads in order as it
 // goes: a test process held up by a loaded machine reads the dumps later, but misses none.
 
@@ -14,6 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
+#include <iostream>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,7 +172,9 @@ TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
             loadingWithoutVeil |= !d["view"]["veil"].get<bool>();
         }
     EXPECT_TRUE(loadingWithoutVeil);
-    EXPECT_GE(dots.size(), 3u) << "the dots did not cycle";
+    // The loading view shows only as long as the boot takes (the dots' cycle has its own
+    // test among the screens'), so it may show no more than its first text.
+    EXPECT_GE(dots.size(), 1u) << "the loading view did not show";
     EXPECT_EQ(startup.back()["state"], "menu");
 
     // A click on tap-to-start (the sign at the bottom of the screen).
@@ -235,6 +241,127 @@ TEST(WindowUiFlow, VeilLoadingMenuThenATapStartsAndKeysAndDragsMoveThePlayer) {
     Xdo({"mouseup", "1"});
     EXPECT_TRUE(dragMoved) << "the drag did not move the player";
 
+    Xdo({"key", "--window", window, "Escape"});
+}
+
+}  // namespace
+
+namespace {
+
+// The centre of the first pressable button whose path ends with `suffix`, in X's window
+// coordinates (origin top-left); none when the dump lists no such button.
+std::optional<std::pair<int, int>> ButtonCentre(const nlohmann::json& d,
+                                                const std::string& suffix) {
+    if (!d.contains("buttons")) return std::nullopt;
+    const int height = d["buttons"]["screen"][1].get<int>();
+    for (const auto& b : d["buttons"]["list"]) {
+        const std::string path = b["path"];
+        if (path.size() < suffix.size() ||
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const auto& r = b["rect"];
+        const double x = r[0].get<double>() + r[2].get<double>() / 2;
+        const double y = r[1].get<double>() + r[3].get<double>() / 2;
+        return std::make_pair(static_cast<int>(x), static_cast<int>(height - y));
+    }
+    return std::nullopt;
+}
+
+bool ClickButton(const std::string& window, const nlohmann::json& d, const std::string& suffix) {
+    const auto at = ButtonCentre(d, suffix);
+    if (!at) return false;
+    return Xdo({"mousemove", "--window", window, std::to_string(at->first),
+                std::to_string(at->second), "click", "1"});
+}
+
+// A water boy hired with the pointer, then the player stands still away from every machine:
+// the worker alone fetches water and serves a customer who asks for it.
+TEST(WindowUiFlow, AHiredWaterBoyServesAWaterCustomerWhileThePlayerStandsStill) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (E2E::RunCommand({"xdotool", "version"}).status != 0) GTEST_SKIP() << "no xdotool";
+    E2E::TempDir dir;
+    Dumps dumps(dir.path());
+    std::ostringstream script;
+    // The coins a water boy costs, as a saved game would hold them; the rest is the pointer.
+    script << R"({"t": 0.5, "give": {"coin": 60}})" << "\n";
+    for (int k = 1; k <= 2400; ++k)
+        script << R"({"t": )" << k * 0.1 << R"(, "dump": ")" << dumps.Path(k) << "\"}\n";
+    script << R"({"t": 240.5, "quit": true})" << "\n";
+    const std::string scriptFile = dir.Write("watch.jsonl", script.str());
+    BackgroundGame game({"--data-dir", dir.str(), "--script", scriptFile});
+
+    ASSERT_TRUE(WaitFor(
+        dumps, game,
+        [](const nlohmann::json& d) {
+            return CurrentView(d) == "menu" && d["view"]["opacity"].get<double>() >= 1.0;
+        },
+        60s));
+    const std::string window = FindWindow();
+    ASSERT_FALSE(window.empty());
+    Xdo({"windowfocus", "--sync", window});
+    ASSERT_TRUE(Xdo({"mousemove", "--window", window, "640", "600", "click", "1"}));
+    nlohmann::json d;
+    ASSERT_TRUE(WaitFor(
+        dumps, game,
+        [&](const nlohmann::json& x) {
+            d = x;
+            // The HUD takes presses once its fade is over: its buttons are listed then.
+            return CurrentView(x) == "game" &&
+                   ButtonCentre(x, "Game/SafeArea/HireButton").has_value();
+        },
+        30s));
+
+    // The Hire button, the water boy's cart (the first, listed once the view has faded in),
+    // then the close button.
+    ASSERT_TRUE(ClickButton(window, d, "Game/SafeArea/HireButton")) << d["buttons"].dump();
+    ASSERT_TRUE(WaitFor(
+        dumps, game,
+        [&](const nlohmann::json& x) {
+            d = x;
+            return ButtonCentre(x, "WorkerCart(Clone)/Button").has_value() &&
+                   ButtonCentre(x, "Grange/SafeArea/CloseButton").has_value();
+        },
+        20s));
+    ASSERT_TRUE(ClickButton(window, d, "WorkerCart(Clone)/Button"));
+    ASSERT_TRUE(WaitFor(
+        dumps, game,
+        [&](const nlohmann::json& x) {
+            d = x;
+            return x["workers"].size() == 1;
+        },
+        20s))
+        << "the cart's button hired nobody";
+    EXPECT_EQ(d["workers"][0]["id"], "waterboy");
+    const double hiredAt = d["time"];
+    ASSERT_TRUE(ClickButton(window, d, "Grange/SafeArea/CloseButton"));
+
+    // Within 90 s of play, a water customer served by the worker; the player never moved and
+    // stood clear of every machine's zone.
+    const nlohmann::json start = d;
+    bool served = false;
+    const bool done = WaitFor(
+        dumps, game,
+        [&](const nlohmann::json& x) {
+            d = x;
+            for (const auto& c : x["customers"])
+                if (c["request"] == "water" && c["served_by"] == "worker") served = true;
+            return served || x["time"].get<double>() > hiredAt + 90.0;
+        },
+        150s);
+    ASSERT_TRUE(done) << "the game ended early";
+    EXPECT_TRUE(served) << "no water customer served by the worker within 90 s";
+    EXPECT_EQ(d["served"]["player"], 0);
+    EXPECT_GE(d["served"]["workers"].get<int>(), 1);
+    EXPECT_LT(std::abs(PlayerX(d) - PlayerX(start)) + std::abs(PlayerZ(d) - PlayerZ(start)), 0.01);
+    for (const auto& e : d["elements"])
+        if (e.contains("used") && e["active"].get<bool>()) {
+            const auto& p = e["position"];
+            EXPECT_GT(std::hypot(p[0].get<double>() - PlayerX(d), p[2].get<double>() - PlayerZ(d)),
+                      3.0)
+                << e["name"];
+        }
+    std::cout << "[ figure ] worker's first serve " << d["time"].get<double>() - hiredAt
+              << " s after the hire\n";
     Xdo({"key", "--window", window, "Escape"});
 }
 

@@ -39,6 +39,10 @@ const json& Tile(const json& dump, const std::string& name) {
     return t ? *t : none;
 }
 
+json ReadJson(const std::string& path) {
+    return json::parse(ReadAll(path));
+}
+
 const json& Element(const json& dump, const std::string& name) {
     static const json none;
     const json* e = FindByName(dump["elements"], name);
@@ -125,8 +129,8 @@ TEST(WorldE2E, FreshWorldOpensTheStartAreaAndOffersItsNeighbours) {
 TEST(WorldE2E, WalkingOntoATilePaysItInTradesThenRevealsItsElements) {
     TempDir data;
     const std::string log = (data.path() / "game.log").string();
-    // From the spawn, right along z = 0: onto the tile (3, 0) (10 coins), then (4, 0) (15
-    // coins), which holds a boxing machine and a mirror.
+    // From the spawn, right along z = 0: onto the tile (3, 0) (10 coins), which holds a boxing
+    // machine and a mirror, then (4, 0) (15 coins), which holds decor.
     const std::string script = FrameByFrame(
         {"{\"advance\": 0.5}", "{\"state\": \"game\"}", "{\"give\": {\"coin\": 100}}",
          "{\"stick\": [1, 0], \"for\": 1.9}", 3.0, "{\"stick\": [1, 0], \"for\": 1.0}", 5.0});
@@ -140,16 +144,17 @@ TEST(WorldE2E, WalkingOntoATilePaysItInTradesThenRevealsItsElements) {
     // Payments, from the coin balance frame by frame.
     std::vector<std::pair<double, int>> trades;
     int balance = 100;
-    double shownBoxing = -1, shownMirror = -1, unlocked = -1, buyableNext = -1;
+    double shownBoxing = -1, shownMirror = -1, unlocked = -1, buyableNext = -1, shownDecor = -1;
     for (const auto& d : dumps) {
         const double t = d["time"];
         const int coins = d["currencies"].value("coin", 0);
         if (coins < balance) trades.emplace_back(t, balance - coins);
         balance = coins;
-        if (unlocked < 0 && Tile(d, "Tile [4,0]")["unlocked"] == true) unlocked = t;
+        if (unlocked < 0 && Tile(d, "Tile [3,0]")["unlocked"] == true) unlocked = t;
         if (shownBoxing < 0 && Element(d, "Boxing1")["active"] == true) shownBoxing = t;
         if (shownMirror < 0 && Element(d, "Mirror")["active"] == true) shownMirror = t;
-        if (buyableNext < 0 && Tile(d, "Tile [5,0]")["buyable"] == true) buyableNext = t;
+        if (buyableNext < 0 && Tile(d, "Tile [4,0]")["buyable"] == true) buyableNext = t;
+        if (shownDecor < 0 && Element(d, "Decor_4_0")["active"] == true) shownDecor = t;
     }
     std::vector<int> paid;
     for (const auto& trade : trades)
@@ -167,7 +172,7 @@ TEST(WorldE2E, WalkingOntoATilePaysItInTradesThenRevealsItsElements) {
 
     // The last trade unlocks the tile; its model pops for 0.5 s, then its elements appear
     // 0.07 s apart in registration order, and only then is the next tile buyable.
-    const double paidOff = trades.back().first;
+    const double paidOff = trades[2].first;
     EXPECT_NEAR(unlocked, paidOff, 1e-4);
     ASSERT_GT(shownBoxing, 0);
     ASSERT_GT(shownMirror, 0);
@@ -177,6 +182,10 @@ TEST(WorldE2E, WalkingOntoATilePaysItInTradesThenRevealsItsElements) {
     EXPECT_LE(shownMirror - shownBoxing, 0.07 + kFrame + 1e-4);
     EXPECT_GT(buyableNext, shownMirror);
     EXPECT_LE(buyableNext - shownMirror, 0.07 + kFrame + 1e-4);
+    // The second tile reveals its decor the same way.
+    ASSERT_GT(shownDecor, 0);
+    EXPECT_GE(shownDecor - trades.back().first, 0.5 - 1e-4);
+    EXPECT_LE(shownDecor - trades.back().first, 0.5 + kFrame + 1e-4);
 
     // Saved at the unlock, with both bought tiles open.
     const std::string tilesSave = dumps.back()["prefs"]["w_tiles"];
@@ -192,7 +201,7 @@ TEST(WorldE2E, StandingAtAStackFillsTheGaugeAndStacksItems) {
     const std::string log = (data.path() / "game.log").string();
     // Up from the spawn into the water stack's zone, then stay.
     const std::string script = FrameByFrame(
-        {"{\"advance\": 0.5}", "{\"state\": \"game\"}", "{\"stick\": [0, 1], \"for\": 1.0}", 16.0});
+        {"{\"advance\": 0.5}", "{\"state\": \"game\"}", "{\"stick\": [0, 1], \"for\": 1.0}", 6.0});
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--log", log,
                       "--script", "-"},
                      script);
@@ -211,29 +220,41 @@ TEST(WorldE2E, StandingAtAStackFillsTheGaugeAndStacksItems) {
     }
     ASSERT_GT(entered, 0);
     ASSERT_EQ(arrivals.size(), 10u);
-    // 1.5 s to the first item (0.5 s before the gauge starts, 1 s to fill), 1.3 s apart after
-    // (1 s of filling, 0.3 s of pause); each up to a few frames late (the waits end on frames,
-    // the check follows the frame that fills the gauge).
-    EXPECT_GE(arrivals[0] - entered, 1.5 - 1e-4);
-    EXPECT_LE(arrivals[0] - entered, 1.5 + 4 * kFrame);
+    // The shipped rhythm: the first item after the start delay and one fill, the next ones a
+    // fill and a pause apart; each up to a few frames late (the waits end on frames, the check
+    // follows the frame that fills the gauge).
+    const json p = ReadJson(std::string(IDLE_ASSETS_DIR) +
+                            "/Resources/ActionParameters/StackParameters.json");
+    const double first = p["StartDelay"].get<double>() + p["Interval"].get<double>();
+    const double apart = p["Interval"].get<double>() + p.value("PauseAfterItem", 0.3);
+    EXPECT_LE(apart, 0.35) << "several items a second";
+    EXPECT_GE(arrivals[0] - entered, first - 1e-4);
+    EXPECT_LE(arrivals[0] - entered, first + 4 * kFrame);
     for (int i = 1; i < 10; ++i) {
-        EXPECT_GE(arrivals[i] - arrivals[i - 1], 1.3 - kFrame - 1e-4) << i;
-        EXPECT_LE(arrivals[i] - arrivals[i - 1], 1.3 + 2 * kFrame + 1e-4) << i;
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], apart - kFrame - 1e-4) << i;
+        EXPECT_LE(arrivals[i] - arrivals[i - 1], apart + 2 * kFrame + 1e-4) << i;
     }
     EXPECT_EQ(dumps.back()["player"]["stack"], json(std::vector<std::string>(10, "water")));
-    // The eleventh item took the bottom one's place: eleven items came (one medium haptic
-    // each, logged by the sandbox's haptic manager) and ten stay.
-    EXPECT_EQ(CountLines(ReadAll(log), "INFO [Haptic Manager] Haptic vibration : MediumImpact"),
+    // Items past the tenth took the bottom one's place: each came (one medium haptic each,
+    // logged by the sandbox's haptic manager) and ten stay.
+    EXPECT_GE(CountLines(ReadAll(log), "INFO [Haptic Manager] Haptic vibration : MediumImpact"),
               11);
 }
 
 TEST(WorldE2E, LeavingAStackAtNinetyPercentAddsNothing) {
     TempDir data;
+    // The stack action's own defaults (0.5 s of delay, 1 s to fill), slow enough to walk out
+    // at 90 %: a copy of the assets with a parameter asset that sets nothing.
+    const std::filesystem::path assets = data.path() / "assets";
+    std::filesystem::copy(IDLE_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "Resources/ActionParameters/StackParameters.json")
+        << R"({"type": "StackActionParameters", "Action": "Stack"})";
     // Into the water stack's zone, and out again shortly before the first item is due.
     const std::string script = FrameByFrame({"{\"advance\": 0.5}", "{\"state\": \"game\"}",
                                              "{\"stick\": [0, 1], \"for\": 1.0}", 1.7,
                                              "{\"stick\": [0, -1], \"for\": 1.0}", 3.0});
-    auto r = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSandbox, "--script", "-"},
+    auto r = RunGame({"--headless", "--data-dir", data.str(), "--assets", assets.string(),
+                      "--scene", kSandbox, "--script", "-"},
                      script);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto dumps = E2E::JsonLines(r.out);
@@ -280,3 +301,74 @@ TEST(WorldE2E, CorruptWorldSaveIsIgnoredAndTheRestRestores) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kSaveWorld = std::string(IDLE_E2E_DATA_DIR) + "/SaveWorldScene.json";
+
+// Buys "Cheap" (30 coins, at (1, 0)) and then dumps every 0.05 s for four seconds.
+std::vector<std::string> BuyCheapLines() {
+    std::vector<std::string> lines = {R"({"advance": 0.5})", R"({"state": "game"})",
+                                      R"({"give": {"coin": 100}})",
+                                      R"({"walk_to": [10, 0], "timeout": 5})"};
+    for (int i = 0; i < 80; ++i) {
+        lines.push_back(R"({"advance": 0.05})");
+        lines.push_back(R"({"dump": "-"})");
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count && i < lines.size(); ++i)
+        text += lines[i] + "\n";
+    return text;
+}
+
+json CheapOf(const json& dump) {
+    for (const auto& tile : dump.at("tiles"))
+        if (tile.at("x") == 1 && tile.at("y") == 0) return tile;
+    return json();
+}
+
+}  // namespace
+
+// A quit or a pause while a bought tile's reveal plays: the tile is saved as paid, and its
+// "bloc" is counted with that save, once (the reveal that ends after a pause adds none).
+TEST(WorldE2E, AQuitOrAPauseDuringARevealCountsTheTileOnce) {
+    const std::vector<std::string> lines = BuyCheapLines();
+    // The run is the same every time: the first dump that shows the tile paid, its reveal
+    // still running ("bloc" not yet counted), is where the quit and the pause go.
+    std::size_t paidAt = 0;
+    {
+        TempDir data;
+        auto probe = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSaveWorld,
+                              "--script", "-"},
+                             Joined(lines, lines.size()));
+        ASSERT_EQ(probe.status, 0) << probe.err;
+        const auto dumps = E2E::JsonLines(probe.out);
+        for (std::size_t i = 0; i < dumps.size() && !paidAt; ++i)
+            if (CheapOf(dumps[i])["unlocked"] == true) {
+                ASSERT_FALSE(dumps[i]["currencies"].contains("bloc")) << "the reveal has ended";
+                paidAt = 4 + 2 * i + 2;  // the lines up to that dump
+            }
+        ASSERT_GT(paidAt, 0u) << "the tile was never bought";
+        EXPECT_EQ(dumps.back()["currencies"]["bloc"], 1) << "a reveal that ends counts the tile";
+    }
+    for (const std::string end : {R"({"quit": true})",
+                                  R"({"pause": true})" "\n" R"({"pause": false})" "\n"
+                                  R"({"advance": 2})" "\n" R"({"quit": true})"}) {
+        SCOPED_TRACE(end);
+        TempDir data;
+        auto r = RunGame(
+            {"--headless", "--data-dir", data.str(), "--scene", kSaveWorld, "--script", "-"},
+            Joined(lines, paidAt) + end + "\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto next = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSaveWorld,
+                             "--seconds", "1", "--dump-state", "-"});
+        ASSERT_EQ(next.status, 0) << next.err;
+        const json after = E2E::LastJsonLine(next.out);
+        EXPECT_EQ(CheapOf(after)["unlocked"], true);
+        EXPECT_EQ(after["currencies"]["bloc"], 1);
+    }
+}

@@ -34,9 +34,9 @@ void BM_AdvanceWithEvents(benchmark::State& state) {
         for (int m = 0; m < 4; ++m)
             for (int f = 0; f < 2; ++f)
                 input.FeedTouch(f, TouchPhase::Moved, {x + m, 100.f * f});
-        if (++frame % 2 == 0) input.FeedKeyPress("Space");
+        if (++frame % 2 == 0) input.FeedKeyPress(Key::Space);
         input.AdvanceFrame();
-        benchmark::DoNotOptimize(input.GetKeyDown("space"));
+        benchmark::DoNotOptimize(input.GetKeyDown(Key::Space));
     }
     if (input.queuedCount() > 2) state.SkipWithError("events piled up");
 }

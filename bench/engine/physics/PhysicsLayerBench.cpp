@@ -18,7 +18,9 @@
 // (every coin tossed up again every 1.6 s). Counters: trigger events per step (both sides
 // find the same contacts to within shape tolerances) and heap allocations per step.
 // WorldOnly drives our physics world without the scene, doing the game's side by hand: its
-// gap to SceneWorld is what the component layer itself costs.
+// gap to SceneWorld is what the component layer itself costs. BareSameWork is the bare side
+// doing the engine's own work by hand: trigger pairs kept from the narrowphase by the
+// dispatcher, the broadphase's pairs tested in closed form; the engine is measured against it.
 
 #include "AllocationCounter.h"
 #include "Engine/Collider.h"
@@ -35,6 +37,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -176,14 +179,32 @@ struct Pose {
     glm::quat rotation{1.f, 0.f, 0.f, 0.f};
 };
 
-class BareWorld {
+// A dispatcher that hands no pair with a trigger (an object without contact response) to the
+// narrowphase: the same work as the engine's.
+class SkipTriggersDispatcher : public btCollisionDispatcher {
 public:
-    BareWorld() {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+// kSameWork false: the zones are ghost objects, their contacts read from Bullet's manifolds
+// (what a program on Bullet alone would write first). true: the work the engine does, by hand
+// on Bullet: the zones plain objects whose pairs the dispatcher keeps from the narrowphase, each
+// pair of the broadphase's list tested in closed form (a zone is an upright box, a coin a
+// sphere, a walker an upright capsule).
+template <bool kSameWork>
+class BareWorldOf {
+public:
+    BareWorldOf() {
         m_world.setGravity(btVector3(0, -9.81f, 0));
-        m_world.getPairCache()->setInternalGhostPairCallback(&m_ghostCallback);
+        if constexpr (!kSameWork)
+            m_world.getPairCache()->setInternalGhostPairCallback(&m_ghostCallback);
         m_world.setForceUpdateAllAabbs(false);
     }
-    ~BareWorld() {
+    ~BareWorldOf() {
         for (auto& body : m_bodies)
             m_world.removeRigidBody(body.get());
         for (auto& ghost : m_ghosts)
@@ -195,12 +216,13 @@ public:
                              btBroadphaseProxy::DefaultFilter);
     }
     void AddZone(glm::vec3 position) {
-        auto ghost = std::make_unique<btPairCachingGhostObject>();
+        auto ghost = std::make_unique<Zone>();
         ghost->setCollisionShape(&m_zoneShape);
         ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
         ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                  btCollisionObject::CF_STATIC_OBJECT);
         ghost->setUserIndex(NewListener());
+        ghost->setUserIndex2(kZoneTag);
         m_world.addCollisionObject(
             ghost.get(), btBroadphaseProxy::SensorTrigger,
             btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter);
@@ -297,9 +319,58 @@ private:
         return m_bodies.back().get();
     }
 
-    // The zones' touching pairs from Bullet's manifolds, diffed against the last step.
+    static constexpr int kZoneTag = 1;  // user index 2 of a zone
+    using Zone = std::conditional_t<kSameWork, btCollisionObject, btPairCachingGhostObject>;
+    using Dispatcher = std::conditional_t<kSameWork, SkipTriggersDispatcher, btCollisionDispatcher>;
+
+    // Whether the zone (an upright box) and the other shape overlap, in closed form.
+    bool Overlaps(const btCollisionObject& zone, const btCollisionObject& other) const {
+        const btVector3 centre = zone.getWorldTransform().getOrigin();
+        const btVector3 half = m_zoneShape.getHalfExtentsWithMargin();
+        const btVector3 p = other.getWorldTransform().getOrigin();
+        float radius = kCoinRadius;
+        float halfSegment = 0.f;  // an upright capsule's half axis; 0 for a sphere
+        if (other.getCollisionShape() == &m_capsuleShape) {
+            radius = kCapsuleRadius;
+            halfSegment = kCapsuleHeight * 0.5f - kCapsuleRadius;
+        }
+        const auto gap = [](float lo, float hi, float a, float b) {  // [lo, hi] to [a, b]
+            return b < lo ? lo - b : (a > hi ? a - hi : 0.f);
+        };
+        const float dx = gap(centre.x() - half.x(), centre.x() + half.x(), p.x(), p.x());
+        const float dy = gap(centre.y() - half.y(), centre.y() + half.y(), p.y() - halfSegment,
+                             p.y() + halfSegment);
+        const float dz = gap(centre.z() - half.z(), centre.z() + half.z(), p.z(), p.z());
+        return dx * dx + dy * dy + dz * dz < radius * radius;
+    }
+
+    // The zones' touching pairs, diffed against the last step.
     void ReadContacts() {
         m_next.clear();
+        if constexpr (kSameWork) {
+            const btBroadphasePairArray& candidates =
+                m_world.getPairCache()->getOverlappingPairArray();
+            for (int i = 0; i < candidates.size(); ++i) {
+                const auto* a =
+                    static_cast<const btCollisionObject*>(candidates[i].m_pProxy0->m_clientObject);
+                const auto* b =
+                    static_cast<const btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject);
+                const bool zoneA = a->getUserIndex2() == kZoneTag;
+                const bool zoneB = b->getUserIndex2() == kZoneTag;
+                if (zoneA == zoneB) continue;  // two solid bodies (zones never pair up)
+                const btCollisionObject& zone = zoneA ? *a : *b;
+                const btCollisionObject& other = zoneA ? *b : *a;
+                if (Overlaps(zone, other))
+                    m_next.emplace_back(zone.getUserIndex(), other.getUserIndex());
+            }
+        } else {
+            ReadManifolds();
+        }
+        Diff();
+    }
+
+    // The zones' touching pairs from Bullet's manifolds.
+    void ReadManifolds() {
         for (const auto& ghost : m_ghosts) {
             const btBroadphasePairArray& candidates =
                 ghost->getOverlappingPairCache()->getOverlappingPairArray();
@@ -327,6 +398,9 @@ private:
                 m_next.emplace_back(ghost->getUserIndex(), other->getUserIndex());
             }
         }
+    }
+
+    void Diff() {
         std::sort(m_next.begin(), m_next.end());
         size_t i = 0;
         size_t j = 0;
@@ -349,7 +423,7 @@ private:
     }
 
     btDefaultCollisionConfiguration m_config;
-    btCollisionDispatcher m_dispatcher{&m_config};
+    Dispatcher m_dispatcher{&m_config};
     btDbvtBroadphase m_broadphase;
     btSequentialImpulseConstraintSolver m_solver;
     btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_config};
@@ -359,7 +433,7 @@ private:
     btCapsuleShape m_capsuleShape{kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius};
     btSphereShape m_coinShape{kCoinRadius};
     std::vector<std::unique_ptr<btRigidBody>> m_bodies;
-    std::vector<std::unique_ptr<btPairCachingGhostObject>> m_ghosts;
+    std::vector<std::unique_ptr<Zone>> m_ghosts;
     std::vector<std::unique_ptr<Listener>> m_listeners;
     std::vector<btRigidBody*> m_coins;
     std::vector<btRigidBody*> m_capsules;
@@ -369,6 +443,9 @@ private:
     std::vector<std::pair<int, int>> m_pairs;
     std::vector<std::pair<int, int>> m_next;
 };
+
+using BareWorld = BareWorldOf<false>;
+using BareSameWork = BareWorldOf<true>;
 
 // ---- Our world without the scene ------------------------------------------------------------
 
@@ -616,6 +693,7 @@ void LevelArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK_TEMPLATE(BM_PhysicsLayer, SceneWorld)->Apply(LevelArgs);
 BENCHMARK_TEMPLATE(BM_PhysicsLayer, WorldOnly)->Apply(LevelArgs);
 BENCHMARK_TEMPLATE(BM_PhysicsLayer, BareWorld)->Apply(LevelArgs);
+BENCHMARK_TEMPLATE(BM_PhysicsLayer, BareSameWork)->Apply(LevelArgs);
 
 }  // namespace
 

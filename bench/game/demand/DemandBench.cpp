@@ -5,12 +5,16 @@
 //     coins:0 the coins stay in the pool, which isolates the customers' own cost;
 //   - BM_DemandChurn: the same while one customer every 0.5 s is served, leaves and is
 //     replaced from the spawning loop (customers handed back are reused): the allocations of
-//     customers coming and going, per customer, once the pools have grown to their size;
+//     customers coming and going, per customer, once the pools have grown to their size, and
+//     beside them the blocks the pools give out again (PoolHandOuts.h);
 //   - BM_DemandScaling: the demand side alone (no coins in flight) at 50 to 800 customers
 //     with half as many machines, the level growing with them; the frame's cost per customer
-//     shows whether it scales.
+//     shows whether it scales;
+//   - BM_DemandScalingChurn: the same sizes in play: customers served, leaving and replaced,
+//     coins paid and picked up, throughout.
 
 #include "AllocationCounter.h"
+#include "PoolHandOuts.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
@@ -270,6 +274,8 @@ public:
         return false;
     }
 
+    Engine::Scene& scene() { return m_scene; }
+
     bool coins = true;  // keep the coins in the air
     LevelSize m_size;
     CharactersManager* characters = nullptr;
@@ -331,14 +337,23 @@ void BM_DemandChurn(benchmark::State& state) {
     frames = 0;
     served = 0;
     const long long before = Bench::AllocationCount();
+    const Bench::PoolHandOuts poolsBefore = Bench::ReadPoolHandOuts(level.scene());
     for (auto _ : state)
         churn();
     const long long allocations = Bench::AllocationCount() - before;
+    const Bench::PoolHandOuts pools = Bench::ReadPoolHandOuts(level.scene()) - poolsBefore;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["served"] = static_cast<double>(served);
-    state.counters["allocs_per_served"] =
-        served ? static_cast<double>(allocations) / static_cast<double>(served) : 0.0;
+    const auto perServed = [&](long long n) {
+        return served ? static_cast<double>(n) / static_cast<double>(served) : 0.0;
+    };
+    state.counters["allocs_per_served"] = perServed(allocations);
+    // Beside the heap: what the pools gave out again per customer served and replaced.
+    state.counters["pool_per_served"] = perServed(pools.Total());
+    state.counters["pool_objects_per_served"] = perServed(pools.objects);
+    state.counters["pool_sequences_per_served"] = perServed(pools.sequenceFrames);
+    state.counters["pool_physics_per_served"] = perServed(pools.physics);
     state.counters["customers"] = Customers(level);
 }
 BENCHMARK(BM_DemandChurn)->Unit(benchmark::kMillisecond)->Iterations(1200);
@@ -388,6 +403,65 @@ BENCHMARK(BM_DemandScaling)
     ->Arg(800)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
+
+// The same sizes in play: customers are served (one a machine every c_servePeriod seconds on
+// average), pay, leave and are replaced from the line and the spawning loop, and the coins fly
+// to the player and are picked up, all the while. Only the scene's frame is timed (the bench's
+// own serving is not); one coin a customer is in the air, so that the coins' share grows with
+// the level too. The figures are the frame's median and mean per customer, and the heap
+// allocations per frame (customers come and go: not zero).
+void BM_DemandScalingChurn(benchmark::State& state) {
+    constexpr double c_servePeriod = 20.0;  // game seconds between two customers of a machine
+    const int customers = static_cast<int>(state.range(0));
+    // One coin in the air a customer, flying to the player, picked up and thrown again.
+    DemandLevel level({customers, customers / 2, customers}, true);
+    const double servesPerFrame = (customers / 2) * kDt / c_servePeriod;
+    double owed = 0.0;
+    long long served = 0;
+    std::vector<double> frameSeconds;
+    auto churn = [&](bool timed) {
+        for (owed += servesPerFrame; owed >= 1.0; owed -= 1.0)
+            served += level.ServeOne() ? 1 : 0;
+        const auto start = std::chrono::steady_clock::now();
+        level.Frame();
+        if (timed)
+            frameSeconds.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    // A minute of play first: the line, the pools and Bullet's arrays at their working size.
+    for (int i = 0; i < 3600; ++i)
+        churn(false);
+    served = 0;
+    frameSeconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    const long long before = Bench::AllocationCount();
+    const Bench::PoolHandOuts poolsBefore = Bench::ReadPoolHandOuts(level.scene());
+    for (auto _ : state)
+        churn(true);
+    const long long allocations = Bench::AllocationCount() - before;
+    const long long pools = (Bench::ReadPoolHandOuts(level.scene()) - poolsBefore).Total();
+    double total = 0.0;
+    for (double f : frameSeconds)
+        total += f;
+    const double frames = static_cast<double>(frameSeconds.size());
+    std::nth_element(frameSeconds.begin(), frameSeconds.begin() + frameSeconds.size() / 2,
+                     frameSeconds.end());
+    state.counters["median_per_customer_us"] =
+        frameSeconds.empty() ? 0.0 : frameSeconds[frameSeconds.size() / 2] * 1e6 / customers;
+    state.counters["mean_per_customer_us"] = frames > 0 ? total / frames * 1e6 / customers : 0.0;
+    state.counters["served"] = static_cast<double>(served);
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0;
+    state.counters["pool_per_frame"] = frames > 0 ? static_cast<double>(pools) / frames : 0;
+    state.counters["customers"] = Customers(level);
+}
+BENCHMARK(BM_DemandScalingChurn)
+    ->ArgName("customers")
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1200);
 
 }  // namespace
 

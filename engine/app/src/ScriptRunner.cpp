@@ -21,13 +21,38 @@ std::string ScriptRunner::CommandOf(const nlohmann::json& line) {
     return {};
 }
 
+bool ScriptRunner::ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int c = buffer ? buffer->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        if (line.size() == kMaxLineBytes) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
+
 bool ScriptRunner::Load(std::istream& in, const std::string& name, std::string& error) {
     m_lines.clear();
     m_next = 0;
     std::string text;
     int number = 0;
-    while (std::getline(in, text)) {
+    bool tooLong = false;
+    while (ReadLine(in, text, tooLong)) {
         ++number;
+        if (tooLong) {
+            error = name + ":" + std::to_string(number) + ": longer than " +
+                    std::to_string(kMaxLineBytes) + " bytes";
+            return false;
+        }
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto j = nlohmann::json::parse(text, nullptr, false);
         const std::string where = name + ":" + std::to_string(number) + ": ";

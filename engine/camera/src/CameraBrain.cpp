@@ -57,9 +57,12 @@ void CameraBrain::Place(const CameraPose& pose) {
 
 void CameraBrain::Step(float seconds) {
     m_noiseTime += seconds;
+    const Camera* camera = gameObject().GetComponent<Camera>();
     for (const Handle<VirtualCamera>& h : VirtualCamera::Active()) {
         VirtualCamera* cam = h.Get();
-        if (cam && &cam->scene() == &scene() && cam->isActiveAndEnabled()) cam->UpdatePose(seconds);
+        if (!cam || &cam->scene() != &scene() || !cam->isActiveAndEnabled()) continue;
+        if (camera) cam->SetAspect(camera->aspect());
+        cam->UpdatePose(seconds);
     }
     VirtualCamera* live = PickLive();
     if (!live) return;  // nothing to show: the camera stays where it is

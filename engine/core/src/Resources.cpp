@@ -6,7 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <map>
 
 namespace Engine::Resources {
@@ -66,23 +71,31 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::stri
     const std::string tooLarge = maxBytes % (std::size_t{1} << 20) == 0
                                      ? "larger than " + std::to_string(maxBytes >> 20) + " MiB"
                                      : "larger than " + std::to_string(maxBytes) + " bytes";
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return fail("is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot be read");
+    // Opened without blocking, so that a FIFO with no writer cannot hold the program, and then
+    // judged by what was opened: only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail("cannot be read");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail("cannot be read");
+    if (S_ISDIR(info.st_mode)) return fail("is a folder");
+    if (!S_ISREG(info.st_mode)) return fail("is not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return fail(tooLarge);
     std::string text;
-    // A regular file tells its size up front; anything else is read until the bound.
-    if (const auto size = std::filesystem::file_size(path, ec); !ec) {
-        if (size > maxBytes) return fail(tooLarge);
-        text.reserve(static_cast<std::size_t>(size));
-    }
+    text.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[1 << 16];
-    while (in) {
-        in.read(chunk, sizeof chunk);
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail("cannot be read");
+        if (got == 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+        // A file that grows while it is read is held to the bound all the same.
         if (text.size() > maxBytes) return fail(tooLarge);
     }
-    if (in.bad()) return fail("cannot be read");
     return text;
 }
 

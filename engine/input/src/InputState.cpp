@@ -11,27 +11,8 @@ namespace Engine {
 
 namespace {
 
-using Text::LowerAscii;
-
-bool Has(const std::vector<std::string>& keys, std::string_view lowered) {
-    return std::find(keys.begin(), keys.end(), lowered) != keys.end();
-}
-
-// Compares a stored (lower-cased) key name with a caller's name, ignoring ASCII case, so that
-// lookups need no copy.
-bool SameKey(const std::string& stored, std::string_view name) {
-    if (stored.size() != name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (stored[i] != c) return false;
-    }
-    return true;
-}
-
-bool HasKey(const std::vector<std::string>& keys, std::string_view name) {
-    return std::any_of(keys.begin(), keys.end(),
-                       [&](const std::string& k) { return SameKey(k, name); });
+bool Has(const std::vector<Key>& keys, Key key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 bool Ended(TouchPhase p) {
@@ -46,43 +27,26 @@ bool ValidButton(int button) {
 
 void InputState::FeedTouch(int fingerId, TouchPhase phase, const glm::vec2& position) {
     if (phase == TouchPhase::Stationary) return;
-    Enqueue({Kind::Touch, fingerId, static_cast<int>(phase), position, {}});
-}
-
-bool InputState::FeedTouch(int fingerId, std::string_view action, const glm::vec2& position) {
-    TouchPhase phase;
-    if (action == "down") {
-        phase = TouchPhase::Began;
-    } else if (action == "move") {
-        phase = TouchPhase::Moved;
-    } else if (action == "up") {
-        phase = TouchPhase::Ended;
-    } else if (action == "cancel") {
-        phase = TouchPhase::Canceled;
-    } else {
-        return false;
-    }
-    FeedTouch(fingerId, phase, position);
-    return true;
+    Enqueue({Kind::Touch, fingerId, static_cast<int>(phase), position});
 }
 
 void InputState::FeedMouseButton(int button, bool down) {
     if (!ValidButton(button)) return;
-    Enqueue({Kind::MouseButton, button, down ? 1 : 0, {}, {}});
+    Enqueue({Kind::MouseButton, button, down ? 1 : 0, {}});
 }
 
 void InputState::FeedMousePosition(const glm::vec2& position) {
-    Enqueue({Kind::MousePosition, 0, 0, position, {}});
+    Enqueue({Kind::MousePosition, 0, 0, position});
 }
 
-void InputState::FeedKey(std::string_view name, bool down) {
-    if (name.empty()) return;
-    Enqueue({Kind::Key, 0, down ? 1 : 0, {}, LowerAscii(name)});
+void InputState::FeedKey(Key key, bool down) {
+    if (key == Key::None) return;
+    Enqueue({Kind::Key, static_cast<int>(key), down ? 1 : 0, {}});
 }
 
-void InputState::FeedKeyPress(std::string_view name) {
-    FeedKey(name, true);
-    FeedKey(name, false);
+void InputState::FeedKeyPress(Key key) {
+    FeedKey(key, true);
+    FeedKey(key, false);
 }
 
 void InputState::FeedStick(StickSource source, const glm::vec2& deflection) {
@@ -196,17 +160,18 @@ bool InputState::ApplyTouch(const Pending& e) {
 }
 
 bool InputState::ApplyKey(const Pending& e) {
+    const Key key = static_cast<Key>(e.id);
     if (e.value) {
-        if (Has(m_keysUp, e.key)) return false;
-        if (Has(m_keysHeld, e.key)) return true;  // auto-repeat
-        m_keysHeld.push_back(e.key);
-        m_keysDown.push_back(e.key);
+        if (Has(m_keysUp, key)) return false;
+        if (Has(m_keysHeld, key)) return true;  // auto-repeat
+        m_keysHeld.push_back(key);
+        m_keysDown.push_back(key);
     } else {
-        if (Has(m_keysDown, e.key)) return false;
-        auto it = std::find(m_keysHeld.begin(), m_keysHeld.end(), e.key);
+        if (Has(m_keysDown, key)) return false;
+        auto it = std::find(m_keysHeld.begin(), m_keysHeld.end(), key);
         if (it == m_keysHeld.end()) return true;
         m_keysHeld.erase(it);
-        m_keysUp.push_back(e.key);
+        m_keysUp.push_back(key);
     }
     return true;
 }
@@ -235,14 +200,14 @@ bool InputState::GetMouseButtonUp(int button) const {
     return ValidButton(button) && m_buttonUp[static_cast<std::size_t>(button)];
 }
 
-bool InputState::GetKey(std::string_view name) const {
-    return HasKey(m_keysHeld, name);
+bool InputState::GetKey(Key key) const {
+    return Has(m_keysHeld, key);
 }
-bool InputState::GetKeyDown(std::string_view name) const {
-    return HasKey(m_keysDown, name);
+bool InputState::GetKeyDown(Key key) const {
+    return Has(m_keysDown, key);
 }
-bool InputState::GetKeyUp(std::string_view name) const {
-    return HasKey(m_keysUp, name);
+bool InputState::GetKeyUp(Key key) const {
+    return Has(m_keysUp, key);
 }
 
 bool InputState::anyKey() const {

@@ -9,17 +9,18 @@ namespace Engine::KeyBindings {
 namespace {
 
 constexpr std::array<Binding, 11> c_Table{{
-    {Action::MoveUp, "W", false},
-    {Action::MoveUp, "Up", false},
-    {Action::MoveDown, "S", false},
-    {Action::MoveDown, "Down", false},
-    {Action::MoveLeft, "A", false},
-    {Action::MoveLeft, "Left", false},
-    {Action::MoveRight, "D", false},
-    {Action::MoveRight, "Right", false},
-    {Action::DebugOverlay, "F1", false},
-    {Action::EndSession, "E", true},
-    {Action::CaptureMode, "U", false},  // capture mode is for recording the game, not a debug aid
+    {Action::MoveUp, Key::W, false},
+    {Action::MoveUp, Key::Up, false},
+    {Action::MoveDown, Key::S, false},
+    {Action::MoveDown, Key::Down, false},
+    {Action::MoveLeft, Key::A, false},
+    {Action::MoveLeft, Key::Left, false},
+    {Action::MoveRight, Key::D, false},
+    {Action::MoveRight, Key::Right, false},
+    {Action::DebugOverlay, Key::F1, false},
+    {Action::EndSession, Key::E, true},
+    {Action::CaptureMode, Key::U,
+     false},  // capture mode is for recording the game, not a debug aid
 }};
 
 bool g_debugKeys = false;
@@ -49,11 +50,11 @@ void SetDebugKeysEnabled(bool enabled) {
 }
 
 bool Held(const InputState& input, Action action) {
-    return Any(action, [&](std::string_view key) { return input.GetKey(key); });
+    return Any(action, [&](Key key) { return input.GetKey(key); });
 }
 
 bool Pressed(const InputState& input, Action action) {
-    return Any(action, [&](std::string_view key) { return input.GetKeyDown(key); });
+    return Any(action, [&](Key key) { return input.GetKeyDown(key); });
 }
 
 bool Held(Action action) {

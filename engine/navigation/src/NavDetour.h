@@ -11,7 +11,9 @@
 
 #include <glm/vec3.hpp>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace Engine {
@@ -28,6 +30,7 @@ struct NavMesh::Impl {
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     int polygonCount = 0;
+    std::uint64_t generation = NextGeneration();
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -35,6 +38,12 @@ struct NavMesh::Impl {
     ~Impl() {
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
+    }
+
+private:
+    static std::uint64_t NextGeneration() {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
     }
 };
 

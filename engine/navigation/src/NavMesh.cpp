@@ -89,6 +89,38 @@ std::optional<glm::vec3> NavMesh::MoveAlongSurface(glm::vec3 from, glm::vec3 to)
     return reached;
 }
 
+std::uint64_t NavMesh::Generation() const {
+    return m_impl ? m_impl->generation : 0;
+}
+
+std::optional<glm::vec3> NavMesh::FindPathEnd(glm::vec3 from, glm::vec3 to) const {
+    // FindPath's steps, on buffers of the stack.
+    dtPolyRef startRef = 0, endRef = 0;
+    glm::vec3 start{}, end{};
+    if (!m_impl ||
+        !FindNearest(*m_impl->query, &m_impl->filter, from, kSearchHalfExtents, startRef, start) ||
+        !FindNearest(*m_impl->query, &m_impl->filter, to, kSearchHalfExtents, endRef, end))
+        return std::nullopt;
+    dtPolyRef polygons[kMaxPathCorners];
+    int polygonCount = 0;
+    if (dtStatusFailed(m_impl->query->findPath(startRef, endRef, Ptr(start), Ptr(end),
+                                               &m_impl->filter, polygons, &polygonCount,
+                                               kMaxPathCorners)) ||
+        polygonCount == 0)
+        return std::nullopt;
+    glm::vec3 goal = end;
+    if (polygons[polygonCount - 1] != endRef)
+        m_impl->query->closestPointOnPoly(polygons[polygonCount - 1], Ptr(end), &goal.x, nullptr);
+    float points[kMaxPathCorners * 3];
+    int pointCount = 0;
+    if (dtStatusFailed(m_impl->query->findStraightPath(Ptr(start), Ptr(goal), polygons,
+                                                       polygonCount, points, nullptr, nullptr,
+                                                       &pointCount, kMaxPathCorners)) ||
+        pointCount == 0)
+        return std::nullopt;
+    return ToVec3(&points[static_cast<std::size_t>(pointCount - 1) * 3]);
+}
+
 std::vector<glm::vec3> NavMesh::FindPath(glm::vec3 from, glm::vec3 to) const {
     std::vector<glm::vec3> corners;
     dtPolyRef startRef = 0, endRef = 0;

@@ -5,6 +5,7 @@
 #include "Engine/NavMesh.h"
 #include "Engine/UserCache.h"
 #include "NavDetour.h"
+#include "NavTileCheck.h"
 
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
@@ -159,29 +160,63 @@ struct CachedTile {
 
 constexpr std::uint32_t kMaxCachedTile = 256u << 20;
 
-std::unique_ptr<CachedTile> ReadCache(const std::string& file, std::uint64_t key) {
+// Reads the cache file's tile when it is the mesh of this key and sound in every part. A file
+// that is missing or belongs to other geometry (or another format version) is a plain miss; one
+// that is there for this geometry but cut, changed or malformed sets `damage` to why: nothing
+// in it is used, and the caller rebuilds and rewrites it.
+std::unique_ptr<CachedTile> ReadCache(const std::string& file, std::uint64_t key,
+                                      std::string& damage) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return nullptr;  // none yet
+    // A FIFO or a device would block the launch or never end.
+    if (!S_ISREG(st.st_mode)) {
+        damage = "not a regular file";
+        return nullptr;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > sizeof(CacheHeader) + kMaxCachedTile) {
+        damage = "larger than any mesh";
+        return nullptr;
+    }
     std::ifstream in(file, std::ios::binary);
     CacheHeader header{};
-    if (!in || !in.read(reinterpret_cast<char*>(&header), sizeof header)) return nullptr;
-    if (std::memcmp(header.magic, kCacheMagic, sizeof kCacheMagic) != 0 ||
-        header.version != kCacheVersion || header.key != key || header.polygonCount <= 0 ||
-        header.size == 0 || header.size > kMaxCachedTile)
+    if (!in) return nullptr;
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) {
+        damage = "shorter than its header";
         return nullptr;
+    }
+    if (std::memcmp(header.magic, kCacheMagic, sizeof kCacheMagic) != 0) {
+        damage = "not a navigation mesh cache";
+        return nullptr;
+    }
+    if (header.version != kCacheVersion || header.key != key) return nullptr;  // stale
+    if (header.polygonCount <= 0 || header.size == 0 || header.size > kMaxCachedTile ||
+        sizeof header + header.size != static_cast<std::uint64_t>(st.st_size)) {
+        damage = "its header does not fit its size";
+        return nullptr;
+    }
     auto tile = std::make_unique<CachedTile>();
     tile->data = static_cast<unsigned char*>(dtAlloc(header.size, DT_ALLOC_PERM));
     if (!tile->data) return nullptr;
     tile->size = static_cast<int>(header.size);
     tile->polygonCount = header.polygonCount;
     if (!in.read(reinterpret_cast<char*>(tile->data), header.size) ||
-        in.peek() != std::ifstream::traits_type::eof() ||
-        TileChecksum(header.polygonCount, tile->data, header.size) != header.checksum)
-        return nullptr;  // cut short, longer than said, or changed
+        in.peek() != std::ifstream::traits_type::eof()) {
+        damage = "its size changed while it was read";
+        return nullptr;
+    }
+    if (TileChecksum(header.polygonCount, tile->data, header.size) != header.checksum) {
+        damage = "its checksum does not match";
+        return nullptr;
+    }
+    // The checksum only tells a torn or flipped file: anyone can recompute it.
+    damage = NavTileProblem(tile->data, header.size, header.polygonCount);
+    if (!damage.empty()) return nullptr;
     return tile;
 }
 
 // Written beside and renamed over, so that a reader (another copy of the program) never sees
 // half a file. A cache that cannot be written is said once a run.
-void WriteCache(const std::string& file, std::uint64_t key, const unsigned char* data, int size,
+bool WriteCache(const std::string& file, std::uint64_t key, const unsigned char* data, int size,
                 int polygonCount) {
     static bool s_warned = false;
     const auto warn = [&](const std::string& why) {
@@ -193,7 +228,7 @@ void WriteCache(const std::string& file, std::uint64_t key, const unsigned char*
     const std::filesystem::path path(file);
     if (path.has_parent_path() && !MakeOwnerOnlyDirectories(path.parent_path())) {
         warn("cannot create its folder");
-        return;
+        return false;
     }
     CacheHeader header{};
     std::memcpy(header.magic, kCacheMagic, sizeof kCacheMagic);
@@ -211,14 +246,16 @@ void WriteCache(const std::string& file, std::uint64_t key, const unsigned char*
             out.close();
             std::remove(temp.c_str());
             warn("cannot be written");
-            return;
+            return false;
         }
     }
     ::chmod(temp.c_str(), 0600);
     if (std::rename(temp.c_str(), file.c_str()) != 0) {
         std::remove(temp.c_str());
         warn("cannot be replaced");
+        return false;
     }
+    return true;
 }
 
 // Makes `data` (dtAlloc'd, owned from here on) the mesh. A tile from the cache that Detour
@@ -388,18 +425,28 @@ bool NavMeshBuilder::Build(NavMesh& mesh, const std::string& cacheFile) const {
         return false;
     }
     const std::uint64_t key = cacheFile.empty() ? 0 : CacheKey();
+    bool damagedCache = false;
     if (!cacheFile.empty()) {
-        if (auto cached = ReadCache(cacheFile, key)) {
+        std::string damage;
+        if (auto cached = ReadCache(cacheFile, key, damage)) {
             const int polygons = cached->polygonCount;
             if (AdoptTile(mesh, cached->Release(), cached->size, polygons, /*quiet=*/true))
                 return true;
-            Log::Warning("Navigation mesh cache " + cacheFile + " was refused; building anew");
+            damage = "Detour refused its tile";
+        }
+        // Said once: the build below replaces the file (or removes it when it cannot).
+        if (!damage.empty()) {
+            Log::Warning("Navigation mesh cache " + cacheFile + " is damaged (" + damage +
+                         "); building the mesh anew");
+            damagedCache = true;
         }
     }
     unsigned char* data = nullptr;
     int dataSize = 0, polygonCount = 0;
     if (!BuildTile(data, dataSize, polygonCount)) return false;
-    if (!cacheFile.empty()) WriteCache(cacheFile, key, data, dataSize, polygonCount);
+    if (!cacheFile.empty() && !WriteCache(cacheFile, key, data, dataSize, polygonCount) &&
+        damagedCache)
+        std::remove(cacheFile.c_str());
     return AdoptTile(mesh, data, dataSize, polygonCount, /*quiet=*/false);
 }
 

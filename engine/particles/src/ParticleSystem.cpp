@@ -138,6 +138,12 @@ void ParticleSystem::EmitAged(int count, float age) {
                 local = {r * std::cos(psi), r * std::sin(psi), 0.f};
                 break;
             }
+            case ParticleShapeType::Ring: {
+                const float phi = Random::Range(0.f, kTwoPi);
+                dir = {std::cos(phi), 0.f, std::sin(phi)};
+                local = dir * shape.radius;
+                break;
+            }
         }
         Particle p;
         p.position = glm::vec3(toWorld * glm::vec4(local, 1.f));

@@ -29,6 +29,11 @@ void Collider::SetTrigger(bool trigger) {
     Recreate();
 }
 
+void Collider::SetTriggerExcludeLayers(unsigned layers) {
+    m_triggerExcludeLayers = layers;
+    if (m_system && m_id.generation) m_system->world().SetTriggerExcludeLayers(m_id, layers);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     return gameObject().GetComponent<Rigidbody>();
 }
@@ -160,6 +165,7 @@ void PhysicsSystem::Add(Collider& c) {
     def.center = c.m_center * scale;
     def.isTrigger = c.m_isTrigger;
     def.layer = c.gameObject().layer();
+    def.triggerExcludeLayers = c.m_triggerExcludeLayers;
     def.userData = Pack(c.Id());
     def.position = t.position();
     def.rotation = t.rotation();

@@ -111,6 +111,18 @@ public:
         if (!body0->hasContactResponse() || !body1->hasContactResponse()) return false;
         return btCollisionDispatcher::needsCollision(body0, body1);
     }
+    // Bullet hands contact manifolds and collision algorithms out of pools of its own (the
+    // heap only once a pool is full): counted here, for the benchmarks.
+    btPersistentManifold* getNewManifold(const btCollisionObject* body0,
+                                         const btCollisionObject* body1) override {
+        ++handOuts;
+        return btCollisionDispatcher::getNewManifold(body0, body1);
+    }
+    void* allocateCollisionAlgorithm(int size) override {
+        ++handOuts;
+        return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+    }
+    std::size_t handOuts = 0;
 };
 
 // The dynamics world with a parking place: a disabled body leaves the lists that every step
@@ -167,6 +179,7 @@ struct Slot {
     glm::vec3 center{0.0f};
     float mass = 1.0f;
     int layer = 0;
+    uint32_t triggerExcludeLayers = 0;  // layers it has no trigger events with
     uint64_t userData = 0;
     bool trigger = false;
     bool enabled = false;
@@ -466,6 +479,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
         Warn("layer " + std::to_string(def.layer) + " is outside 0 to 31; using 0");
         slot.layer = 0;
     }
+    slot.triggerExcludeLayers = def.triggerExcludeLayers;
     slot.mass = def.mass;
     if (slot.dynamicByDef && !(std::isfinite(def.mass) && def.mass > 0.0f)) {
         Warn("mass must be positive; using 1");
@@ -610,12 +624,32 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
         Warn("layer " + std::to_string(layer) + " is outside 0 to 31; kept as it was");
         return;
     }
+    if (slot->layer == layer) return;
     slot->layer = layer;
+    // Another collider may leave the new layer out, or have left the old one out: its pairs
+    // are tested again at the next step.
+    m_impl->MarkDirty(id.index);
+}
+
+std::size_t PhysicsWorld::PoolHandOutCount() const {
+    return m_impl->dispatcher.handOuts;
 }
 
 int PhysicsWorld::GetLayer(ColliderId id) const {
     const Slot* slot = m_impl->Find(id);
     return slot ? slot->layer : 0;
+}
+
+void PhysicsWorld::SetTriggerExcludeLayers(ColliderId id, uint32_t layers) {
+    Slot* slot = m_impl->Find(id);
+    if (!slot || slot->triggerExcludeLayers == layers) return;
+    slot->triggerExcludeLayers = layers;
+    m_impl->MarkDirty(id.index);  // pairs it may have again are tested at the next step
+}
+
+uint32_t PhysicsWorld::GetTriggerExcludeLayers(ColliderId id) const {
+    const Slot* slot = m_impl->Find(id);
+    return slot ? slot->triggerExcludeLayers : 0;
 }
 
 uint64_t PhysicsWorld::GetUserData(ColliderId id) const {
@@ -863,6 +897,11 @@ void PhysicsWorld::Impl::UpdateTriggers() {
         if (objectA->hasContactResponse() && objectB->hasContactResponse()) continue;
         const Slot& slotA = slots.At(static_cast<uint32_t>(objectA->getUserIndex()));
         const Slot& slotB = slots.At(static_cast<uint32_t>(objectB->getUserIndex()));
+        // A layer one side leaves out: the pair is no trigger pair (Bullet keeps it, so that
+        // the simulation's own order of pairs, and with it every contact, stays the same).
+        if ((slotA.triggerExcludeLayers & (1u << slotB.layer)) ||
+            (slotB.triggerExcludeLayers & (1u << slotA.layer)))
+            continue;
         const uint64_t idA = Pack(IdOf(objectA));
         const uint64_t idB = Pack(IdOf(objectB));
         PairKey key;

@@ -22,7 +22,9 @@
 
 #include "Engine/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,9 +34,11 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -200,6 +204,101 @@ void RepairSharedMemoryFile(const fs::path& database) {
     if (::access(database.c_str(), W_OK) != 0) return;
     if (::chmod(shm.c_str(), (info.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0)
         Log::Warning("[Prefs] " + shm + " was read-only; made it writable again");
+}
+
+// The data directory's lock: an exclusive flock on "prefs.lock", held while a store of this
+// process is open on the directory. The kernel drops it with the descriptor, so a process that
+// was killed never leaves a lock behind. The file holds the owner's process id, for the
+// message a second process gives. Stores of one process on one directory share the lock
+// (flock would refuse a second descriptor of the same process).
+class DataDirLock {
+public:
+    explicit DataDirLock(int fd) : m_fd(fd) {}
+    ~DataDirLock() { ::close(m_fd); }
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// The locks this process holds, by data directory.
+std::mutex g_heldMutex;
+std::map<fs::path, std::weak_ptr<DataDirLock>> g_held;
+
+fs::path LockKey(const fs::path& dataDir) {
+    std::error_code ec;
+    const fs::path key = fs::weakly_canonical(fs::absolute(dataDir, ec), ec);
+    return ec ? dataDir.lexically_normal() : key;
+}
+
+// The id a lock file holds; 0 when it holds none.
+long LockOwner(int fd) {
+    char text[32] = {};
+    return ::pread(fd, text, sizeof text - 1, 0) > 0 ? std::strtol(text, nullptr, 10) : 0;
+}
+
+// Returns the lock, or null with busy set when another process holds it (owner then holds its
+// id, 0 when unknown) or with error set when the file cannot be opened.
+std::shared_ptr<DataDirLock> LockDataDir(const fs::path& dataDir, bool& busy, long& owner,
+                                         std::string& error) {
+    busy = false;
+    owner = 0;
+    const fs::path key = LockKey(dataDir);
+    const std::lock_guard<std::mutex> guard(g_heldMutex);
+    auto& held = g_held;
+    if (auto lock = held[key].lock()) return lock;
+    const fs::path file = dataDir / PrefsStore::c_LockFileName;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = file.string() + ": " + ErrnoText(errno);
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockError = errno;
+        if (lockError == EWOULDBLOCK) {
+            busy = true;
+            owner = LockOwner(fd);
+        } else {
+            error = file.string() + ": " + ErrnoText(lockError);
+        }
+        ::close(fd);
+        return nullptr;
+    }
+    // The id is only for the message; the lock holds without it.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+    auto lock = std::make_shared<DataDirLock>(fd);
+    held[key] = lock;
+    return lock;
+}
+
+// Tells whether another process holds the lock, without making or changing anything.
+bool LockedElsewhere(const fs::path& dataDir, long& owner) {
+    owner = 0;
+    {
+        const std::lock_guard<std::mutex> guard(g_heldMutex);
+        if (const auto it = g_held.find(LockKey(dataDir)); it != g_held.end() && !it->second.expired())
+            return false;  // this process's own
+    }
+    const fs::path file = dataDir / PrefsStore::c_LockFileName;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (busy) owner = LockOwner(fd);
+    ::close(fd);  // a shared lock taken for the test goes with the descriptor
+    return busy;
+}
+
+// Takes every group and other permission off the file and its side files.
+void TightenToOwner(const std::string& database) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = database + suffix;
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if ((info.st_mode & 077) == 0 || info.st_uid != ::geteuid()) continue;
+        ::chmod(file.c_str(), info.st_mode & 0700);
+    }
 }
 
 // --- File layer
@@ -398,6 +497,14 @@ std::string UriPath(const std::string& path) {
 
 }  // namespace
 
+std::string PrefsStore::InUseElsewhere(const fs::path& dataDir) {
+    long owner = 0;
+    if (!LockedElsewhere(dataDir, owner)) return {};
+    return "another game process" +
+           (owner > 0 ? " (process " + std::to_string(owner) + ")" : std::string()) +
+           " is using the data directory " + dataDir.string();
+}
+
 bool PrefsStore::SnapshotMayBeBehind(const fs::path& dataDir) {
     std::error_code ec;
     const auto size = fs::file_size(dataDir / (std::string(c_FileName) + "-wal"), ec);
@@ -433,6 +540,19 @@ private:
     fs::path m_folder, m_file;
 };
 
+// The open's integrity check of a file, on a snapshot's read-only connection: garbage and
+// damage fail SQLite's quick check, which skips a table's own constraints there, so the rows
+// that break them (written past them, as the shell can) are looked for as well.
+bool QuickCheckPasses(sqlite3* db) {
+    Statement check(db, "PRAGMA quick_check");
+    if (!check || sqlite3_step(check.get()) != SQLITE_ROW || check.ColumnText(0) != "ok")
+        return false;
+    Statement broken(db,
+                     "SELECT 1 FROM prefs WHERE kind IS NULL OR kind NOT IN "
+                     "('int','float','string') LIMIT 1");
+    return !broken || sqlite3_step(broken.get()) == SQLITE_DONE;
+}
+
 }  // namespace
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenSnapshot(const fs::path& dataDir) {
@@ -459,14 +579,20 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenSnapshot(const fs::path& dataDir) {
                  : "file:" + UriPath(fs::absolute(file, ec).string()) + "?immutable=1";
     const int flags = (fromCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_URI;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+    // The values the open will load, and none where it will move the file aside: the same
+    // integrity and schema checks first, and no half of a table that cannot be read through.
+    std::string reason;
+    if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) == SQLITE_OK && QuickCheckPasses(db) &&
+        CheckSchema(db, reason) == OpenResult::Ok) {
         Statement rows(db, "SELECT key, kind, value FROM prefs");
-        while (rows && sqlite3_step(rows.get()) == SQLITE_ROW) {
+        int step = rows ? SQLITE_ROW : SQLITE_ERROR;
+        while (rows && (step = sqlite3_step(rows.get())) == SQLITE_ROW) {
             if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) continue;
             std::string why;
             if (auto value = ReadValue(rows.get(), rows.ColumnText(1), why))
                 store->m_values.emplace(std::string(rows.ColumnText(0)), std::move(*value));
         }
+        if (step != SQLITE_DONE) store->m_values.clear();
     }
     sqlite3_close_v2(db);
     return store;
@@ -496,6 +622,24 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
                    "); preferences will not be saved");
         return store;
     }
+    bool busy = false;
+    long owner = 0;
+    store->m_lock = LockDataDir(dataDir, busy, owner, reason);
+    if (!store->m_lock && busy) {
+        // Two processes on one store would each write back their own view of it, and the last
+        // to quit would undo the other's progress: the second one gets no database.
+        store->m_lockedOut = true;
+        store->m_problem = "another game process" +
+                           (owner > 0 ? " (process " + std::to_string(owner) + ")"
+                                      : std::string()) +
+                           " is using the data directory " + dataDir.string();
+        // The app says so to the player; the log keeps it too.
+        Log::Info("[Prefs] " + store->m_problem + "; this one does not open the store");
+        return store;
+    }
+    if (!store->m_lock)
+        Log::Warning("[Prefs] Cannot lock the data directory (" + reason +
+                     "); opening the store without the lock");
     RepairSharedMemoryFile(store->m_path);
 
     OpenResult result = store->OpenDatabase(file, reason);
@@ -527,6 +671,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dataDir) {
 PrefsStore::~PrefsStore() {
     m_writer.reset();  // writes what was handed over, then stops
     Close();
+    m_lock.reset();  // the last store of the process on the directory releases its lock
 }
 
 void PrefsStore::Close() {
@@ -561,9 +706,11 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, std::
         return fail(inTheWay ? OpenResult::Invalid : OpenResult::Failed, ErrorText(db));
     }
     sqlite3_busy_timeout(db, c_BusyTimeoutMs);
-    // A new database holds the player's progress: owner-only, whatever the umask says. Its
-    // side files ("-wal", "-shm") are created later with the database's mode.
+    // The database holds the player's progress: owner-only, whatever the umask says, and an
+    // older file left readable by others (made by a copy, a shell, an older build) is
+    // tightened too. Its side files ("-wal", "-shm") are created later with its mode.
     if (!inMemory && !existed) ::chmod(target.c_str(), 0600);
+    if (!inMemory && existed) TightenToOwner(target);
 
     {
         // The first read of the file: garbage fails here with "file is not a database".

@@ -69,6 +69,12 @@ DebugOverlay::DebugOverlay(Window& window, const Renderer* renderer)
     });
 }
 
+void DebugOverlay::SetVisible(bool visible) {
+    if (visible == m_visible) return;
+    m_visible = visible;
+    if (m_visibilityChanged) m_visibilityChanged(visible);
+}
+
 DebugOverlay::~DebugOverlay() {
     if (!m_ready) return;
     m_window.RemoveRawEventHook(m_hook);

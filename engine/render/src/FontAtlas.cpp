@@ -106,6 +106,25 @@ bool ReadWholeFile(const std::string& path, Bytes& out) {
     return static_cast<bool>(in) || size == 0;
 }
 
+// The largest cache file: a 1024 x 4096 atlas and its tables with room to spare.
+constexpr std::uintmax_t kMaxCacheFile = 32u << 20;
+
+// Reads a cache file; false when there is none. Anything there that is not a regular file of
+// a plausible size (a FIFO would block the launch, a device never end) reads as empty, which
+// no atlas deserializes from: it is said and replaced like a damaged file.
+bool ReadCacheFile(const std::string& path, std::string& out) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    out.clear();
+    if (!S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > kMaxCacheFile)
+        return true;
+    return ReadWholeFile(path, out) || (out.clear(), true);
+}
+
+bool Finite(float v, float limit) {
+    return std::isfinite(v) && std::fabs(v) <= limit;
+}
+
 // Appends plain values to a byte string, and reads them back with bounds checks.
 struct Writer {
     std::string bytes;
@@ -144,6 +163,41 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
     return Load(ttfPath, bakeSize, std::string());
 }
 
+// The key names everything the atlas depends on: the font's bytes, the bake size, the
+// character ranges and the format; the file is named after the key.
+void FontAtlas::CacheEntryFor(const std::vector<unsigned char>& data, float bakeSize,
+                              const std::string& cacheDir, std::string& key, std::string& file) {
+    const float size = std::clamp(bakeSize, 8.f, 128.f);
+    key = "font " + Hex(Fnv1a(data.data(), data.size())) + " bytes " +
+          std::to_string(data.size()) + " size " + std::to_string(size) + " ranges " +
+          Hex(Fnv1a(kRanges, sizeof kRanges)) + " version " + std::to_string(kCacheVersion);
+    file = cacheDir + "/" + Hex(Fnv1a(key.data(), key.size())) + ".sdf";
+}
+
+bool FontAtlas::ReadCache(const std::string& ttfPath, float bakeSize, const std::string& key,
+                          const std::string& file) {
+    std::string cached;
+    if (!ReadCacheFile(file, cached)) return false;
+    if (Deserialize(cached, key) && m_bakeSize == std::clamp(bakeSize, 8.f, 128.f)) {
+        m_path = ttfPath;
+        m_fromCache = true;
+        return true;
+    }
+    Log::Warning("Font: ignoring a stale or damaged cache file " + file);
+    *this = FontAtlas();
+    return false;
+}
+
+bool FontAtlas::LoadFromCache(const std::string& ttfPath, float bakeSize,
+                              const std::string& cacheDir) {
+    *this = FontAtlas();
+    std::vector<unsigned char> data;
+    if (cacheDir.empty() || !ReadWholeFile(ttfPath, data)) return false;
+    std::string key, file;
+    CacheEntryFor(data, bakeSize, cacheDir, key, file);
+    return ReadCache(ttfPath, bakeSize, key, file);
+}
+
 bool FontAtlas::Load(const std::string& ttfPath, float bakeSize, const std::string& cacheDir) {
     *this = FontAtlas();
     std::vector<unsigned char> data;
@@ -152,24 +206,9 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize, const std::stri
         return false;
     }
     if (cacheDir.empty()) return Bake(data, ttfPath, bakeSize);
-
-    // The key names everything the atlas depends on: the font's bytes, the bake size, the
-    // character ranges and the format.
-    const float size = std::clamp(bakeSize, 8.f, 128.f);
-    const std::string key = "font " + Hex(Fnv1a(data.data(), data.size())) + " bytes " +
-                            std::to_string(data.size()) + " size " + std::to_string(size) +
-                            " ranges " + Hex(Fnv1a(kRanges, sizeof kRanges)) + " version " +
-                            std::to_string(kCacheVersion);
-    const std::string file = cacheDir + "/" + Hex(Fnv1a(key.data(), key.size())) + ".sdf";
-    if (std::string cached; ReadWholeFile(file, cached)) {
-        if (Deserialize(cached, key)) {
-            m_path = ttfPath;
-            m_fromCache = true;
-            return true;
-        }
-        Log::Warning("Font: ignoring a stale or damaged cache file " + file);
-        *this = FontAtlas();
-    }
+    std::string key, file;
+    CacheEntryFor(data, bakeSize, cacheDir, key, file);
+    if (ReadCache(ttfPath, bakeSize, key, file)) return true;
     if (!Bake(data, ttfPath, bakeSize)) return false;
     if (!MakeOwnerOnlyDirectories(cacheDir)) {
         Log::Warning("Font: cannot create the cache folder " + cacheDir);
@@ -265,6 +304,21 @@ bool FontAtlas::Deserialize(const std::string& bytes, const std::string& key) {
     m_atlas.resize(static_cast<std::size_t>(width) * height);
     if (!r.GetBytes(m_atlas.data(), m_atlas.size())) return false;
     if (r.pos != bytes.size() - 8) return false;
+    // The numbers too are what a bake makes: the checksum only tells a torn or flipped file,
+    // and anyone can recompute it. Text layout divides by the bake size and casts positions.
+    if (!(m_bakeSize >= 8.f && m_bakeSize <= 128.f) || !(m_spread > 0.f && m_spread <= 64.f))
+        return false;
+    constexpr float kLimit = 1e4f;  // bake-size pixels, far beyond any glyph
+    if (!Finite(m_ascent, kLimit) || !Finite(m_descent, kLimit) || !Finite(m_lineGap, kLimit))
+        return false;
+    for (const FontGlyph& g : m_glyphs) {
+        for (float uv : {g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y})
+            if (!(uv >= 0.f && uv <= 1.f)) return false;
+        for (float v : {g.boxMin.x, g.boxMin.y, g.boxMax.x, g.boxMax.y, g.advance})
+            if (!Finite(v, kLimit)) return false;
+    }
+    for (float k : m_kerning)
+        if (!Finite(k, kLimit)) return false;
     m_atlasWidth = width;
     m_atlasHeight = height;
     m_fallback = fallback;

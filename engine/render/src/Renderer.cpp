@@ -40,9 +40,16 @@
 #include <cstring>
 #include <set>
 
+#ifndef IDLE_BAKED_FONT_DIR
+#define IDLE_BAKED_FONT_DIR ""
+#endif
+
 namespace Engine {
 
 namespace {
+
+// Where the build baked the font atlases (tools: font_bake); empty where it bakes none.
+constexpr const char* kBakedFontDirectory = IDLE_BAKED_FONT_DIR;
 
 // Every library change anywhere takes a fresh number, so a MeshRenderer's cached lookup is
 // never mistaken for another renderer's.
@@ -501,11 +508,16 @@ bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCac
     RegisterMesh("quad", Primitives::Quad());
     r.planeMesh = r.FindMesh("plane");
 
-    const char* fontFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    const char* const* fontFiles = kFontFiles;
     for (int i = 0; i < 2; ++i) {
         FontAtlas& font = r.fonts[i];
         const FontWeight weight = i == 0 ? FontWeight::Regular : FontWeight::Bold;
-        if (!font.Load(fontDirectory + "/" + fontFiles[i], 40.f, fontCacheDirectory)) continue;
+        const std::string fontFile = fontDirectory + "/" + fontFiles[i];
+        // The build's bake first: a first launch then bakes nothing (about 200 ms on a small
+        // machine); the user cache and a bake of its own when the fonts have changed since.
+        if (!font.LoadFromCache(fontFile, kFontBakeSize, kBakedFontDirectory) &&
+            !font.Load(fontFile, kFontBakeSize, fontCacheDirectory))
+            continue;
         GLuint tex = 0;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);

@@ -339,11 +339,133 @@ void UIDrawList::AddParticles(const UIParticleRenderer& renderer, const UIFrame&
     }
 }
 
+glm::vec2 UIDrawList::MeasureRuns(const std::vector<TextRun>& runs, float size,
+                                  const ScreenBatch& metrics) {
+    const FontAtlas* font = metrics.font(FontWeight::Regular);
+    const float lineHeight = font ? font->LineHeight(size) : size * 1.2f;
+    float widest = 0.f, x = 0.f;
+    int lines = 1;
+    for (const TextRun& run : runs) {
+        if (run.isSprite()) {
+            x += size * kInlineSpriteScale;
+            continue;
+        }
+        const FontWeight weight = run.bold ? FontWeight::Bold : FontWeight::Regular;
+        std::string_view text = run.text;
+        for (std::size_t br; (br = text.find('\n')) != std::string_view::npos;) {
+            x += metrics.MeasureText(text.substr(0, br), size, weight).x;
+            widest = std::max(widest, x);
+            x = 0.f;
+            ++lines;
+            text.remove_prefix(br + 1);
+        }
+        if (!text.empty()) x += metrics.MeasureText(text, size, weight).x;
+    }
+    widest = std::max(widest, x);
+    return {widest, size + static_cast<float>(lines - 1) * lineHeight};
+}
+
+namespace {
+
+// Breaks a plain text at its spaces so that each line is at most `width` wide at `size` (a
+// word wider than that stays on a line of its own).
+std::string WrapWords(std::string_view text, float width, float size, FontWeight weight,
+                      const ScreenBatch& metrics) {
+    std::string out;
+    std::string line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of(" \n", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && metrics.MeasureText(candidate, size, weight).x > width) {
+            out += line;
+            out += '\n';
+            line = std::string(word);
+        } else {
+            line = std::move(candidate);
+        }
+        if (end < text.size() && text[end] == '\n') {
+            out += line;
+            out += '\n';
+            line.clear();
+        }
+        start = end + 1;
+    }
+    out += line;
+    return out;
+}
+
+}  // namespace
+
+UIDrawList::LabelFit UIDrawList::FitLabel(const Label& label, glm::vec2 box, float size,
+                                          const ScreenBatch& metrics) {
+    LabelFit fit;
+    fit.size = size;
+    const std::vector<TextRun>& runs = label.Runs();
+    fit.extent = MeasureRuns(runs, size, metrics);
+    if (!label.shrinkToFit() || !(size > 0.f) || !(box.x > 0.f) || !(box.y > 0.f)) return fit;
+    const bool fits = fit.extent.x <= box.x && fit.extent.y <= box.y;
+    if (fits) return fit;
+    if (label.wrap() && runs.size() == 1 && !runs.front().isSprite()) {
+        // The largest size at which the wrapped lines fit, to a hundredth of the size.
+        const TextRun& run = runs.front();
+        const FontWeight weight = run.bold ? FontWeight::Bold : FontWeight::Regular;
+        std::vector<TextRun> wrapped(1, run);
+        const auto tryAt = [&](float at) {
+            wrapped.front().text = WrapWords(run.text, box.x, at, weight, metrics);
+            const glm::vec2 extent = MeasureRuns(wrapped, at, metrics);
+            return std::pair{extent.x <= box.x && extent.y <= box.y, extent};
+        };
+        float lo = 0.f, hi = size;
+        if (auto [ok, extent] = tryAt(size); ok) {
+            fit.wrapped = wrapped;
+            fit.extent = extent;
+            return fit;
+        }
+        for (int i = 0; i < 12; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (tryAt(mid).first ? lo : hi) = mid;
+        }
+        if (lo > 0.f) {
+            auto [ok, extent] = tryAt(lo);
+            fit.size = lo;
+            fit.wrapped = wrapped;
+            fit.extent = extent;
+            return fit;
+        }
+    }
+    // Text, sprites and line steps all grow in proportion to the size: one measure tells the
+    // share that fits.
+    float share = 1.f;
+    if (fit.extent.x > box.x) share = std::min(share, box.x / fit.extent.x);
+    if (fit.extent.y > box.y) share = std::min(share, box.y / fit.extent.y);
+    fit.size = size * share;
+    fit.extent *= share;
+    return fit;
+}
+
 void UIDrawList::AddLabel(const Label& label, const Rect& rect, float scale, float alpha,
                           const GameObject& go) {
-    const float size = label.fontSize() * scale;
+    float size = label.fontSize() * scale;
     if (!(size > 0.f) || label.text().empty()) return;
-    const std::vector<TextRun>& runs = label.Runs();
+    const std::vector<TextRun>* shownRuns = &label.Runs();
+    if (label.shrinkToFit()) {
+        // Measured again only when the text, the box or the size changed.
+        Label::FitCache& cache = label.fitCache();
+        if (cache.boxWidth != rect.width || cache.boxHeight != rect.height || cache.size != size) {
+            LabelFit fit = FitLabel(label, {rect.width, rect.height}, size, *m_metrics);
+            cache.boxWidth = rect.width;
+            cache.boxHeight = rect.height;
+            cache.size = size;
+            cache.scale = fit.size / size;
+            cache.wrapped = std::move(fit.wrapped);
+        }
+        size *= cache.scale;
+        if (!cache.wrapped.empty()) shownRuns = &cache.wrapped;
+    }
+    const std::vector<TextRun>& runs = *shownRuns;
     const FontAtlas* font = m_metrics->font(FontWeight::Regular);
     const float lineHeight = font ? font->LineHeight(size) : size * 1.2f;
     const float spriteSide = size * kInlineSpriteScale;

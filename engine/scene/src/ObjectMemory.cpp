@@ -25,6 +25,7 @@ struct State {
     unsigned char* cursor = nullptr;  // the unused rest of the newest chunk
     unsigned char* limit = nullptr;
     std::size_t chunks = 0;
+    std::size_t handOuts = 0;  // blocks given out, from the chunks or the free lists
 };
 
 // Never destroyed: objects may be freed by other static destructors at exit.
@@ -57,6 +58,7 @@ void* Allocate(std::size_t size) {
     const std::size_t sizeClass = ClassOf(size);
     State& s = Shared();
     std::lock_guard lock(s.mutex);
+    ++s.handOuts;
     if (FreeBlock* block = s.heads[sizeClass]) {
         s.heads[sizeClass] = block->next;
         return block;
@@ -84,6 +86,12 @@ void Free(void* p, std::size_t size) noexcept {
     const std::size_t sizeClass = ClassOf(size);
     block->next = s.heads[sizeClass];
     s.heads[sizeClass] = block;
+}
+
+std::size_t HandOutCount() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.handOuts;
 }
 
 std::size_t ChunkCount() {

@@ -71,7 +71,11 @@ std::vector<GameObject*> SceneLoader::LoadScene(const std::filesystem::path& fil
 
 std::vector<GameObject*> SceneLoader::LoadSceneText(const std::string& text,
                                                     const std::string& file) {
-    const nlohmann::json doc = ParseJson(text, file);
+    return LoadSceneJson(ParseJson(text, file), file);
+}
+
+std::vector<GameObject*> SceneLoader::LoadSceneJson(const nlohmann::json& doc,
+                                                    const std::string& file) {
     if (!doc.is_object()) throw LoadError(file, "", "a scene file holds one object");
     Build build;
     build.ctx.file = file;

@@ -26,6 +26,7 @@ struct FreeNode {
 struct Pools {
     std::array<FreeNode*, kClasses> heads{};
     std::size_t inUse = 0;
+    std::size_t handOuts = 0;
 };
 
 Pools& State() {
@@ -43,6 +44,7 @@ void* Allocate(std::size_t size) {
     ++st.inUse;
     const std::size_t c = ClassOf(size);
     if (c >= kClasses) return ::operator new(size);
+    ++st.handOuts;
     if (!st.heads[c]) {
         // Frames of one size come from slabs, so sequences started together sit side by side
         // in memory and a frame step walks them like an array.
@@ -74,6 +76,10 @@ void Free(void* p, std::size_t size) {
 
 std::size_t InUse() {
     return State().inUse;
+}
+
+std::size_t HandOutCount() {
+    return State().handOuts;
 }
 }  // namespace FramePool
 

@@ -35,8 +35,14 @@ bool Button::IsInteractable() const {
     return m_interactable && isActiveAndEnabled() && EffectiveInteractable(gameObject());
 }
 
+Event<>& Button::AnyClicked() {
+    static Event<> event;
+    return event;
+}
+
 bool Button::Press() {
     if (!IsInteractable()) return false;
+    AnyClicked().Raise();
     onClick.Raise();
     return true;
 }

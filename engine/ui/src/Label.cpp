@@ -5,6 +5,7 @@ namespace Engine {
 const std::vector<TextRun>& Label::Runs() const {
     if (m_runsValid) return m_runs;
     m_runsValid = true;
+    m_fit = {};
     if (m_richText) {
         m_runs = ParseRichText(m_text, m_color);
     } else {

@@ -17,6 +17,55 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+// SDL's key code as the engine's; Key::None for keys the game has no code for.
+Engine::Key KeyOf(SDL_Keycode code) {
+    using Engine::Key;
+    const auto offset = [](Key first, int n) {
+        return static_cast<Key>(static_cast<int>(first) + n);
+    };
+    if (code >= SDLK_a && code <= SDLK_z) return offset(Key::A, code - SDLK_a);
+    if (code >= SDLK_0 && code <= SDLK_9) return offset(Key::Digit0, code - SDLK_0);
+    if (code >= SDLK_F1 && code <= SDLK_F12) return offset(Key::F1, code - SDLK_F1);
+    switch (code) {
+        case SDLK_RETURN:
+            return Key::Return;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        default:
+            return Key::None;
+    }
+}
+
+}  // namespace
+
 namespace Engine {
 
 namespace {
@@ -346,6 +395,7 @@ void Window::Translate(const SDL_Event& e) {
             out.keyCode = e.key.keysym.sym;
             const char* name = SDL_GetKeyName(e.key.keysym.sym);
             std::strncpy(out.keyName, name ? name : "", sizeof(out.keyName) - 1);
+            out.key = KeyOf(e.key.keysym.sym);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:

@@ -12,9 +12,9 @@ void ActionZoneElement::Init() {
 void ActionZoneElement::ListenToZone() {
     m_collider = gameObject().GetComponentInChildren<SubTrigger>(true);
     if (SubTrigger* zone = m_collider.Get()) {
-        zone->OnSubTriggerEnter.Subscribe(
+        m_connections += zone->OnSubTriggerEnter.Connect(
             [this](Engine::Collider& other) { OnActionZoneEnter(other); });
-        zone->OnSubTriggerExit.Subscribe(
+        m_connections += zone->OnSubTriggerExit.Connect(
             [this](Engine::Collider& other) { OnActionZoneExit(other); });
     }
 }
@@ -37,10 +37,28 @@ Character* ActionZoneElement::ZoneCharacter(Engine::Collider& other) {
     return other.gameObject().GetComponentInParent<Character>();
 }
 
+bool ActionZoneElement::HasInZone(const Character& character) const {
+    for (const auto& handle : m_inZone)
+        if (handle.Get() == &character) return character.gameObject().activeInHierarchy();
+    return false;
+}
+
 void ActionZoneElement::OnActionZoneEnter(Engine::Collider& other) {
-    if (Character* character = ZoneCharacter(other)) EnterActionZone(*character);
+    Character* character = ZoneCharacter(other);
+    if (!character) return;
+    // Gone characters leave the list here, so it stays as short as the crowd in the zone.
+    std::erase_if(m_inZone, [character](const Engine::Handle<Character>& h) {
+        return !h.Get() || h.Get() == character;
+    });
+    m_inZone.emplace_back(character);
+    EnterActionZone(*character);
 }
 
 void ActionZoneElement::OnActionZoneExit(Engine::Collider& other) {
-    if (Character* character = ZoneCharacter(other)) ExitActionZone(*character);
+    Character* character = ZoneCharacter(other);
+    if (!character) return;
+    std::erase_if(m_inZone, [character](const Engine::Handle<Character>& h) {
+        return !h.Get() || h.Get() == character;
+    });
+    ExitActionZone(*character);
 }

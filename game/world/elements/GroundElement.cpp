@@ -3,6 +3,7 @@
 #include "Engine/GameObject.h"
 #include "Engine/Tweens.h"
 #include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "world/Room.h"
 #include "world/WorldSave.h"
 #include "world/ground/GroundTile.h"
@@ -93,6 +94,7 @@ Engine::Sequence GroundElement::DoShow() {
         t.SetLocalScale(glm::vec3(0.f));
         t.SetLocalPosition(t.localPosition() + glm::vec3(0.f, kPartRise, 0.f));
     }
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("element_pop");
     if (auto* particles = Varo::FX::Particles::ParticleManager::Instance()) {
         if (Engine::ParticleSystem* smoke =
                 particles->CreateParticle("smoke_burst", transform().position(), true))

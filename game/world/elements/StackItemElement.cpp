@@ -9,10 +9,15 @@ void StackItemElement::Init() {
     ListenToZone();
 }
 
+bool StackItemElement::Serves(const Character& character) const {
+    // Workers take from the stacks of their own resource only.
+    return character.IsPlayer() || character.GrabsResource(m_boxContentId);
+}
+
 void StackItemElement::EnterActionZone(Character& character) {
-    if (character.IsPlayer()) character.StartAction(ActionList::Stack, this);
+    if (Serves(character)) character.StartAction(ActionList::Stack, this);
 }
 
 void StackItemElement::ExitActionZone(Character& character) {
-    if (character.IsPlayer()) character.StopCurrentAction(ActionList::Stack, this);
+    if (Serves(character)) character.StopCurrentAction(ActionList::Stack, this);
 }

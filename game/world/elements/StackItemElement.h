@@ -1,6 +1,6 @@
 #pragma once
-// A resource stack: while the player stands in its zone the stack action hands out items of
-// its content. Customers read its content, icon and price when they pick what to ask for.
+// A resource stack: while the player, or a worker of its content, stands in its zone the stack
+// action hands out items of its content. Customers read its content, icon and price when they pick what to ask for.
 
 #include "Engine/Object.h"
 #include "world/elements/ActionZoneElement.h"
@@ -12,7 +12,8 @@
 class StackItemElement : public ActionZoneElement {
 public:
     void Init() override;
-    // The player starts, or stops, its stack action on this stack; others are ignored.
+    // The player or a worker of the content starts, or stops, its stack action on this stack;
+    // others are ignored.
     void EnterActionZone(Character& character) override;
     void ExitActionZone(Character& character) override;
 
@@ -23,6 +24,8 @@ public:
     // Coins a customer pays for one item.
     int Price() const { return m_contentPrice; }
     const char* TypeName() const override { return "StackItemElement"; }
+    // Whether the character takes items here: the player, or a worker of the content.
+    bool Serves(const Character& character) const;
 
     template <class V>
     void Visit(V& v) {

@@ -5,6 +5,7 @@
 #include "Engine/Transform.h"
 #include "Engine/Tweens.h"
 #include "Varo/FX/Particles/ParticleManager.h"
+#include "Varo/FX/SoundManager.h"
 #include "characters/Character.h"
 #include "world/WorldSave.h"
 #include "world/elements/GroundElement.h"
@@ -14,9 +15,12 @@
 
 namespace {
 constexpr float kModelPopSeconds = 0.5f;
+// The pop: up to a little over its size, then back, within kModelPopSeconds.
+constexpr float kModelPopScale = 1.25f;
+constexpr float kModelPopUpSeconds = 0.32f;
 constexpr float kElementSpacingSeconds = 0.07f;
 // The burst that goes off when a bought tile pops up.
-constexpr const char* kUnlockBurst = "confetti_burst";
+constexpr const char* kUnlockBurst = "unlock_burst";
 
 // The character on the collider's object or its nearest ancestor that carries one.
 Character* CharacterOf(Engine::Collider& collider) {
@@ -38,8 +42,8 @@ void GroundTile::Init() {
     m_elements.clear();
     m_buyCollider = gameObject().GetComponentInChildren<SubTrigger>(true);
     if (SubTrigger* zone = m_buyCollider.Get()) {
-        zone->OnSubTriggerEnter.Subscribe(this, &GroundTile::OnBuyZoneEnter);
-        zone->OnSubTriggerExit.Subscribe(this, &GroundTile::OnBuyZoneExit);
+        m_connections += zone->OnSubTriggerEnter.Connect(this, &GroundTile::OnBuyZoneEnter);
+        m_connections += zone->OnSubTriggerExit.Connect(this, &GroundTile::OnBuyZoneExit);
     }
     UpdateUnlockState(-1, false);
 }
@@ -113,14 +117,17 @@ std::string GroundTile::GetSerializedState() const {
 void GroundTile::Show() {
     // A reveal that is asked for again starts over rather than running twice.
     StopSequence("Show");
+    m_revealPending = true;
     StartSequence("Show", Reveal());
 }
 
 void GroundTile::NotifyUnlocked() {
+    m_revealPending = false;
     OnTileUnlocked.Raise(*this);
 }
 
 Engine::Sequence GroundTile::Reveal() {
+    if (auto* sounds = Varo::FX::SoundManager::Instance()) sounds->Play("unlock_fanfare");
     if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())
         particles->CreateParticle(kUnlockBurst, transform().position() + glm::vec3(0.f, 0.5f, 0.f),
                                   true);
@@ -128,8 +135,13 @@ Engine::Sequence GroundTile::Reveal() {
         model->SetActive(true);
         model->transform().SetLocalScale(glm::vec3(0.f));
         Engine::Tweens::Kill(model->transform());
-        Engine::Tweens::ScaleTo(model->transform(), m_originalScale, kModelPopSeconds)
-            .SetEase(Engine::Ease::OutBack);
+        Engine::Tweens::ScaleTo(model->transform(), m_originalScale * kModelPopScale,
+                                kModelPopUpSeconds)
+            .SetEase(Engine::Ease::OutQuad);
+        Engine::Tweens::ScaleTo(model->transform(), m_originalScale,
+                                kModelPopSeconds - kModelPopUpSeconds)
+            .SetEase(Engine::Ease::InQuad)
+            .SetDelay(kModelPopUpSeconds);
     }
     co_await Engine::WaitForSeconds{kModelPopSeconds};
     // Index by index: an element's reveal may not add to the list, but stays safe if it does.

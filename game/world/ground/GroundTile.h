@@ -49,6 +49,9 @@ public:
     int GridX() const { return m_gridX; }
     int GridY() const { return m_gridY; }
     bool Unlocked() const { return m_unlocked; }
+    // True from the start of a reveal until it raises the unlock event: the tile is paid (and
+    // saved as paid) but the world has not heard of it yet.
+    bool RevealPending() const { return m_revealPending; }
     const std::string& UnlockCurrency() const { return m_currency; }
     int CurrencyAmountLeft() const { return m_currencyAmountLeft; }
     int CurrencyAmountTotal() const { return m_currencyAmount; }
@@ -74,6 +77,7 @@ public:
     }
 
 private:
+    bool m_revealPending = false;
     Engine::Sequence Reveal();
     void UpdatePaidFill();
     void OnBuyZoneEnter(Engine::Collider& other);
@@ -99,4 +103,5 @@ private:
     std::vector<Engine::Handle<GroundElement>> m_elements;
     Engine::Handle<SubTrigger> m_buyCollider;
     glm::vec3 m_originalScale{1.f};
+    Engine::Connections m_connections;  // to the events this listens to
 };

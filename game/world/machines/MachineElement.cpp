@@ -33,20 +33,42 @@ void MachineElement::EnterActionZone(Character& character) {
 
 void MachineElement::ExitActionZone(Character&) {}
 
+void MachineElement::SetCustomer(Character* customer) {
+    m_customer = customer;
+}
+
+Character* MachineElement::Customer() const {
+    return m_customer.Get();
+}
+
 void MachineElement::InteractionEvent(const std::string&) {}
 
 void MachineElement::StartActivity() {}
 
 void MachineElement::StopActivity() {}
 
+std::size_t MachineElement::WaitingCoins() {
+    // Collected ones went back to the pool (inactive) or are on their way to someone.
+    std::erase_if(m_droppedCoins, [](const Engine::Handle<Collectible>& handle) {
+        const Collectible* coin = handle.Get();
+        return !coin || !coin->gameObject().activeInHierarchy() || coin->Taken() ||
+               coin->TargetCharacter();
+    });
+    return m_droppedCoins.size();
+}
+
 void MachineElement::DropMoney(int value) {
     const glm::vec3 at = transform().position() + glm::vec3(0.f, kDropHeight, 0.f);
-    if (auto* pool = Varo::Tools::Pool::Pool::Instance()) {
+    if (value > 0 && WaitingCoins() >= c_maxWaitingCoins) {
+        for (int i = 0; i < value; ++i)
+            m_droppedCoins[m_nextTopUp++ % m_droppedCoins.size()]->AddAmount(1);
+    } else if (auto* pool = Varo::Tools::Pool::Pool::Instance()) {
         for (int i = 0; i < value; ++i) {
             Collectible* coin = pool->GetObject<Collectible>("drop_coin");
             if (!coin) break;
             coin->NoIAGrab();
             coin->Drop(at, kDropMultiplier);
+            m_droppedCoins.emplace_back(coin);
         }
     }
     if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())

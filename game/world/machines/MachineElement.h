@@ -9,8 +9,11 @@
 #include "world/elements/ActionZoneElement.h"
 
 #include <string>
+#include <vector>
 
 #include "world/triggers/SubTrigger.h"
+
+class Collectible;
 
 class MachineElement : public ActionZoneElement {
 public:
@@ -28,9 +31,19 @@ public:
     virtual void StopActivity();
 
     // Throws out `value` coins (left to the player) 2 units above the machine, with confetti
-    // and a medium haptic impact; a value of zero or less still plays both.
+    // and a medium haptic impact; a value of zero or less still plays both. With
+    // c_maxWaitingCoins of its coins already waiting on the ground (workers serve while the
+    // player is away), the value is added to those coins instead, one by one, so that an idle
+    // player comes back to a pile worth everything, not to thousands of coins under physics.
     void DropMoney(int value);
+    static constexpr std::size_t c_maxWaitingCoins = 30;
+    // Its coins on the ground that nobody has claimed yet.
+    std::size_t WaitingCoins();
     void SetUsed(bool used) { m_isUsed = used; }
+    // The customer settled on the machine, for workers looking for requests; none between
+    // customers.
+    void SetCustomer(Character* customer);
+    Character* Customer() const;
 
     bool IsUsed() const { return m_isUsed; }
     Engine::GameObject* PositionDummy() const { return m_positionDummy.Get(); }
@@ -53,4 +66,7 @@ protected:
     std::string m_characterAnimation;
     int m_moneyDrop = 10;  // not read: the payout is the requested resource's price
     bool m_isUsed = false;
+    Engine::Handle<Character> m_customer;
+    std::vector<Engine::Handle<Collectible>> m_droppedCoins;
+    std::size_t m_nextTopUp = 0;
 };

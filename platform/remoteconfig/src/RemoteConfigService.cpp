@@ -1,6 +1,7 @@
 #include "Platform/RemoteConfigService.h"
 
 #include "Engine/Log.h"
+#include "Engine/Resources.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,14 +91,14 @@ RemoteConfigService::Parsed RemoteConfigService::ReadPublished(const std::filesy
         parsed.ok = true;  // nothing published
         return parsed;
     }
-    std::ifstream in(file);
-    if (!in) {
-        parsed.error = file.string() + ": /: cannot be read";
+    // Read as any data file is: a regular file within the bound, never a device or a FIFO.
+    std::string why;
+    const auto text = Engine::Resources::ReadFile(file, &why);
+    if (!text) {
+        parsed.error = file.string() + ": /: " + why;
         return parsed;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
     if (root.is_discarded()) {
         parsed.error = file.string() + ": /: not valid JSON";
         return parsed;

@@ -123,38 +123,24 @@ TEST(InputStateTest, FingersKeepTheirOrderAndTheirOwnPhases) {
     EXPECT_EQ(input.GetTouch(-1).fingerId, -1);
 }
 
-TEST(InputStateTest, ScriptWordsFeedTouches) {
-    InputState input;
-    EXPECT_TRUE(input.FeedTouch(0, "down", {5, 5}));
-    EXPECT_FALSE(input.FeedTouch(0, "tap", {5, 5}));
-    EXPECT_EQ(input.queuedCount(), 1u);
-    input.AdvanceFrame();
-    EXPECT_EQ(PhaseLetter(input), 'B');
-    EXPECT_TRUE(input.FeedTouch(0, "move", {6, 5}));
-    input.AdvanceFrame();
-    EXPECT_EQ(PhaseLetter(input), 'M');
-    EXPECT_TRUE(input.FeedTouch(0, "up", {6, 5}));
-    input.AdvanceFrame();
-    EXPECT_EQ(PhaseLetter(input), 'E');
-}
-
 TEST(InputStateTest, EventsAfterAWaitingOneKeepTheirOrder) {
     InputState input;
     input.FeedTouch(0, Down, {1, 1});
     input.FeedTouch(0, Up, {1, 1});
-    input.FeedKey("K", true);
+    input.FeedKey(Engine::Key::K, true);
     input.AdvanceFrame();
     EXPECT_EQ(PhaseLetter(input), 'B');
-    EXPECT_FALSE(input.GetKey("K"));  // fed after the release, so it comes with it
+    EXPECT_FALSE(input.GetKey(Engine::Key::K));  // fed after the release, so it comes with it
     input.AdvanceFrame();
     EXPECT_EQ(PhaseLetter(input), 'E');
-    EXPECT_TRUE(input.GetKeyDown("K"));
+    EXPECT_TRUE(input.GetKeyDown(Engine::Key::K));
     EXPECT_EQ(input.queuedCount(), 0u);
 }
 
 TEST(InputStateTest, KeysAreDownAndUpForExactlyOneFrame) {
+    using Engine::Key;
     // Per frame: d went down, h held, u went up, '.' for none of them.
-    auto state = [](const InputState& in, const char* key) {
+    auto state = [](const InputState& in, Engine::Key key) {
         std::string s;
         s += in.GetKeyDown(key) ? 'd' : '.';
         s += in.GetKey(key) ? 'h' : '.';
@@ -163,22 +149,24 @@ TEST(InputStateTest, KeysAreDownAndUpForExactlyOneFrame) {
     };
     struct Case {
         const char* what;
-        std::vector<std::vector<std::pair<const char*, bool>>> frames;
-        const char* read;  // the name read back
+        std::vector<std::vector<std::pair<Engine::Key, bool>>> frames;
+        Engine::Key read;  // the key read back
         std::vector<std::string> expected;
     } cases[] = {
         {"press and hold",
-         {{{"S", true}}, {}, {{"S", false}}, {}},
-         "S",
+         {{{Key::S, true}}, {}, {{Key::S, false}}, {}},
+         Key::S,
          {"dh.", ".h.", "..u", "..."}},
         {"press and release fed together",
-         {{{"S", true}, {"S", false}}, {}, {}},
-         "S",
+         {{{Key::S, true}, {Key::S, false}}, {}, {}},
+         Key::S,
          {"dh.", "..u", "..."}},
-        {"auto-repeat is not a new press", {{{"S", true}}, {{"S", true}}}, "S", {"dh.", ".h."}},
-        {"names match without regard to case", {{{"left shift", true}}}, "Left Shift", {"dh."}},
-        {"another key is untouched", {{{"A", true}}}, "S", {"..."}},
-        {"a release without a press", {{{"S", false}}}, "S", {"..."}},
+        {"auto-repeat is not a new press",
+         {{{Key::S, true}}, {{Key::S, true}}},
+         Key::S,
+         {"dh.", ".h."}},
+        {"another key is untouched", {{{Key::A, true}}}, Key::S, {"..."}},
+        {"a release without a press", {{{Key::S, false}}}, Key::S, {"..."}},
     };
     for (const auto& c : cases) {
         InputState input;
@@ -195,13 +183,13 @@ TEST(InputStateTest, KeysAreDownAndUpForExactlyOneFrame) {
 
 TEST(InputStateTest, KeyPressHelperAndAnyKey) {
     InputState input;
-    input.FeedKeyPress("U");
+    input.FeedKeyPress(Engine::Key::U);
     input.AdvanceFrame();
-    EXPECT_TRUE(input.GetKeyDown("u"));
+    EXPECT_TRUE(input.GetKeyDown(Engine::Key::U));
     EXPECT_TRUE(input.anyKey());
     EXPECT_TRUE(input.anyKeyDown());
     input.AdvanceFrame();
-    EXPECT_TRUE(input.GetKeyUp("U"));
+    EXPECT_TRUE(input.GetKeyUp(Engine::Key::U));
     EXPECT_FALSE(input.anyKey());
     EXPECT_FALSE(input.anyKeyDown());
 
@@ -243,23 +231,23 @@ TEST(InputStateTest, AFeederThatOutrunsTheFramesIsCutOffWithOneWarning) {
     InputState input;
     // Each press takes two frames, so presses fed faster pile up.
     for (std::size_t i = 0; i < InputState::kMaxQueued; ++i)
-        input.FeedKeyPress("S");
+        input.FeedKeyPress(Engine::Key::S);
     EXPECT_EQ(input.queuedCount(), InputState::kMaxQueued);
     EXPECT_EQ(log->Count("Input: too many events waiting; dropping new ones"), 1);
     input.AdvanceFrame();
-    EXPECT_TRUE(input.GetKeyDown("S"));  // the oldest events still play
+    EXPECT_TRUE(input.GetKeyDown(Engine::Key::S));  // the oldest events still play
     EXPECT_EQ(input.queuedCount(), InputState::kMaxQueued - 1);
 }
 
 TEST(InputStateTest, ResetForgetsEverything) {
     InputState input;
     input.FeedTouch(0, Down, {1, 1});
-    input.FeedKey("S", true);
+    input.FeedKey(Engine::Key::S, true);
     input.AdvanceFrame();
     input.FeedTouch(0, Up, {1, 1});
     input.Reset();
     EXPECT_EQ(input.touchCount(), 0);
-    EXPECT_FALSE(input.GetKey("S"));
+    EXPECT_FALSE(input.GetKey(Engine::Key::S));
     EXPECT_EQ(input.queuedCount(), 0u);
 }
 
@@ -271,8 +259,8 @@ TEST(InputStateTest, TheStickIsTheStrongestSourceAndTheKeyboardsComesFromTheBind
     InputState input;
     input.AdvanceFrame();
     EXPECT_EQ(input.stick(), glm::vec2(0.f));
-    input.FeedKey("s", true);
-    input.FeedKey("Left", true);
+    input.FeedKey(Engine::Key::S, true);
+    input.FeedKey(Engine::Key::Left, true);
     input.AdvanceFrame();
     EXPECT_NEAR(input.stick().x, -0.7071f, 1e-4f);
     EXPECT_NEAR(input.stick().y, -0.7071f, 1e-4f);
@@ -290,16 +278,14 @@ TEST(InputStateTest, TheStickIsTheStrongestSourceAndTheKeyboardsComesFromTheBind
 
 TEST(KeyBindingsTest, EachKeyHasOneActionAndDebugActionsWaitForTheOverlay) {
     using KeyBindings::Action;
-    std::vector<std::string> keys;
+    std::vector<Engine::Key> keys;
     for (const auto& b : KeyBindings::Table()) {
-        std::string key(b.key);
-        for (char& c : key)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << key << " is bound twice";
-        keys.push_back(key);
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), b.key), 0)
+            << Engine::KeyName(b.key) << " is bound twice";
+        keys.push_back(b.key);
     }
     InputState input;
-    input.FeedKey("e", true);
+    input.FeedKey(Engine::Key::E, true);
     input.AdvanceFrame();
     EXPECT_FALSE(KeyBindings::Pressed(input, Action::EndSession));
     KeyBindings::SetDebugKeysEnabled(true);
@@ -310,3 +296,19 @@ TEST(KeyBindingsTest, EachKeyHasOneActionAndDebugActionsWaitForTheOverlay) {
 }
 
 }  // namespace
+
+// Every key has a name that reads back as it, whatever its case; other names read as none.
+TEST(KeyNamesTest, EveryKeyRoundTripsThroughItsName) {
+    using Engine::Key;
+    for (int i = 1; i < static_cast<int>(Key::Count); ++i) {
+        const Key key = static_cast<Key>(i);
+        const std::string name(Engine::KeyName(key));
+        ASSERT_FALSE(name.empty()) << i;
+        EXPECT_EQ(Engine::KeyFromName(name), key) << name;
+    }
+    EXPECT_EQ(Engine::KeyFromName("left shift"), Key::LeftShift);
+    EXPECT_EQ(Engine::KeyFromName("gamepad a"), Key::GamepadA);
+    EXPECT_EQ(Engine::KeyFromName("w"), Key::W);
+    for (const char* unknown : {"", "Shift", "F13", "Gamepad B", "WW"})
+        EXPECT_EQ(Engine::KeyFromName(unknown), std::nullopt) << unknown;
+}

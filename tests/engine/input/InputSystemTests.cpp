@@ -17,7 +17,7 @@ struct Reader : Component {
     void Update() override {
         std::string s =
             Input::touchCount() ? std::to_string(static_cast<int>(Input::GetTouch(0).phase)) : "-";
-        if (Input::GetKeyDown("S")) s += "S";
+        if (Input::GetKeyDown(Engine::Key::S)) s += "S";
         seen.push_back(s);
     }
 };
@@ -28,11 +28,11 @@ TEST(InputSystemTest, UpdateSeesWhatWasFedBeforeTheFrame) {
     scene.AddSystem<InputSystem>();
     auto* reader = scene.CreateGameObject("Reader")->AddComponent<Reader>();
 
-    Input::FeedTouch(0, "down", {10, 10});
-    Input::FeedKeyPress("S");
+    Input::FeedTouch(0, Engine::TouchPhase::Began, {10, 10});
+    Input::FeedKeyPress(Engine::Key::S);
     scene.Frame(1.f / 60);
     scene.Frame(1.f / 60);
-    Input::FeedTouch(0, "up", {10, 10});
+    Input::FeedTouch(0, Engine::TouchPhase::Ended, {10, 10});
     scene.Frame(1.f / 60);
     scene.Frame(1.f / 60);
     // Began with the key down, Stationary, Ended, gone.

@@ -205,5 +205,38 @@ TEST(NavMeshBuilder, BadGeometryIsRejectedWhole) {
     EXPECT_EQ(builder.TriangleCount(), 0);
 }
 
+// The walk plans with FindPath, the autoplay bot asks only where the way ends: both must agree,
+// on a way round a wall, to a point off the surface, and to another island (the way ends at
+// the reachable point nearest the goal).
+TEST(NavMeshBuilder, PathEndIsTheLastCornerOfThePath) {
+    NavMeshBuilder builder;
+    AddFloor(builder, 0, 0, 10, 10);
+    AddFloor(builder, 15, 0, 25, 10);  // an island beyond a 5-unit gap
+    const NavMesh islands = Build(builder);
+    struct Case {
+        const NavMesh* mesh;
+        glm::vec3 from, to;
+    };
+    const Case cases[] = {
+        {&WalledFloor(), {2, 0, 10}, {18, 0, 10}},   // round the wall
+        {&WalledFloor(), {2, 0, 2}, {3, 0, 3}},      // a straight step
+        {&WalledFloor(), {2, 0, 2}, {21, 0, 10}},    // just off the edge: the nearest point
+        {&islands, {2, 0, 5}, {20, 0, 5}},           // the other island: a partial way
+        {&islands, {2, 0, 5}, {60, 0, 5}},           // nothing near the goal
+        {&LFloor(), {15, 0, 15}, {2, 0, 2}},         // the start off the mesh
+    };
+    for (const Case& c : cases) {
+        const auto corners = c.mesh->FindPath(c.from, c.to);
+        const auto end = c.mesh->FindPathEnd(c.from, c.to);
+        ASSERT_EQ(end.has_value(), !corners.empty()) << c.to.x << ", " << c.to.z;
+        if (end) {
+            EXPECT_EQ(*end, corners.back()) << c.to.x << ", " << c.to.z;
+        }
+    }
+    EXPECT_NE(islands.Generation(), WalledFloor().Generation());
+    EXPECT_NE(islands.Generation(), 0u);
+    EXPECT_EQ(NavMesh().Generation(), 0u);
+}
+
 }  // namespace
 }  // namespace Engine

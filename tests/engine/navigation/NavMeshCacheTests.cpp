@@ -1,4 +1,5 @@
 // The navigation mesh's cache file: the last mesh, read back for the very same geometry.
+#include "Engine/Fingerprint.h"
 #include "Engine/Log.h"
 #include "Engine/NavMesh.h"
 #include "Engine/NavMeshBuilder.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -91,26 +93,86 @@ TEST_F(NavMeshCacheTest, AMeshIsWrittenOnceAndReadBackForTheSameGeometryOnly) {
     EXPECT_EQ(Read(file), lBytes) << "a hit leaves the file alone";
 }
 
-TEST_F(NavMeshCacheTest, ADamagedOrForeignFileOnlyMeansABuild) {
+// The cache's own header: magic, version, key, the polygon count, the tile's size and the
+// checksum of the count and the tile; then the Detour tile, whose header counts follow its
+// magic, version, x, y, layer and user id.
+constexpr std::size_t kKeyAt = 8, kCountAt = 16, kChecksumAt = 24, kTileAt = 32;
+constexpr std::size_t kPolyCountAt = kTileAt + 24, kVertCountAt = kTileAt + 28,
+                      kMaxLinkCountAt = kTileAt + 32, kDetailMeshCountAt = kTileAt + 36,
+                      kBvNodeCountAt = kTileAt + 48, kOffMeshConCountAt = kTileAt + 52;
+
+std::int32_t Int32At(const std::string& bytes, std::size_t at) {
+    std::int32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+// Sets a 32-bit field and recomputes the checksum, as anyone can: the file then passes every
+// check a checksum makes, and only its structure tells.
+std::string Forged(std::string bytes, std::size_t at, std::int32_t value) {
+    std::memcpy(bytes.data() + at, &value, 4);
+    const std::int32_t count = Int32At(bytes, kCountAt);
+    const std::uint64_t sum =
+        Fnv1a(Fnv1a(&count, sizeof count), bytes.data() + kTileAt, bytes.size() - kTileAt);
+    std::memcpy(bytes.data() + kChecksumAt, &sum, 8);
+    return bytes;
+}
+std::string ForgedFloat(const std::string& bytes, std::size_t at, float value) {
+    std::int32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return Forged(bytes, at, bits);
+}
+std::string Plus(const std::string& bytes, std::size_t at, std::int32_t add) {
+    return Forged(bytes, at, Int32At(bytes, at) + add);
+}
+
+TEST_F(NavMeshCacheTest, ADamagedOrForgedFileIsSaidOnceRebuiltAndRewritten) {
     const NavMesh reference = BuildCached(LShape());
     const std::string good = Read(file);
+    ASSERT_GT(good.size(), kOffMeshConCountAt + 4);
+    // The first polygon's first corner and first neighbour, after the vertices.
+    const std::size_t polysAt = kTileAt + 100 + 12 * Int32At(good, kVertCountAt);
+    // The first detail mesh's corner and triangle counts, after the polygons and the links.
+    const std::size_t detailAt = polysAt + 32 * Int32At(good, kPolyCountAt) +
+                                 12 * Int32At(good, kMaxLinkCountAt) + 8;
+    // Every detail triangle's edge flags cleared: no polygon keeps an outline edge.
+    std::string noOutlines = good;
+    const std::size_t trisAt = detailAt - 8 + 12 * Int32At(good, kPolyCountAt) +
+                               12 * Int32At(good, kTileAt + 40);
+    for (int t = 0; t < Int32At(good, kTileAt + 44); ++t)
+        noOutlines[trisAt + 4 * t + 3] = 0;
+    noOutlines = Plus(noOutlines, kCountAt, 0);  // the checksum recomputed
+    std::string flipped = good;
+    flipped.back() = static_cast<char>(flipped.back() ^ 0x5a);
     struct Case {
         const char* name;
         std::string bytes;
     };
-    std::string flipped = good;
-    flipped.back() = static_cast<char>(flipped.back() ^ 0x5a);
-    std::string longer = good + "x";
-    std::string count = good;  // the header's polygon count, after magic, version and key
-    count[16] = static_cast<char>(count[16] ^ 1);
     const Case cases[] = {
         {"empty", ""},
         {"garbage", std::string(200, '\x7f')},
         {"cut in the header", good.substr(0, 12)},
         {"cut in the tile", good.substr(0, good.size() - 5)},
         {"a changed tile byte", flipped},
-        {"bytes after the tile", longer},
-        {"a changed polygon count", count},
+        {"bytes after the tile", good + "x"},
+        {"a changed polygon count", Plus(good, kCountAt, 1)},
+        // Forged with the checksum recomputed: each made Detour read past the tile.
+        {"one polygon more", Plus(good, kPolyCountAt, 1)},
+        {"both polygon counts raised", Plus(Plus(good, kPolyCountAt, 1), kCountAt, 1)},
+        {"one link more", Plus(good, kMaxLinkCountAt, 1)},
+        {"one detail mesh more", Plus(good, kDetailMeshCountAt, 1)},
+        {"an off-mesh connection", Plus(good, kOffMeshConCountAt, 1)},
+        {"a huge vertex count", Forged(good, kVertCountAt, 0x7fffffff)},
+        {"a node past the tree", Forged(good, kBvNodeCountAt, 1 << 30)},
+        {"a polygon without detail triangles",
+         Forged(good, detailAt, static_cast<unsigned char>(good[detailAt]))},
+        {"a detail triangle base that wraps round", Forged(good, detailAt - 4, -1)},
+        {"detail meshes without outline edges", noOutlines},
+        {"a vertex far outside the tile", ForgedFloat(good, kTileAt + 100, -1e37f)},
+        {"a polygon its own neighbour",
+         Forged(good, polysAt + 16,
+                static_cast<std::int32_t>(Int32At(good, polysAt + 16) & 0xffff0000) | 1)},
+        {"a corner past the vertices",
+         Forged(good, polysAt + 4, Int32At(good, kVertCountAt) | 0x10000)},
     };
     for (const Case& c : cases) {
         Write(file, c.bytes);
@@ -119,8 +181,37 @@ TEST_F(NavMeshCacheTest, ADamagedOrForeignFileOnlyMeansABuild) {
         ASSERT_TRUE(LShape().Build(mesh, file)) << c.name;
         EXPECT_EQ(mesh.PolygonCount(), reference.PolygonCount()) << c.name;
         EXPECT_FALSE(mesh.IsOnMesh({15, 0, 15})) << c.name;
+        EXPECT_TRUE(mesh.IsOnMesh({5, 0, 15})) << c.name;
         EXPECT_EQ(Read(file), good) << c.name << ": rewritten with the built mesh";
-        EXPECT_TRUE(log->Lines().empty()) << c.name << ": nothing to say about a cache";
+        ASSERT_EQ(log->Lines().size(), 1u) << c.name << ": said once";
+        EXPECT_EQ(log->Lines()[0].level, LogLevel::Warning) << c.name;
+        EXPECT_NE(log->Lines()[0].message.find("Navigation mesh cache " + file + " is damaged"),
+                  std::string::npos)
+            << log->Lines()[0].message;
+    }
+
+    // The mesh of other geometry, or of another format version, is a plain miss: no word.
+    std::string otherKey = good, otherVersion = good;
+    otherKey[kKeyAt] = static_cast<char>(otherKey[kKeyAt] ^ 1);
+    otherVersion[4] = static_cast<char>(otherVersion[4] + 1);
+    for (const std::string& stale : {otherKey, otherVersion}) {
+        Write(file, stale);
+        ScopedLogCapture log;
+        NavMesh mesh;
+        ASSERT_TRUE(LShape().Build(mesh, file));
+        EXPECT_EQ(Read(file), good);
+        EXPECT_TRUE(log->Lines().empty());
+    }
+
+    // A FIFO in its place would block the read for good: it is passed over and replaced.
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    {
+        ScopedLogCapture log;
+        NavMesh mesh;
+        ASSERT_TRUE(LShape().Build(mesh, file));
+        EXPECT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(log->Lines().size(), 1u);
     }
 }
 

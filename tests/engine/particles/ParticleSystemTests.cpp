@@ -233,6 +233,13 @@ TEST_F(ParticleTest, ShapesBoundWhereParticlesStartAndWhichWayTheyFly) {
                     p.velocity.z >= cos25 - 1e-5f;
          },
          false},
+        // On the circle, flat, flying straight out from the centre.
+        {{ParticleShapeType::Ring, 2.f, 0.f},
+         [](const Particle& p) {
+             return std::abs(glm::length(p.position) - 2.f) < 1e-4f && p.position.y == 0.f &&
+                    glm::dot(p.velocity, p.position / 2.f) > 1.f - 1e-4f;
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(EnumName(c.shape.type)));

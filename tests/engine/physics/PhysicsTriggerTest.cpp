@@ -405,4 +405,42 @@ TEST(PhysicsTrigger, KinematicBodyThatStoodStillStillStaysPushesAndExits) {
     EXPECT_GT(world.GetTransform(box).position.x - boxBefore.x, 0.5f);
 }
 
+// A zone that leaves a layer out reports nothing with the colliders on it, whichever side
+// leaves it out, and catches up at the next step when the layers or the exclusion change,
+// though nothing moved (the bodies asleep after three seconds).
+TEST(PhysicsTrigger, ExcludedLayersHaveNoTriggerEvents) {
+    PhysicsWorld world;
+    ColliderDef zoneDef = Trigger(Sphere({0, 0, 0}, 3.0f));
+    zoneDef.triggerExcludeLayers = 1u << 3;
+    const ColliderId zone = world.CreateCollider(zoneDef);
+    ColliderDef walkerDef = Capsule({1, 0, 0}, 0.5f, 2.0f);
+    walkerDef.layer = 3;
+    const ColliderId walker = world.CreateCollider(walkerDef);
+    const ColliderId plain = world.CreateCollider(Capsule({-1, 0, 0}, 0.5f, 2.0f));
+
+    world.Step();
+    EXPECT_EQ(Pairs(world.TriggerEnters()), (std::vector<Pair>{{zone, plain}}));
+    for (int i = 0; i < 150; ++i)  // asleep
+        world.Step();
+    EXPECT_EQ(Pairs(world.TriggerStays()), (std::vector<Pair>{{zone, plain}}));
+
+    world.SetTriggerExcludeLayers(zone, 0);
+    world.Step();
+    EXPECT_EQ(Pairs(world.TriggerEnters()), (std::vector<Pair>{{zone, walker}}));
+    world.SetLayer(plain, 3);
+    world.SetTriggerExcludeLayers(zone, 1u << 3);
+    world.Step();
+    EXPECT_EQ(Pairs(world.TriggerExits()), (std::vector<Pair>{{zone, walker}, {zone, plain}}));
+    world.SetLayer(plain, 0);
+    world.Step();
+    EXPECT_EQ(Pairs(world.TriggerEnters()), (std::vector<Pair>{{zone, plain}}));
+    // The other side leaves the zone's layer out.
+    world.SetLayer(zone, 5);
+    world.SetTriggerExcludeLayers(zone, 0);
+    world.SetTriggerExcludeLayers(plain, 1u << 5);
+    world.Step();
+    EXPECT_EQ(Pairs(world.TriggerExits()), (std::vector<Pair>{{zone, plain}}));
+    EXPECT_EQ(Pairs(world.TriggerEnters()), (std::vector<Pair>{{zone, walker}}));
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using Engine::LogLevel;
@@ -470,6 +471,24 @@ TEST_F(PrefsStoreTest, ASnapshotReadsWithoutTouchingAndHandsItsChangesOver) {
     EXPECT_TRUE(store->Save());
 }
 
+// A file the open will move aside gives the snapshot nothing either: the game's first frames
+// play on the snapshot, and must not show values the store then drops. A row written past
+// the table's own check (the shell can) fails the open's integrity check, which SQLite's
+// quick check skips on the snapshot's read-only connection.
+TEST_F(PrefsStoreTest, ASnapshotOfAFileTheOpenMovesAsideIsEmpty) {
+    {
+        auto store = OpenStore();
+        store->SetInt("coins", 40);
+        ASSERT_TRUE(store->Save());
+    }
+    Query(DbFile(), "PRAGMA ignore_check_constraints = ON; "
+                    "INSERT INTO prefs VALUES ('odd', 'bogus', 1)");
+    EXPECT_TRUE(PrefsStore::OpenSnapshot(m_dir.path())->Entries().empty());
+    auto store = OpenStore();
+    EXPECT_FALSE(MovedAside().empty());
+    EXPECT_TRUE(store->Entries().empty());
+}
+
 // A store left open (the run was killed) holds its newest saves only in the write-ahead log;
 // the snapshot reads them without touching the data folder.
 TEST_F(PrefsStoreTest, ASnapshotReadsTheSavesOfAStoreThatWasNeverClosed) {
@@ -501,6 +520,36 @@ TEST_F(PrefsStoreTest, TheStoresFilesAreOwnerOnly) {
         ASSERT_EQ(stat(file.c_str(), &info), 0) << file;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
     }
+}
+
+// A store made readable by others (a copy, a shell) is owner-only again once the game opens it.
+TEST_F(PrefsStoreTest, AnOlderStoreReadableByOthersIsMadeOwnerOnly) {
+    OpenStore()->Save();
+    ASSERT_EQ(chmod(DbFile().c_str(), 0644), 0);
+    auto store = OpenStore();
+    struct stat info {};
+    ASSERT_EQ(stat(DbFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// One process at a time opens a data directory's store; stores of one process share its lock,
+// and the lock goes with the last of them.
+TEST_F(PrefsStoreTest, TheDataDirectoryIsLockedWhileAStoreIsOpen) {
+    const std::string lock = (m_dir.path() / PrefsStore::c_LockFileName).string();
+    const auto lockedByAnother = [&] {
+        // A child process tries the lock as a second game would.
+        const std::string command = "flock -n " + lock + " true";
+        return std::system(command.c_str()) != 0;
+    };
+    {
+        auto store = OpenStore();
+        auto second = OpenStore();
+        EXPECT_FALSE(second->LockedOut());
+        EXPECT_TRUE(second->IsBacked());
+        EXPECT_TRUE(lockedByAnother());
+        EXPECT_EQ(PrefsStore::InUseElsewhere(m_dir.path()), "") << "this process's own lock";
+    }
+    EXPECT_FALSE(lockedByAnother());
 }
 
 // A data directory that is a file: the store runs in memory, says why, and a failing save is

@@ -1,4 +1,5 @@
 #include "Engine/Bitmap.h"
+#include "Engine/Fingerprint.h"
 #include "Engine/FontAtlas.h"
 #include "Engine/FrameStats.h"
 #include "Engine/Log.h"
@@ -8,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 
 using namespace Engine;
 
@@ -194,6 +201,65 @@ TEST(FontAtlasCache, ADamagedOrForeignCacheFileIsRebuiltNotTrusted) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A number of the cache file set to `value` and the checksum recomputed, as anyone can: the
+// file passes every check a checksum makes and only its numbers tell. `at` counts from the
+// first number after the key (bake size, spread, ascent, descent, line gap, width, ...).
+void ForgeCacheNumber(const std::filesystem::path& file, std::size_t at, const void* value) {
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::uint32_t keyLength = 0;
+    std::memcpy(&keyLength, bytes.data() + 8, 4);
+    std::memcpy(bytes.data() + 12 + keyLength + at, value, 4);
+    const std::uint64_t sum = Fnv1a(bytes.data(), bytes.size() - 8);
+    std::memcpy(bytes.data() + bytes.size() - 8, &sum, 8);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(FontAtlasCache, AForgedCacheFileIsRebuiltAndAFifoNeverBlocks) {
+    const std::string dir = FreshCacheDir("forged");
+    FontAtlas reference;
+    ASSERT_TRUE(reference.Load(kFontDir + "/DejaVuSans.ttf", 40.f, dir));
+    std::filesystem::path file;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        file = e.path();
+    const auto original = std::filesystem::file_size(file);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), zero = 0.f, huge = 1e30f;
+    const std::int32_t glyphsPastFallback = 1 << 20;
+    struct Forgery {
+        const char* what;
+        std::size_t at;
+        const void* value;
+    };
+    const Forgery forgeries[] = {
+        {"a zero bake size", 0, &zero},      {"a NaN spread", 4, &nan},
+        {"a huge ascent", 8, &huge},         {"a NaN line gap", 16, &nan},
+        {"a fallback past the glyphs", 28, &glyphsPastFallback},
+        {"a NaN in the first glyph", 36, &nan},
+    };
+    for (const Forgery& f : forgeries) {
+        ForgeCacheNumber(file, f.at, f.value);
+        ScopedLogCapture log;
+        FontAtlas font;
+        ASSERT_TRUE(font.Load(kFontDir + "/DejaVuSans.ttf", 40.f, dir)) << f.what;
+        EXPECT_FALSE(font.loadedFromCache()) << f.what;
+        EXPECT_TRUE(log->Contains(LogLevel::Warning,
+                                  "Font: ignoring a stale or damaged cache file " + file.string()))
+            << f.what;
+        ExpectSameAtlas(reference, font);
+    }
+    // A FIFO would block the open until a writer came; it is passed over and replaced.
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    FontAtlas font;
+    ASSERT_TRUE(font.Load(kFontDir + "/DejaVuSans.ttf", 40.f, dir));
+    EXPECT_FALSE(font.loadedFromCache());
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(std::filesystem::file_size(file), original);
 }
 
 struct BatchFixture : FontFixture {

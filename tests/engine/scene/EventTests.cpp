@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,4 +71,80 @@ TEST(EventTest, CopyingAnEventDoesNotCopyItsListeners) {
     Event<> copy = e;
     EXPECT_FALSE(copy.HasListeners());
     EXPECT_TRUE(e.HasListeners());
+}
+
+namespace {
+// A subscriber that holds its connections: a member listener and a lambda over its own state.
+struct Counter {
+    explicit Counter(Event<int>& e) {
+        connections += e.Connect(this, &Counter::Add);
+        connections += e.Connect([this](int v) { last = v; });
+    }
+    void Add(int v) { total += v; }
+    int total = 0;
+    int last = 0;
+    Engine::Connections connections;
+};
+}  // namespace
+
+TEST(EventTest, ClearRemovesEveryListener) {
+    Event<> e;
+    int calls = 0;
+    for (int i = 0; i < 5; ++i)
+        e.Subscribe([&] { ++calls; });
+    e.Clear();
+    e.Raise();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(e.ListenerCount(), 0);
+}
+
+// Under AddressSanitizer a call into the destroyed subscriber is a use after free.
+TEST(EventTest, ASubscriberDestroyedBeforeTheEventFiresIsNotCalled) {
+    Event<int> e;
+    auto gone = std::make_unique<Counter>(e);
+    Counter kept(e);
+    EXPECT_EQ(e.ListenerCount(), 4);
+    gone.reset();
+    EXPECT_EQ(e.ListenerCount(), 2);
+    e.Raise(5);
+    EXPECT_EQ(kept.total, 5);
+    EXPECT_EQ(kept.last, 5);
+}
+
+TEST(EventTest, AConnectionDisconnectsOnceAndMayOutliveItsEvent) {
+    int calls = 0;
+    Engine::Connection outer;
+    {
+        auto e = std::make_unique<Event<>>();
+        Engine::Connection c = e->Connect([&] { ++calls; });
+        e->Raise();
+        Engine::Connection moved = std::move(c);  // the listener follows the connection
+        EXPECT_FALSE(c.Connected());
+        e->Raise();
+        moved.Disconnect();
+        moved.Disconnect();
+        e->Raise();
+        EXPECT_EQ(calls, 2);
+        outer = e->Connect([&] { ++calls; });
+        EXPECT_TRUE(outer.Connected());
+    }  // the event goes first
+    EXPECT_FALSE(outer.Connected());
+    outer.Disconnect();  // nothing to do, nothing touched
+    EXPECT_EQ(calls, 2);
+}
+
+// A listener that destroys the object owning the event, while the event is raised: the
+// listeners after it are skipped without touching freed memory.
+TEST(EventTest, AListenerMayDestroyTheEventsOwnerDuringTheRaise) {
+    struct Owner {
+        Event<> e;
+    };
+    auto owner = std::make_unique<Owner>();
+    int after = 0;
+    Engine::Connection first = owner->e.Connect([&] { owner.reset(); });
+    owner->e.Subscribe([&] { ++after; });
+    owner->e.Raise();
+    EXPECT_FALSE(owner);
+    EXPECT_EQ(after, 0);
+    EXPECT_FALSE(first.Connected());
 }

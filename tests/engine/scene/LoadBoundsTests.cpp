@@ -8,6 +8,7 @@
 #include "Engine/SceneLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -153,10 +154,15 @@ TEST_F(LoadBoundsTest, ObjectNestingIsBoundedTemplatesIncluded) {
 
 TEST_F(LoadBoundsTest, FileReadsAreBounded) {
     std::string why;
-    EXPECT_FALSE(Resources::ReadFile("/dev/zero", &why, 1000)) << "a device has no size to check";
-    EXPECT_EQ(why, "larger than 1000 bytes");
+    // Only regular files are read: a device has no end, a FIFO may never be written.
+    EXPECT_FALSE(Resources::ReadFile("/dev/zero", &why, 1000));
+    EXPECT_EQ(why, "is not a regular file");
     EXPECT_EQ(ErrorOf([&] { SceneLoader(scene, dir).LoadScene("/dev/zero"); }),
-              "/dev/zero: /: larger than 64 MiB");
+              "/dev/zero: /: is not a regular file");
+    const auto fifo = dir / "fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(Resources::ReadFile(fifo, &why)) << "a FIFO without a writer is not waited on";
+    EXPECT_EQ(why, "is not a regular file");
 
     const auto file = Write("ten.json", "[1,2,3,4 ]");
     EXPECT_EQ(Resources::ReadFile(file, &why, 10), "[1,2,3,4 ]");

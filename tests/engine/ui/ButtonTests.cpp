@@ -119,7 +119,7 @@ protected:
         Input::Reset();
         ButtonTest::TearDown();
     }
-    void Touch(const char* action, glm::vec2 p) {
+    void Touch(Engine::TouchPhase action, glm::vec2 p) {
         Input::FeedTouch(0, action, p);
         scene.Frame(1.f / 60);
     }
@@ -129,35 +129,35 @@ protected:
 };
 
 TEST_F(UIEventsTest, ATapOnAButtonClicksIt) {
-    Touch("down", {150, 150});
+    Touch(Engine::TouchPhase::Began, {150, 150});
     EXPECT_EQ(clicks, 0);
-    Touch("up", {160, 150});
+    Touch(Engine::TouchPhase::Ended, {160, 150});
     EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UIEventsTest, ReleasingElsewhereDoesNotClick) {
-    Touch("down", {150, 150});
-    Touch("move", {700, 150});
-    Touch("up", {700, 150});
+    Touch(Engine::TouchPhase::Began, {150, 150});
+    Touch(Engine::TouchPhase::Moved, {700, 150});
+    Touch(Engine::TouchPhase::Ended, {700, 150});
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(probe->events.empty());  // the press did not begin on the card
 }
 
 TEST_F(UIEventsTest, EventsBubbleToTheHandlerAboveTheHit) {
-    Touch("down", {650, 150});
-    Touch("up", {700, 200});
-    Touch("down", {650, 150});
-    Touch("up", {100, 600});  // off the card: an up, no click
-    Touch("down", {650, 150});
-    Touch("cancel", {650, 150});
+    Touch(Engine::TouchPhase::Began, {650, 150});
+    Touch(Engine::TouchPhase::Ended, {700, 200});
+    Touch(Engine::TouchPhase::Began, {650, 150});
+    Touch(Engine::TouchPhase::Ended, {100, 600});  // off the card: an up, no click
+    Touch(Engine::TouchPhase::Began, {650, 150});
+    Touch(Engine::TouchPhase::Canceled, {650, 150});
     EXPECT_EQ(probe->events, (std::vector<std::string>{"down", "up", "click from 650", "down", "up",
                                                        "down", "up"}));
     EXPECT_EQ(scene.GetSystem<UIEventSystem>()->pressCount(), 0u);
 }
 
 TEST_F(UIEventsTest, AQuickTapWithinOneFrameStillClicks) {
-    Input::FeedTouch(0, "down", {150, 150});
-    Input::FeedTouch(0, "up", {150, 150});
+    Input::FeedTouch(0, Engine::TouchPhase::Began, {150, 150});
+    Input::FeedTouch(0, Engine::TouchPhase::Ended, {150, 150});
     scene.Frame(1.f / 60);
     scene.Frame(1.f / 60);
     EXPECT_EQ(clicks, 1);

@@ -118,7 +118,9 @@ TEST_F(WindowFixture, KeysFocusAndQuit) {
     EXPECT_STREQ(events[0].keyName, "S");
     EXPECT_TRUE(events[0].down);
     EXPECT_EQ(events[0].keyCode, SDLK_s);
+    EXPECT_EQ(events[0].key, Engine::Key::S);
     EXPECT_STREQ(events[1].keyName, "Space");
+    EXPECT_EQ(events[1].key, Engine::Key::Space);
     EXPECT_FALSE(events[1].down);
     EXPECT_EQ(events[2].type, WindowEventType::FocusLost);
     EXPECT_EQ(events[3].type, WindowEventType::FocusGained);

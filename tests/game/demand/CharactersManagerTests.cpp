@@ -2,6 +2,7 @@
 // position text, and the position kept across launches through the world's save.
 
 #include "Engine/NavMeshAgent.h"
+#include "Engine/Time.h"
 #include "WorldTestSupport.h"
 #include "characters/CharacterComponents.h"
 #include "characters/Player.h"
@@ -132,14 +133,32 @@ TEST_F(CharactersManagerTest, StartGameLetsThePlayerMove) {
     EXPECT_TRUE(player->CanMove);
 }
 
-TEST_F(CharactersManagerTest, SpecialTimeIsAddedAndNeverCountedDown) {
+TEST_F(CharactersManagerTest, SpecialTimeCountsDownInGameTimeAndIsNotSaved) {
     LoadWorld();
     Boot();
+    const float walk = player->MoveSpeed();
     characters->AddSpecialTime();
     EXPECT_TRUE(characters->IsInSpecialMode());
     EXPECT_EQ(characters->SpecialTimeLeft(), 120.f);
-    Seconds(1.f);
-    EXPECT_EQ(characters->SpecialTimeLeft(), 120.f);
+    EXPECT_EQ(characters->PayoutMultiplier(), 2);
+    EXPECT_FLOAT_EQ(player->MoveSpeed(), walk * 1.5f);
+    Seconds(10.f);
+    EXPECT_NEAR(characters->SpecialTimeLeft(), 110.f, 0.05f);
+    // With the time scale at 0 (the settings view) it stands still.
+    Engine::Time::SetTimeScale(0.f);
+    Seconds(5.f);
+    Engine::Time::SetTimeScale(1.f);
+    EXPECT_NEAR(characters->SpecialTimeLeft(), 110.f, 0.05f);
+    // A second grant adds to what is left.
+    characters->AddSpecialTime();
+    EXPECT_NEAR(characters->SpecialTimeLeft(), 230.f, 0.05f);
+    Seconds(231.f);
+    EXPECT_FALSE(characters->IsInSpecialMode());
+    EXPECT_EQ(characters->SpecialTimeLeft(), 0.f);
+    EXPECT_EQ(characters->PayoutMultiplier(), 1);
+    EXPECT_FLOAT_EQ(player->MoveSpeed(), walk);
+
+    characters->AddSpecialTime();
     NextLaunch();
     EXPECT_FALSE(characters->IsInSpecialMode());
 }

@@ -1,23 +1,28 @@
 #include "DemandTestSupport.h"
 #include "Engine/Animator.h"
 #include "Engine/Log.h"
+#include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Tools/Pool/Pool.h"
 #include "characters/AnimationEventCatcher.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/CharacterStack.h"
 #include "demand/AIWorker.h"
+#include "actions/ActionComponents.h"
 #include "demand/UseMachineAction.h"
+#include "world/elements/StackItemElement.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 using DemandTest::DemandFixture;
+using nlohmann::json;
 using Varo::Tools::Pool::Pool;
 
 class CustomerTest : public DemandFixture {
@@ -214,6 +219,59 @@ TEST_F(CustomerTest, ThePlayerCarryingTheItemIsServedOnceAndTheCustomerLeaves) {
 
 // A customer who walked out is handed back to the manager and comes again as a new one: a new
 // object id, nothing of its last visit left, and it works through a whole visit again.
+// A hired unit fetches from its room's stack with the stack action and serves; a customer the
+// player is about to serve (the item on the back, beside the machine) is left to the player
+// until the player walks away.
+TEST_F(CustomerTest, AWorkerLeavesToThePlayerACustomerItIsServingThenServesIt) {
+    RegisterActionComponents();
+    resources.Write("ActionParameters/StackParameters",
+                    R"({ "type": "StackActionParameters", "StartDelay": 0.1, "Interval": 0.1 })");
+    // The apple stack with a zone to stand in.
+    json level = Level();
+    std::function<void(json&)> giveZone = [&](json& node) {
+        if (node.value("name", "") == "Apples")
+            node["children"] = {
+                {{"name", "Zone"},
+                 {"components",
+                  {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, 3}}},
+                   {{"type", "SubTrigger"}}}}}};
+        if (node.contains("children"))
+            for (json& child : node["children"])
+                giveZone(child);
+    };
+    giveZone(level);
+    Load(level);
+    Assemble();
+    Get("/World/Room1/Elements/Pears")->SetActive(false);
+    characters = CharactersManager::Instance();
+    ai = AIManager::Instance();
+    characters->Init();
+
+    Player* player = characters->GetPlayer();
+    MachineElement* machine = Machine("Room1", "M1");
+    player->WarpTo(machine->transform().position() + glm::vec3(-2.3f, 0.f, 0.f));
+    player->Stack()->AddToStack("apple");
+    AICustomer* customer = SettledCustomerOn(machine);
+    ai->UpgradeWorkerLevel("farmer");
+    AIWorker* unit = characters->GetWorkerFromId("farmer");
+    ASSERT_NE(unit, nullptr);
+    Seconds(10.f);
+    ASSERT_EQ(customer->RequestedResource()->Content(), "apple");
+    EXPECT_FALSE(customer->ResourceFilled()) << "left to the player beside the machine";
+    EXPECT_EQ(unit->Target(), nullptr);
+    EXPECT_EQ(unit->Carried(), unit->MaxCapacity()) << "filled up at the stack meanwhile";
+    EXPECT_TRUE(Get<StackItemElement>("/World/Room1/Elements/Apples")->HasInZone(*unit))
+        << "waiting at the stack";
+
+    player->WarpTo({-20.f, 0.f, 10.f});
+    ASSERT_TRUE(RunUntil([&] { return customer->ResourceFilled(); }, 20.f));
+    EXPECT_TRUE(customer->ServedByWorker());
+    EXPECT_EQ(player->Stack()->StackHeight(), 1) << "the player's apple stays";
+    EXPECT_EQ(unit->Stack()->StackHeight(), unit->MaxCapacity() - 1) << "one apple given";
+    EXPECT_EQ(ai->ServedByWorkers(), 1);
+    EXPECT_EQ(ai->ServedByPlayer(), 0);
+}
+
 TEST_F(CustomerTest, ACustomerWhoLeftComesBackAsANewCustomer) {
     Boot();
     characters->GetPlayer()->Stack()->AddToStack("apple");
@@ -402,6 +460,24 @@ TEST_F(WorkerHiringTest, OnlyWorkerKindsAreHiredUpToTheirHighestLevel) {
     EXPECT_EQ(Units("farmer"), 2);
 }
 
+// The highest level is the configuration's: a single rising unit goes past 20 to it (the
+// curves go on), while a kind of one unit per level stops at its bound on units.
+TEST_F(WorkerHiringTest, ASingleUnitRisesToTheConfiguredLevelAndUnitsStayBounded) {
+    Boot();
+    ai->WorkersConfig().MaxLevel = 50;
+    Save().SetInt("w_levelminer", 49);
+    Save().SetInt("w_levelfarmer", 49);
+    EXPECT_EQ(ai->GetWorkerLevel("miner"), 49);
+    EXPECT_TRUE(ai->CanUpgradeWorker("miner"));
+    ai->UpgradeWorkerLevel("miner");
+    EXPECT_EQ(Save().GetInt("w_levelminer", 0), 50);
+    std::string why;
+    EXPECT_FALSE(ai->CanUpgradeWorker("miner", &why));
+    EXPECT_EQ(why, "\"miner\" is at its highest level, 50");
+    EXPECT_EQ(ai->GetWorkerLevel("farmer"), WorkersData::c_maxUnits);
+    EXPECT_FALSE(ai->CanUpgradeWorker("farmer"));
+}
+
 // Stored levels from an older build or an edit: a customer kind's is ignored, a worker kind's
 // is held to the highest level (one unit per level would otherwise flood the scene).
 TEST_F(WorkerHiringTest, StoredLevelsOfCustomerKindsAreIgnoredAndOthersHeldToTheHighest) {
@@ -452,13 +528,17 @@ TEST_F(WorkerHiringTest, RemoveStoneWorkerDismissesOnlyTheStoneUnitsOfThatRoom) 
     EXPECT_EQ(Save().GetInt("w_levelfarmer", -1), 2);
 }
 
-TEST_F(WorkerHiringTest, SpecialTimeIsAddedAndNeverCountedDown) {
+TEST_F(WorkerHiringTest, UnitsWalkFasterWhileSpecialModeRuns) {
     Boot();
-    EXPECT_FALSE(characters->IsInSpecialMode());
+    ai->UpgradeWorkerLevel("miner");
+    AIWorker* unit = characters->GetWorkerFromId("miner");
+    ASSERT_NE(unit, nullptr);
+    const float speed = unit->Agent()->speed();
     characters->AddSpecialTime();
-    EXPECT_TRUE(characters->IsInSpecialMode());
-    Seconds(2.f);
-    EXPECT_FLOAT_EQ(characters->SpecialTimeLeft(), 120.f);
+    Frame();
+    EXPECT_FLOAT_EQ(unit->Agent()->speed(), speed * 1.5f);
+    Seconds(121.f);
+    EXPECT_FLOAT_EQ(unit->Agent()->speed(), speed);
 }
 
 TEST(CharacterPositionText, WritesXAndZAndReadsThemBack) {

@@ -130,7 +130,7 @@ protected:
         Scene::SetCurrent(nullptr);
     }
     void Press() {
-        Input::FeedKeyPress("U");
+        Input::FeedKeyPress(Engine::Key::U);
         scene.Frame(1.f / 60);
     }
     float Alpha(GameObject* go) { return go->GetComponent<CanvasGroup>()->alpha(); }

@@ -215,7 +215,7 @@ TEST_F(GameManagerTest, SessionEndsTwiceAddThePlayTimeOnce) {
     Boot();
     KeyBindings::SetDebugKeysEnabled(true);  // as with the debug overlay open
     Frames(59);                              // one second of play in all
-    Input::FeedKeyPress("E");
+    Input::FeedKeyPress(Engine::Key::E);
     Frames(1);
     const float first = store->GetFloat(ConstantKeys::PP_PlayTime);
     // From the first frame to the key press, whatever the boot took.
@@ -225,7 +225,7 @@ TEST_F(GameManagerTest, SessionEndsTwiceAddThePlayTimeOnce) {
 
     const double firstEnd = Time::time();
     Frames(1);  // the key goes up
-    Input::FeedKeyPress("E");
+    Input::FeedKeyPress(Engine::Key::E);
     Frames(1);
     const double secondEnd = Time::time();
     EXPECT_NEAR(store->GetFloat(ConstantKeys::PP_PlayTime), first + (secondEnd - firstEnd), 1e-5)
@@ -238,17 +238,17 @@ TEST_F(GameManagerTest, OnlyTheEndSessionDebugKeyWithTheOverlayOpenEndsASession)
     Build();
     Boot();
     g_calls.clear();
-    for (const char* key : {"S", "E"}) {
+    for (Engine::Key key : {Engine::Key::S, Engine::Key::E}) {
         Input::FeedKeyPress(key);
         Frames(2);
     }
     EXPECT_FALSE(store->HasKey(ConstantKeys::PP_LastSession));
     EXPECT_EQ(g_calls, Strings{});
     KeyBindings::SetDebugKeysEnabled(true);
-    Input::FeedKeyPress("S");
+    Input::FeedKeyPress(Engine::Key::S);
     Frames(2);
     EXPECT_FALSE(store->HasKey(ConstantKeys::PP_LastSession)) << "S is a move key only";
-    Input::FeedKeyPress("E");
+    Input::FeedKeyPress(Engine::Key::E);
     Frames(2);
     KeyBindings::SetDebugKeysEnabled(false);
     EXPECT_TRUE(store->HasKey(ConstantKeys::PP_LastSession));

@@ -354,6 +354,22 @@ TEST_F(ServicesFlowTest, TheBannerShowsAtTheBottomWithTheTestDevice) {
     EXPECT_EQ(services.ads.VisibleBannerPosition(), -1);
 }
 
+TEST_F(ServicesFlowTest, TheAdsAreMutedWhenTheSoundSwitchIsOff) {
+    for (const bool enabled : {true, false}) {
+        FreshServices fresh{dir / "remote_config.json"};
+        Scene launch;
+        Scene::SetCurrent(&launch);
+        store->SetInt("SoundEnabled", enabled ? 1 : 0);
+        launch.CreateGameObject("SaveManager")->AddComponent<Varo::Core::SaveManager>();
+        launch.CreateGameObject("AdManager")->AddComponent<AdManager>()->Initialize();
+        for (int i = 0; i < 120 && !fresh.ads.IsInitialized(); ++i)
+            launch.Frame(1.f / 60);  // the options apply once the mediation has started
+        ASSERT_TRUE(fresh.ads.IsInitialized());
+        EXPECT_EQ(fresh.ads.Muted(), !enabled) << enabled;
+        Scene::SetCurrent(&scene);
+    }
+}
+
 TEST_F(ServicesFlowTest, WithTheDebuggerSetNoAdIsRequested) {
     Managers();
     ads->showDebugger = true;

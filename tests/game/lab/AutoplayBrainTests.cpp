@@ -191,7 +191,10 @@ TEST(AutoplayBrain, HiresWhenAWorkerCostsNoMoreThanHalfTheCheapestTile) {
     // First a look at the offers.
     EXPECT_EQ(brain.Decide(view, 0.0).kind, Kind::OpenHire);
     view.hireViewOpen = true;
-    view.hires = std::vector<AutoplaySnapshot::Hire>{{"waterboy", 50, 0}, {"attendant", 0, 5}};
+    // Past their first levels, so that only the price rule speaks.
+    constexpr int kLevel = AutoplayBrain::c_earlyLevels;
+    view.hires = std::vector<AutoplaySnapshot::Hire>{{"waterboy", "water", 50, kLevel},
+                                                     {"attendant", "towel", 0, 5}};
     EXPECT_EQ(brain.Decide(view, 0.1).kind, Kind::CloseHire) << "not affordable yet";
     view.hireViewOpen = false;
     EXPECT_NE(brain.Decide(view, 0.2).kind, Kind::OpenHire) << "no second look for nothing";
@@ -214,8 +217,32 @@ TEST(AutoplayBrain, HiresWhenAWorkerCostsNoMoreThanHalfTheCheapestTile) {
     EXPECT_EQ(brain.Decide(view, 2.0).kind, Kind::Pay);
     AutoplayBrain done;
     view.tiles.clear();
-    view.hires = std::vector<AutoplaySnapshot::Hire>{{"waterboy", 50, 0}};
+    view.hires = std::vector<AutoplaySnapshot::Hire>{{"waterboy", "water", 50, kLevel}};
     EXPECT_EQ(done.Decide(view, 0.0).kind, Kind::OpenHire);
+}
+
+TEST(AutoplayBrain, BuysTheFirstLevelsOfAKindWithAnOpenStackBeforeTiles) {
+    struct Case {
+        const char* resource;
+        int level;
+        bool hires;
+    };
+    const Case cases[] = {
+        {"water", 0, true},                                  // its stack is open
+        {"water", AutoplayBrain::c_earlyLevels - 1, true},   // still among the first levels
+        {"water", AutoplayBrain::c_earlyLevels, false},      // past them: tiles first
+        {"shake", 0, false},                                 // nowhere to work yet
+    };
+    for (const Case& c : cases) {
+        AutoplayBrain brain;
+        AutoplaySnapshot view = SmallLevel();
+        view.tiles = {{"near", {}, 60, 1}};
+        view.coins = 60;
+        view.hires = std::vector<AutoplaySnapshot::Hire>{{"kind", c.resource, 50, c.level}};
+        const Kind kind = brain.Decide(view, 0.0).kind;
+        EXPECT_EQ(kind == Kind::OpenHire, c.hires) << c.resource << " level " << c.level;
+        if (!c.hires) EXPECT_EQ(kind, Kind::Pay) << c.resource << " level " << c.level;
+    }
 }
 
 }  // namespace

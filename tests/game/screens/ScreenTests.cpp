@@ -4,6 +4,8 @@
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Animator.h"
+#include "Engine/AudioEngine.h"
+#include "Corvane/Advertise/Ads.h"
 #include "Engine/Button.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
@@ -12,16 +14,19 @@
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
 #include "GameCoreTestSupport.h"
+#include "Platform/UrlOpener.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/FX/FXComponents.h"
+#include "Varo/FX/SoundManager.h"
 #include "Varo/Inventory/InventoryComponents.h"
 #include "Varo/Inventory/InventoryManager.h"
 #include "Varo/UI/UIComponents.h"
 #include "Varo/UI/UIManager.h"
 #include "demand/AIComponents.h"
 #include "demand/AIManager.h"
+#include "screens/GuideMarker.h"
 #include "screens/Gauge.h"
 #include "screens/GrangePicto.h"
 #include "screens/HireView.h"
@@ -84,9 +89,9 @@ TEST_F(ScreenTextsTest, CountersLevelsAndPrices) {
     EXPECT_EQ(InventoryResourceBloc::Format(-0.2f), "0");
     EXPECT_EQ(Varo::UI::Gauge::FormatLevel(7), "07");
     EXPECT_EQ(Varo::UI::Gauge::FormatLevel(10), "10");
-    EXPECT_EQ(WorkerCart::LevelText(false, 0), "");
+    EXPECT_EQ(WorkerCart::LevelText(false, 0), "Not hired yet");
     EXPECT_EQ(WorkerCart::LevelText(false, 3), "Level 3");
-    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 workers hired");
+    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 worker hired");
     EXPECT_EQ(WorkerCart::LevelText(true, 0), "0 workers hired");
     EXPECT_EQ(WorkerCart::PriceText(150), "150<sprite=0>");
     EXPECT_EQ(WorkerCart::PriceText(0), "MAX");
@@ -97,6 +102,9 @@ TEST_F(ScreenTextsTest, CountersLevelsAndPrices) {
     Corvane::Localize::Localizer::SelectLocale("French");
     EXPECT_EQ(WorkerCart::LevelText(false, 3), "Niveau 3");
     EXPECT_EQ(WorkerCart::LevelText(true, 2), "2 employés embauchés");
+    // French counts 0 and 1 in the singular.
+    EXPECT_EQ(WorkerCart::LevelText(true, 1), "1 employé embauché");
+    EXPECT_EQ(WorkerCart::LevelText(true, 0), "0 employé embauché");
 }
 
 // --- Scenes ---------------------------------------------------------------------------------
@@ -222,7 +230,7 @@ TEST_F(ScreenSceneTest, TheLoadingLabelCyclesItsDotsAndTheVeilGoesOnceShown) {
     Load(R"(
         {"name": "Loading", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
             {"type": "LoadingView", "m_viewId": "loading", "m_blackVeil": "/UI/Veil",
-             "m_fadingTime": 0.25, "m_minimumShowTime": 1}],
+             "m_fadingTime": 0.25}],
          "children": [{"name": "Dots", "components": [{"type": "Label"}]},
                       {"name": "Title", "components": [{"type": "Label", "text": "Title"}]}]},
         {"name": "Veil", "components": [{"type": "Image"}, {"type": "CanvasGroup", "alpha": 0.2},
@@ -242,16 +250,15 @@ TEST_F(ScreenSceneTest, TheLoadingLabelCyclesItsDotsAndTheVeilGoesOnceShown) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...",
                                               "Loading", "Loading."}));
-    // A close asked for waits no longer once the view has shown its minimum time.
+    // A close asked for once the view has faded in closes it at once.
     ui->OpenView("menu");
     EXPECT_TRUE(loading->IsClosing() || !loading->IsOpened());
 }
 
-TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasShown) {
+TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasFadedInAndNoLonger) {
     Load(R"(
         {"name": "Loading", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
-            {"type": "LoadingView", "m_viewId": "loading", "m_fadingTime": 0.25,
-             "m_minimumShowTime": 1}],
+            {"type": "LoadingView", "m_viewId": "loading", "m_fadingTime": 0.25}],
          "children": [{"name": "Dots", "components": [{"type": "Label"}]}]},
         {"name": "Menu", "components": [{"type": "UIRect"}, {"type": "CanvasGroup"},
             {"type": "MenuView", "m_viewId": "menu", "m_fadingTime": 0.25}]})");
@@ -260,10 +267,10 @@ TEST_F(ScreenSceneTest, AQuickCloseWaitsUntilTheLoadingViewHasShown) {
     Frames(3);
     states->ChangeState("menu");
     EXPECT_TRUE(loading->CloseRequested());
-    Frames(60);  // 0.25 s of fade in and most of the 1 s shown
-    EXPECT_EQ(loading->Opacity(), 1.f);
+    Frames(10);  // most of the 0.25 s of fade in
     EXPECT_TRUE(loading->CloseRequested());
-    Frames(20);
+    // Once faded in it closes at once: a boot that is done waits no longer.
+    Frames(8);
     EXPECT_TRUE(loading->IsClosing());
     Frames(40);
     EXPECT_EQ(ui->CurrentView(), ui->GetView("menu"));
@@ -304,11 +311,11 @@ TEST_F(ScreenSceneTest, TapToStartEntersTheGameAndTheSignFadesOut) {
 TEST_F(ScreenSceneTest, EnterAndTheGamepadsAStartOnlyWhileTheMenuCanBePressed) {
     Load(c_menuView);
     states->ChangeState("menu");
-    Engine::Input::FeedKeyPress("Return");
+    Engine::Input::FeedKeyPress(Engine::Key::Return);
     Frame();  // the menu is still fading in
     EXPECT_EQ(states->CurrentState(), "menu");
     Frames(35);
-    Engine::Input::FeedKeyPress("Gamepad A");
+    Engine::Input::FeedKeyPress(Engine::Key::GamepadA);
     Frame();
     EXPECT_EQ(states->CurrentState(), "game");
 }
@@ -363,6 +370,145 @@ const char* c_settingsView = R"(
                 {"name": "SupportButton", "components": [{"type": "Button"}]},
                 {"name": "ConsentButton"}]}]}]})";
 
+// A sound manager over an audio engine of the test's own, with one short clip under every id
+// the screens and the game's events play.
+class ScreenSoundTest : public ScreenSceneTest {
+protected:
+    ScreenSoundTest() {
+        Engine::AudioEngine::SetCurrent(&audio);
+        const auto folder = resources.root() / "Resources" / "Sounds";
+        std::filesystem::create_directories(folder);
+        const std::vector<float> blip(480, 0.2f);
+        Engine::WavWriter wav;
+        wav.Open(folder / "blip.wav", 48000);
+        wav.Write(blip.data(), blip.size());
+        wav.Close();
+        std::string bank = R"({"sounds": [)";
+        for (const char* id : {"button_tap", "popup_open", "popup_close", "coin_wallet",
+                               "coin_collect", "ad_reward", "music_menu", "music_game"})
+            bank += std::string(bank.back() == '[' ? "" : ",") + R"({"id": ")" + id +
+                    R"(", "clip": "Sounds/blip.wav", "bus": ")" +
+                    (std::string(id).rfind("music", 0) == 0 ? "music"
+                     : std::string(id).rfind("popup", 0) == 0 || std::string(id) == "button_tap"
+                         ? "interface"
+                         : "effects") +
+                    R"("})";
+        resources.Write("SoundBank", bank + "]}");
+    }
+    ~ScreenSoundTest() override { Engine::AudioEngine::SetCurrent(nullptr); }
+
+    void LoadWithSound(const std::string& views) {
+        Load(views, R"(, {"name": "Sound", "components": [{"type": "SoundManager"},
+                                                         {"type": "GameSounds"}]})");
+        Frame();  // their first frame: the stored switch, the subscriptions
+    }
+    int Started(const std::string& id) const {
+        for (const auto& [started, count] : audio.RecentStarts())
+            if (started == id) return count;
+        return 0;
+    }
+
+    Engine::AudioEngine audio;
+};
+
+TEST_F(ScreenSoundTest, TheSoundSwitchShowsTheStoredChoiceAndStoresEveryClick) {
+    LoadWithSound(c_settingsView);
+    auto* save = Varo::Core::SaveManager::Instance();
+    save->SetSoundEnabled(false);
+    Varo::FX::SoundManager::Instance()->SetSoundEnabled(false);
+    ui->OpenViewAdditive("settings");
+    auto* popup = View<Varo::UI::SettingsView>("settings")->Popup();
+    auto* toggle = popup->gameObject()
+                       .FindChild("Content/SoundToggle/Toggle")
+                       ->GetComponent<Varo::UI::ToggleButton>();
+    EXPECT_FALSE(toggle->Selected()) << "shows the stored choice";
+    EXPECT_TRUE(audio.IsMuted(Engine::AudioMute::Switch));
+    EXPECT_EQ(save->GetInt("SoundEnabled", -1), 0) << "the refresh wrote it back unchanged";
+    Frames(20);  // faded in: the switches answer
+    ASSERT_TRUE(Click("settings", "Popup/Content/SoundToggle/Toggle"));
+    EXPECT_EQ(save->GetInt("SoundEnabled", -1), 1);
+    EXPECT_FALSE(audio.IsMuted(Engine::AudioMute::Switch));
+    ASSERT_TRUE(Click("settings", "Popup/Content/SoundToggle/Toggle"));
+    EXPECT_EQ(save->GetInt("SoundEnabled", -1), 0);
+    EXPECT_TRUE(audio.IsMuted(Engine::AudioMute::Switch));
+}
+
+// The settings view stops the game: effects and music are muted, the interface's own sounds
+// (the taps, the pop-up) still play; closing lifts the mute.
+TEST_F(ScreenSoundTest, ThePausedGameKeepsOnlyTheInterfaceSounds) {
+    LoadWithSound(c_settingsView);
+    ui->OpenViewAdditive("settings");
+    Frame();
+    EXPECT_TRUE(audio.IsMuted(Engine::AudioMute::GamePaused));
+    EXPECT_EQ(Started("popup_open"), 1);
+    Frames(20);
+    ASSERT_TRUE(Click("settings", "Popup/Content/HapticsToggle/Toggle"));
+    EXPECT_EQ(Started("button_tap"), 1);
+    inventory->AddCurrency("coin", 5);
+    EXPECT_EQ(Started("coin_wallet"), 0) << "the world's effects wait for the game";
+    ASSERT_TRUE(Click("settings", "Popup/CloseButton"));
+    EXPECT_EQ(Started("popup_close"), 1);
+    Frame();
+    EXPECT_FALSE(audio.IsMuted(Engine::AudioMute::GamePaused));
+    inventory->AddCurrency("coin", 5);
+    EXPECT_EQ(Started("coin_wallet"), 1);
+    inventory->AddCurrency("coin", -3);
+    EXPECT_EQ(Started("coin_wallet"), 1) << "spending is not a clink";
+}
+
+TEST_F(ScreenSoundTest, TheMusicFollowsTheStateAndAPauseOrAnAdMutesEverything) {
+    LoadWithSound(c_settingsView);
+    states->ChangeState("menu");
+    EXPECT_EQ(audio.CurrentMusic(), "music_menu");
+    states->ChangeState("game");
+    EXPECT_EQ(audio.CurrentMusic(), "music_game");
+    scene.SendApplicationPause(true);
+    EXPECT_FALSE(audio.IsOpen(Engine::AudioBus::Interface));
+    scene.SendApplicationPause(false);
+    EXPECT_TRUE(audio.IsOpen(Engine::AudioBus::Effects));
+    // A rewarded ad: muted while it shows; its reward sounds once the game plays again.
+    auto& ads = Corvane::Advertise::Ads::Instance();
+    ads.OnRewardedAdOpening.Raise();
+    Engine::Time::SetTimeScale(0.f);  // as the advertising policy does
+    Frame();
+    EXPECT_TRUE(audio.IsMuted(Engine::AudioMute::Ad));
+    ads.OnRewardedAdUserRewarded.Raise(Corvane::Advertise::Reward(1, "time"));
+    Frame();
+    EXPECT_EQ(Started("ad_reward"), 0);
+    ads.OnRewardedAdClosed.Raise();
+    Engine::Time::SetTimeScale(1.f);
+    EXPECT_FALSE(audio.IsMuted(Engine::AudioMute::Ad));
+    Frame();
+    EXPECT_EQ(Started("ad_reward"), 1);
+    Frame();
+    EXPECT_EQ(Started("ad_reward"), 1) << "once";
+    // An id the bank does not have plays nothing and is said once.
+    auto* sounds = Varo::FX::SoundManager::Instance();
+    EXPECT_FALSE(sounds->Play("nope"));
+    EXPECT_FALSE(sounds->Play("nope"));
+}
+
+// The support button hands its address to the desktop's opener (a stand-in records it), as
+// one argument of its own; which addresses the opener refuses is its own tests' matter.
+TEST_F(ScreenSceneTest, TheSupportButtonOpensItsAddressWithTheOpener) {
+    std::vector<std::vector<std::string>> spawned;
+    Platform::UrlOpener::SetSpawn([&](const std::vector<std::string>& argv) {
+        spawned.push_back(argv);
+        return true;
+    });
+    const std::string url = "https://www.example.com/support?a=1&b=2";
+    std::string view = c_settingsView;
+    const std::string popup = R"({"type": "SettingsPopUp"})";
+    view.replace(view.find(popup), popup.size(),
+                 R"({"type": "SettingsPopUp", "m_supportURL": ")" + url + "\"}");
+    Load(view);
+    ui->OpenViewAdditive("settings");
+    Frames(20);
+    ASSERT_TRUE(Click("settings", "Popup/Content/SupportButton"));
+    Platform::UrlOpener::ResetSpawn();
+    EXPECT_EQ(spawned, (std::vector<std::vector<std::string>>{{"xdg-open", url}}));
+}
+
 TEST_F(ScreenSceneTest, SettingsPauseTheGameAndTheHapticsSwitchIsStored) {
     Load(c_settingsView);
     auto* save = Varo::Core::SaveManager::Instance();
@@ -378,8 +524,8 @@ TEST_F(ScreenSceneTest, SettingsPauseTheGameAndTheHapticsSwitchIsStored) {
         toggle->gameObject().FindChild("Background/Cursor")->GetComponent<Engine::UIRect>();
     EXPECT_EQ(knob->anchoredPosition(), glm::vec2(-30.f, 0.f));
     EXPECT_EQ(Engine::Time::timeScale(), 0.f);
-    // The rows: sound always hidden, support hidden without an address, consent hidden.
-    EXPECT_FALSE(popup->gameObject().FindChild("Content/SoundToggle")->activeSelf());
+    // The rows: sound and haptics shown, support hidden without an address, consent hidden.
+    EXPECT_TRUE(popup->gameObject().FindChild("Content/SoundToggle")->activeSelf());
     EXPECT_FALSE(popup->gameObject().FindChild("Content/SupportButton")->activeSelf());
     EXPECT_FALSE(popup->gameObject().FindChild("Content/ConsentButton")->activeSelf());
     EXPECT_TRUE(popup->gameObject().FindChild("Content/HapticsToggle")->activeSelf());
@@ -450,7 +596,7 @@ TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALeve
     WorkerCart* towel = hire->Carts()[1].Get();
     EXPECT_EQ(water->Data().WorkerId, "waterboy");
     EXPECT_EQ(water->Infos()->text(), "0 workers hired");
-    EXPECT_EQ(towel->Infos()->text(), "");
+    EXPECT_EQ(towel->Infos()->text(), "Not hired yet");
     EXPECT_EQ(water->PriceLabel()->text(), "50<sprite=0>");
     EXPECT_EQ(water->ResourceIcon()->sprite(), "water");
     EXPECT_EQ(water->PriceLabel()->color(), WorkerCart::c_priceAffordable);
@@ -461,7 +607,7 @@ TEST_F(ScreenSceneTest, TheHireViewOffersEveryWorkerKindButCustomersAndBuysALeve
     ASSERT_TRUE(Click("grange", "SafeArea/Content/Cart(Clone)/Button"));
     EXPECT_EQ(inventory->GetCurrency("coin"), 80);
     EXPECT_EQ(AIManager::Instance()->GetWorkerLevel("waterboy"), 1);
-    EXPECT_EQ(water->Infos()->text(), "1 workers hired");
+    EXPECT_EQ(water->Infos()->text(), "1 worker hired");
     EXPECT_EQ(water->PriceLabel()->text(), "100<sprite=0>");
     // 80 coins: the next water level (100) is too dear, the towel one (50) is not.
     EXPECT_EQ(water->PriceLabel()->color(), WorkerCart::c_priceTooHigh);
@@ -615,7 +761,8 @@ TEST_F(ScreenSceneTest, TheWelcomeBackViewShowsTheWaitingGrantAndCollectsItOnce)
     save->SetInt("w_levelwaterboy", 2);
     save->SetInt("w_levelattendant", 3);
     save->SetInt("w_levelvisitor", 7);  // a customer kind: no level of its own
-    EXPECT_EQ(WelcomeBack::CoinsPerUnit(*AIManager::Instance()), 5);
+    EXPECT_EQ(WelcomeBack::CoinsPerUnit(*AIManager::Instance(), 60.f), 0)
+        << "no world: nothing for the units to work at";
 
     auto* view = View<Varo::UI::WelcomeBackView>("welcome");
     states->ChangeState("game");
@@ -657,6 +804,38 @@ TEST_F(ScreenSceneTest, TheWelcomeBackViewShowsTheWaitingGrantAndCollectsItOnce)
     EXPECT_EQ(root.FindChild("Popup/AwayValue")->GetComponent<Engine::Label>()->text(), "6 min");
     EXPECT_FALSE(capped->activeSelf());
     EXPECT_EQ(Corvane::Localize::Localizer::Localize("welcome.capped"), "Compté jusqu'à");
+}
+
+}  // namespace
+
+namespace {
+
+// The guide's marker: hidden for a goal in view, else on the area's edge on the line from the
+// centre towards the goal; a goal behind the camera projects mirrored through the centre.
+TEST(GuideMarkerEdge, SitsOnTheEdgeTowardsAGoalOutOfView) {
+    const glm::vec2 min(0.f, 0.f), max(200.f, 100.f);
+    struct Case {
+        const char* what;
+        glm::vec3 screen;
+        bool shown;
+        glm::vec2 point, direction;
+    };
+    const Case cases[] = {
+        {"in view", {50.f, 50.f, 10.f}, false, {}, {}},
+        {"right", {400.f, 50.f, 10.f}, true, {200.f, 50.f}, {1.f, 0.f}},
+        {"below", {100.f, -300.f, 10.f}, true, {100.f, 0.f}, {0.f, -1.f}},
+        {"up and right", {300.f, 150.f, 10.f}, true, {200.f, 100.f}, {0.8944f, 0.4472f}},
+        {"behind, left", {50.f, 50.f, -5.f}, true, {200.f, 50.f}, {1.f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        glm::vec2 point(-1.f), direction(0.f);
+        EXPECT_EQ(GuideMarker::EdgePoint(c.screen, min, max, point, direction), c.shown) << c.what;
+        if (!c.shown) continue;
+        EXPECT_NEAR(point.x, c.point.x, 1e-3f) << c.what;
+        EXPECT_NEAR(point.y, c.point.y, 1e-3f) << c.what;
+        EXPECT_NEAR(direction.x, c.direction.x, 1e-3f) << c.what;
+        EXPECT_NEAR(direction.y, c.direction.y, 1e-3f) << c.what;
+    }
 }
 
 }  // namespace

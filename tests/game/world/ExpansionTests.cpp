@@ -270,6 +270,33 @@ TEST_F(ExpansionTest, MachinePaysItsPriceInCoinsLeftToThePlayer) {
     EXPECT_EQ(log->Count("[Haptic Manager] Haptic vibration : MediumImpact"), 1);
 }
 
+// Workers serving while the player is away must not bury the machine in coins: past the cap,
+// payouts are added to the coins already waiting, and collecting one pays all it holds.
+TEST_F(ExpansionTest, PastTheCapAPayoutIsAddedToTheWaitingCoins) {
+    LoadLoop({RoomJson("Room1", {TileJson("Start", 0, 0, "Free", 0)},
+                       {MachineJson("MachineElement", "Bench", 2, 2)})});
+    auto* machine = Get<MachineElement>("/World/Room1/Elements/Bench");
+    auto coinsOnGround = [&] {
+        std::vector<Collectible*> coins;
+        for (const auto& root : scene.roots())
+            if (auto* coin = root->GetComponent<Collectible>();
+                coin && coin->gameObject().activeInHierarchy())
+                coins.push_back(coin);
+        return coins;
+    };
+    machine->DropMoney(static_cast<int>(MachineElement::c_maxWaitingCoins) - 5);
+    machine->DropMoney(10);  // under the cap when dropped: ten more coins
+    ASSERT_EQ(coinsOnGround().size(), MachineElement::c_maxWaitingCoins + 5);
+    EXPECT_EQ(machine->WaitingCoins(), MachineElement::c_maxWaitingCoins + 5);
+    machine->DropMoney(70);
+    const auto coins = coinsOnGround();
+    EXPECT_EQ(coins.size(), MachineElement::c_maxWaitingCoins + 5) << "no coin more";
+    int total = 0;
+    for (const Collectible* coin : coins)
+        total += coin->Amount();
+    EXPECT_EQ(total, static_cast<int>(MachineElement::c_maxWaitingCoins) + 5 + 70);
+}
+
 TEST_F(ExpansionTest, BoxingBagSwingsOnEveryEventAndTreadmillResumesItsBelt) {
     LoadLoop({RoomJson(
         "Room1", {TileJson("Start", 0, 0, "Free", 0)},

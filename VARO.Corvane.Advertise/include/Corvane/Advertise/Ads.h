@@ -45,6 +45,7 @@ private:
     bool IsAvailable(PlacementType type) const;
 
     std::shared_ptr<IAdEngine> _engine;
+    Engine::Connections m_engineEvents;  // the relays of the engine's events
     bool _initialized = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

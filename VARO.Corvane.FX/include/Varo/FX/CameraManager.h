@@ -18,6 +18,7 @@
 
 #include "Engine/Camera.h"
 #include "Engine/CameraBrain.h"
+#include "Engine/Event.h"
 #include "Engine/Sequence.h"
 #include "Engine/VirtualCamera.h"
 #include "Varo/Core/SingletonMB.h"
@@ -87,6 +88,7 @@ private:
     Engine::Handle<Engine::CameraBrain> m_cameraBrain;
     Engine::Handle<Engine::VirtualCamera> m_currentVCam;
     bool m_subscribed = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };
 
 }  // namespace Varo::FX

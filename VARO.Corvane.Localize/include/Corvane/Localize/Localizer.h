@@ -39,6 +39,10 @@ public:
     static const LocalizerSettings& Settings() { return s_settings; }
     // Returns the text for a key; a missing key logs a warning and returns the key itself.
     static std::string Localize(std::string_view key);
+    // The count followed by the text for it: the key's ".zero" form for 0 and its ".one" form for
+    // 1 when the table has them (each language says which counts take the singular), else the
+    // key itself: "1 worker hired", "3 workers hired", "0 employé embauché".
+    static std::string LocalizeCount(std::string_view key, long count);
     // Tells whether the loaded table has the key.
     static bool Exists(std::string_view key);
     // Switches to a locale; nothing happens when it is already the current one.

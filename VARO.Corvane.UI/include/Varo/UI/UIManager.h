@@ -12,6 +12,7 @@
 // then manages nothing), "Unknown view : " + id (warning).
 
 #include "Engine/Canvas.h"
+#include "Engine/Event.h"
 #include "Engine/Object.h"
 #include "Varo/Core/SingletonMB.h"
 #include "Varo/UI/StateToViewLink.h"
@@ -77,6 +78,7 @@ private:
     ViewParameters m_nextViewParameters;
     ViewIds m_ids;
     bool m_subscribedToStates = false;
+    Engine::Connections m_connections;  // to the events this listens to
 };
 
 }  // namespace Varo::UI

@@ -2,7 +2,8 @@
 // Pulls the particles of a UI particle effect towards a target element, so that a burst of
 // coins flies into the wallet. Every frame, each live particle older than m_startLifeRatio of
 // its life gains m_magnetMultiplier particle units per second of velocity towards the target's
-// centre; one that has gone past the target (its pull points back towards the effect's own
+// centre, once a frame (a pull per frame, not scaled by the frame time, so a faster frame rate
+// pulls harder); one that has gone past the target (its pull points back towards the effect's own
 // origin) dies. The systems steered are the one on the element, or with m_withChildren every
 // system below it too, found on the first frame.
 //
@@ -36,7 +37,8 @@ public:
     void SetWithChildren(bool withChildren) { m_withChildren = withChildren; }
     // Share of its life (0 to 1) a particle lives before it is pulled.
     void SetStartLifeRatio(float ratio) { m_startLifeRatio = ratio; }
-    // Velocity added towards the target each frame, particle units per second.
+    // Velocity added towards the target once a frame (not scaled by the frame time), particle
+    // units per second.
     void SetMagnetMultiplier(float multiplier) { m_magnetMultiplier = multiplier; }
     float Scale() const { return m_scale; }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <map>
@@ -23,6 +24,13 @@ public:
     // Installs the handler of a command key ("touch", "give", ...).
     void On(const std::string& command, Handler handler);
     bool Handles(const std::string& command) const { return m_handlers.count(command) > 0; }
+
+    // Longest line of a script, bytes: a command is a short object, and the bound keeps a
+    // stream without line ends (a device) from filling memory.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{64} << 10;
+    // Reads one line of at most kMaxLineBytes (its end taken off) into line; false at the end
+    // of the input. A longer line sets tooLong and is read no further.
+    static bool ReadLine(std::istream& in, std::string& line, bool& tooLong);
 
     // Reads a whole script; false with a message naming the line on a bad line.
     bool Load(std::istream& in, const std::string& name, std::string& error);

@@ -37,6 +37,16 @@ public:
     void SetDamping(float seconds) { m_damping = seconds; }
     float fieldOfView() const { return m_fov; }
     void SetFieldOfView(float degrees) { m_fov = degrees; }
+    // World units of view the camera keeps across the screen's narrow side at the followed
+    // target's depth: when the offset would show less (a tall phone screen), the camera backs
+    // off along it until it shows that much. 0 keeps the offset as it is.
+    float minViewAcross() const { return m_minViewAcross; }
+    void SetMinViewAcross(float units) { m_minViewAcross = units; }
+    // Width over height of the screen shown (the brain sets it from its camera).
+    float aspect() const { return m_aspect; }
+    void SetAspect(float aspect) { m_aspect = aspect; }
+    // The factor the follow offset is stretched by for minViewAcross (1 when it is not needed).
+    float OffsetScale() const;
 
     // Moves the camera's transform towards its targets by `seconds` of damping. The brain calls
     // it every frame for every active virtual camera.
@@ -67,6 +77,7 @@ public:
         v("lookAtOffset", m_lookAtOffset);
         v("damping", m_damping);
         v("fov", m_fov);
+        v("minViewAcross", m_minViewAcross);
     }
 
 private:
@@ -80,6 +91,8 @@ private:
     glm::vec3 m_lookAtOffset{0.f};
     float m_damping = 0.f;
     float m_fov = 50.f;
+    float m_minViewAcross = 0.f;
+    float m_aspect = 16.f / 9.f;
     Handle<CameraNoise> m_noise;
     std::uint64_t m_activationOrder = 0;
 

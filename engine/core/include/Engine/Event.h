@@ -3,6 +3,11 @@
 // while the event is raised is skipped and compacted once the outermost raise returns; one
 // added while the event is raised is first called by the next raise. Copying an event gives an
 // event with no listeners (listeners belong to the instance they subscribed to).
+//
+// Connect returns a Connection, which removes its listener when it goes (or on Disconnect):
+// a subscriber that holds its connections as members cannot be called after it is destroyed,
+// and a connection that outlives its event does nothing when it goes. Subscribe, which returns
+// a bare id, is for listeners that live as long as the event or remove themselves.
 
 #include <cstdint>
 #include <cstring>
@@ -15,12 +20,85 @@ namespace Engine {
 
 using ListenerId = std::uint64_t;
 
+// One listener's subscription; move-only. Destroying it (or Disconnect) removes the listener.
+class Connection {
+public:
+    Connection() = default;
+    Connection(std::weak_ptr<void> owner, void (*remove)(void*, ListenerId), ListenerId id)
+        : m_owner(std::move(owner)), m_remove(remove), m_id(id) {}
+    Connection(Connection&& other) noexcept { *this = std::move(other); }
+    Connection& operator=(Connection&& other) noexcept {
+        if (this != &other) {
+            Disconnect();
+            m_owner = std::move(other.m_owner);
+            m_remove = other.m_remove;
+            m_id = other.m_id;
+            other.m_owner.reset();
+        }
+        return *this;
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { Disconnect(); }
+
+    void Disconnect() {
+        if (auto owner = m_owner.lock()) m_remove(owner.get(), m_id);
+        m_owner.reset();
+    }
+    // Whether the listener is still subscribed (its event alive and not disconnected).
+    bool Connected() const { return !m_owner.expired(); }
+
+private:
+    std::weak_ptr<void> m_owner;  // the event's listener list
+    void (*m_remove)(void*, ListenerId) = nullptr;
+    ListenerId m_id = 0;
+};
+
+// A subscriber's connections, all removed with it: `m_connections += event.Connect(...)`.
+class Connections {
+public:
+    Connections() = default;
+    // A copy (a cloned component's) starts without connections: they belong to the original.
+    Connections(const Connections&) {}
+    Connections& operator=(const Connections&) {
+        Clear();
+        return *this;
+    }
+    Connections(Connections&&) noexcept = default;
+    Connections& operator=(Connections&&) noexcept = default;
+
+    Connections& operator+=(Connection c) {
+        m_connections.push_back(std::move(c));
+        return *this;
+    }
+    void Clear() { m_connections.clear(); }
+    std::size_t size() const { return m_connections.size(); }
+
+private:
+    std::vector<Connection> m_connections;
+};
+
 template <class... Args>
 class Event {
 public:
     Event() = default;
     Event(const Event&) {}
     Event& operator=(const Event&) { return *this; }
+    // The listeners stay with the instance: a moved-from event keeps them, the new one starts
+    // empty (an event is often a member of an object that moves).
+    Event(Event&&) noexcept {}
+    Event& operator=(Event&&) noexcept { return *this; }
+    // Listeners of a raise under way that the event's end interrupts are not called.
+    ~Event() { Clear(); }
+
+    // Adds a listener; the connection removes it when it goes.
+    [[nodiscard]] Connection Connect(std::function<void(Args...)> fn) {
+        return ConnectionOf(Subscribe(std::move(fn)));
+    }
+    template <class T>
+    [[nodiscard]] Connection Connect(T* obj, void (T::*method)(Args...)) {
+        return ConnectionOf(Subscribe(obj, method));
+    }
 
     // Adds a listener; the returned id removes it.
     ListenerId Subscribe(std::function<void(Args...)> fn) {
@@ -34,7 +112,8 @@ public:
     }
 
     void Unsubscribe(ListenerId id) {
-        for (auto& l : m_listeners)
+        if (!m_state) return;
+        for (auto& l : m_state->listeners)
             if (l->id == id && l->alive) {
                 Kill(*l);
                 return;
@@ -44,8 +123,10 @@ public:
     // Removes the most recent subscription of that object's method, as delegates do.
     template <class T>
     void Unsubscribe(T* obj, void (T::*method)(Args...)) {
+        if (!m_state) return;
         const MethodKey key = KeyOf(method);
-        for (auto it = m_listeners.rbegin(); it != m_listeners.rend(); ++it)
+        auto& listeners = m_state->listeners;
+        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
             if ((*it)->alive && (*it)->target == obj && (*it)->method == key) {
                 Kill(**it);
                 return;
@@ -53,25 +134,34 @@ public:
     }
 
     void Clear() {
-        for (auto& l : m_listeners)
-            Kill(*l);
+        if (!m_state) return;
+        // Every listener is marked first: removing one at a time would compact the list
+        // under the loop.
+        State& state = *m_state;
+        ++state.raiseDepth;
+        for (auto& l : state.listeners)
+            Kill(state, *l);
+        if (--state.raiseDepth == 0) state.Compact();
     }
 
-    bool HasListeners() const { return m_liveCount > 0; }
-    int ListenerCount() const { return m_liveCount; }
+    bool HasListeners() const { return m_state && m_state->liveCount > 0; }
+    int ListenerCount() const { return m_state ? m_state->liveCount : 0; }
 
     // Calls every live listener in subscription order.
     void Raise(Args... args) {
-        if (m_liveCount == 0) return;
-        ++m_raiseDepth;
-        const std::size_t count = m_listeners.size();
+        // The list is held for the raise: a listener may destroy the object that owns the
+        // event, and the listeners after it are then still skipped safely.
+        if (!m_state || m_state->liveCount == 0) return;
+        const std::shared_ptr<State> state = m_state;
+        ++state->raiseDepth;
+        const std::size_t count = state->listeners.size();
         for (std::size_t i = 0; i < count; ++i) {
             // Listeners live on the heap, so one that subscribes others (growing the vector)
             // does not move the callable that is running.
-            Listener& l = *m_listeners[i];
+            Listener& l = *state->listeners[i];
             if (l.alive) l.fn(args...);
         }
-        if (--m_raiseDepth == 0 && m_deadCount > 0) Compact();
+        if (--state->raiseDepth == 0 && state->deadCount > 0) state->Compact();
     }
     void operator()(Args... args) { Raise(args...); }
 
@@ -93,32 +183,53 @@ private:
         return key;
     }
 
+    // The listeners, shared with the event's connections (weakly) and with a raise under way.
+    struct State {
+        std::vector<std::unique_ptr<Listener>> listeners;
+        ListenerId nextId = 0;
+        int liveCount = 0;
+        int deadCount = 0;
+        int raiseDepth = 0;
+
+        void Compact() {
+            std::erase_if(listeners, [](const std::unique_ptr<Listener>& l) { return !l->alive; });
+            deadCount = 0;
+        }
+    };
+
     ListenerId Add(std::function<void(Args...)> fn, const void* target, MethodKey method) {
-        const ListenerId id = ++m_nextId;
-        m_listeners.push_back(std::unique_ptr<Listener>(
+        if (!m_state) m_state = std::make_shared<State>();  // made by the first listener
+        const ListenerId id = ++m_state->nextId;
+        m_state->listeners.push_back(std::unique_ptr<Listener>(
             new Listener{id, std::move(fn), target, std::move(method), true}));
-        ++m_liveCount;
+        ++m_state->liveCount;
         return id;
     }
 
-    void Kill(Listener& l) {
+    void Kill(Listener& l) { Kill(*m_state, l); }
+    static void Kill(State& state, Listener& l) {
         if (!l.alive) return;
         l.alive = false;
-        --m_liveCount;
-        ++m_deadCount;
-        if (m_raiseDepth == 0) Compact();
+        --state.liveCount;
+        ++state.deadCount;
+        if (state.raiseDepth == 0) state.Compact();
     }
 
-    void Compact() {
-        std::erase_if(m_listeners, [](const std::unique_ptr<Listener>& l) { return !l->alive; });
-        m_deadCount = 0;
+    Connection ConnectionOf(ListenerId id) {
+        return Connection(
+            std::weak_ptr<void>(std::static_pointer_cast<void>(m_state)),
+            [](void* state, ListenerId listener) {
+                auto& s = *static_cast<State*>(state);
+                for (auto& l : s.listeners)
+                    if (l->id == listener && l->alive) {
+                        Kill(s, *l);
+                        return;
+                    }
+            },
+            id);
     }
 
-    std::vector<std::unique_ptr<Listener>> m_listeners;
-    ListenerId m_nextId = 0;
-    int m_liveCount = 0;
-    int m_deadCount = 0;
-    int m_raiseDepth = 0;
+    std::shared_ptr<State> m_state;
 };
 
 }  // namespace Engine

@@ -32,8 +32,9 @@ void ClearCache();
 // Goes up each time the cache is cleared: what was read from the assets before may be stale.
 unsigned CacheSerial();
 
-// Reads a whole file of at most maxBytes, a regular one or not (a pipe, a device); none when it
-// cannot be read or is larger, with the reason in *why when given.
+// Reads a whole regular file of at most maxBytes; none when it cannot be read, is larger or is
+// something else (a folder, a FIFO, a device: "is not a regular file"), with the reason in *why
+// when given. A FIFO is never waited on.
 std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* why = nullptr,
                                     std::size_t maxBytes = kMaxFileBytes);
 

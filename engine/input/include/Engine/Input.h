@@ -32,14 +32,14 @@ inline bool GetMouseButtonUp(int button) {
 inline const glm::vec2& mousePosition() {
     return State().mousePosition();
 }
-inline bool GetKey(std::string_view name) {
-    return State().GetKey(name);
+inline bool GetKey(Key key) {
+    return State().GetKey(key);
 }
-inline bool GetKeyDown(std::string_view name) {
-    return State().GetKeyDown(name);
+inline bool GetKeyDown(Key key) {
+    return State().GetKeyDown(key);
 }
-inline bool GetKeyUp(std::string_view name) {
-    return State().GetKeyUp(name);
+inline bool GetKeyUp(Key key) {
+    return State().GetKeyUp(key);
 }
 inline bool anyKey() {
     return State().anyKey();
@@ -55,20 +55,17 @@ inline const glm::vec2& stick() {
 inline void FeedTouch(int fingerId, TouchPhase phase, const glm::vec2& position) {
     State().FeedTouch(fingerId, phase, position);
 }
-inline bool FeedTouch(int fingerId, std::string_view action, const glm::vec2& position) {
-    return State().FeedTouch(fingerId, action, position);
-}
 inline void FeedMouseButton(int button, bool down) {
     State().FeedMouseButton(button, down);
 }
 inline void FeedMousePosition(const glm::vec2& position) {
     State().FeedMousePosition(position);
 }
-inline void FeedKey(std::string_view name, bool down) {
-    State().FeedKey(name, down);
+inline void FeedKey(Key key, bool down) {
+    State().FeedKey(key, down);
 }
-inline void FeedKeyPress(std::string_view name) {
-    State().FeedKeyPress(name);
+inline void FeedKeyPress(Key key) {
+    State().FeedKeyPress(key);
 }
 inline void FeedStick(StickSource source, const glm::vec2& deflection) {
     State().FeedStick(source, deflection);

@@ -29,6 +29,7 @@
 // and the input script, each fed as a deflection that holds until fed again. AdvanceFrame
 // takes the strongest of them as the frame's stick().
 
+#include "Engine/Key.h"
 #include "Engine/Touch.h"
 
 #include <array>
@@ -49,16 +50,14 @@ public:
     // Feeding, between frames.
     // Queues a touch event: Began (down), Moved, Ended (up) or Canceled. Stationary is a no-op.
     void FeedTouch(int fingerId, TouchPhase phase, const glm::vec2& position);
-    // Queues a touch event by script word: "down", "move", "up" or "cancel"; false otherwise.
-    bool FeedTouch(int fingerId, std::string_view action, const glm::vec2& position);
     // Queues a press (down) or release of a mouse button.
     void FeedMouseButton(int button, bool down);
     // Queues a new pointer position, screen pixels.
     void FeedMousePosition(const glm::vec2& position);
     // Queues a key press (down) or release.
-    void FeedKey(std::string_view name, bool down);
+    void FeedKey(Key key, bool down);
     // Queues a press and a release: the key is down for exactly one frame.
-    void FeedKeyPress(std::string_view name);
+    void FeedKeyPress(Key key);
     // Sets a source's deflection (each axis clamped to -1..1; NaN reads 0), seen from the next
     // frame on. The keyboard's is worked out from the held keys and need not be fed.
     void FeedStick(StickSource source, const glm::vec2& deflection);
@@ -80,9 +79,9 @@ public:
     bool GetMouseButtonUp(int button) const;    // went up this frame
     const glm::vec2& mousePosition() const { return m_mousePosition; }
 
-    bool GetKey(std::string_view name) const;      // held
-    bool GetKeyDown(std::string_view name) const;  // went down this frame
-    bool GetKeyUp(std::string_view name) const;    // went up this frame
+    bool GetKey(Key key) const;      // held
+    bool GetKeyDown(Key key) const;  // went down this frame
+    bool GetKeyUp(Key key) const;    // went up this frame
     // True while any key or mouse button is held.
     bool anyKey() const;
     // True when any key or mouse button went down this frame.
@@ -98,10 +97,9 @@ private:
     enum class Kind { Touch, MouseButton, MousePosition, Key };
     struct Pending {
         Kind kind;
-        int id;     // finger, button
+        int id;     // finger, button, key
         int value;  // phase, or 1 for down / 0 for up
         glm::vec2 position;
-        std::string key;  // lower-cased
     };
     void Enqueue(Pending e);
     // Applies one event; false when it must wait for the next frame.
@@ -115,9 +113,9 @@ private:
     std::array<bool, kMouseButtons> m_buttonDown{};
     std::array<bool, kMouseButtons> m_buttonUp{};
     glm::vec2 m_mousePosition{0.f};
-    std::vector<std::string> m_keysHeld;
-    std::vector<std::string> m_keysDown;
-    std::vector<std::string> m_keysUp;
+    std::vector<Key> m_keysHeld;
+    std::vector<Key> m_keysDown;
+    std::vector<Key> m_keysUp;
     std::vector<Pending> m_queue;
     std::array<glm::vec2, 3> m_stickFed{};  // by StickSource
     glm::vec2 m_stick{0.f};

@@ -7,8 +7,9 @@
 // window turns them on while the F1 debug overlay is open. Headless runs and tests turn them
 // on themselves when they need them.
 
+#include "Engine/Key.h"
+
 #include <span>
-#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -22,8 +23,8 @@ enum class Action { MoveUp, MoveDown, MoveLeft, MoveRight, DebugOverlay, EndSess
 
 struct Binding {
     Action action;
-    std::string_view key;  // as the window names it; matched without regard to ASCII case
-    bool debug;            // only while debug keys are on
+    Key key;
+    bool debug;  // only while debug keys are on
 };
 
 // Every binding, in table order.

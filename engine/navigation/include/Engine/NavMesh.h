@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,12 @@ public:
     // it.
     std::vector<glm::vec3> FindPath(glm::vec3 from, glm::vec3 to) const;
     static constexpr int kMaxPathCorners = 256;
+    // The last corner FindPath returns for the same ends, found the same way without building
+    // the list (nothing allocated); none when FindPath would return no corner.
+    std::optional<glm::vec3> FindPathEnd(glm::vec3 from, glm::vec3 to) const;
+    // Changes with every build: a result worked out on the mesh holds while it stays the same
+    // (0 before a build).
+    std::uint64_t Generation() const;
 
     // The Detour objects, private to the module's sources (src/NavDetour.h).
     struct Impl;

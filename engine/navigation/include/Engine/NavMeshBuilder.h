@@ -73,7 +73,10 @@ public:
     // The same, with a cache file: a mesh built before from the very same geometry and
     // settings (the file holds the last one, under a key of everything the build reads) is
     // read from it instead of built again; otherwise the mesh is built and written there. A
-    // missing, stale or damaged file only means a build; an empty name means no cache.
+    // missing or stale file only means a build. A file for this geometry is trusted only once
+    // its whole structure checks out (every count and index of the tile against its size, as
+    // Detour itself does not check them); on any doubt it is said once in the log, and the
+    // mesh is built and written over it. An empty name means no cache.
     bool Build(NavMesh& mesh, const std::string& cacheFile) const;
     // The cache file of the user's cache folder (XDG_CACHE_HOME or ~/.cache); empty when
     // neither is known.

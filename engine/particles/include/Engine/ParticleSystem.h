@@ -61,11 +61,13 @@ struct ParticleBurst {
 
 // Where particles start and which way they fly, in the object's local space:
 // Sphere: anywhere inside the radius, outwards in any direction; Hemisphere: the same on the
-// +Z side; Cone: on a disc of the radius across +Z, flying within `angle` degrees of +Z.
-enum class ParticleShapeType { Sphere, Hemisphere, Cone };
+// +Z side; Cone: on a disc of the radius across +Z, flying within `angle` degrees of +Z;
+// Ring: on the circle of the radius in the XZ plane (flat on the ground), flying straight
+// outwards, so that a burst spreads as a widening ring.
+enum class ParticleShapeType { Sphere, Hemisphere, Cone, Ring };
 template <>
 struct EnumNames<ParticleShapeType> {
-    static constexpr std::array names{"Sphere", "Hemisphere", "Cone"};
+    static constexpr std::array names{"Sphere", "Hemisphere", "Cone", "Ring"};
 };
 
 struct ParticleShape {

@@ -21,6 +21,11 @@ public:
 
     bool isTrigger() const { return m_isTrigger; }
     void SetTrigger(bool trigger);
+    // Layers (bit i = layer i) whose colliders this one has no trigger events with, whichever
+    // is the trigger (a pick-up zone that only looks for coins leaves the characters out, and
+    // the physics step spends nothing on them). Pairs it has with them end at the next step.
+    void SetTriggerExcludeLayers(unsigned layers);
+    unsigned triggerExcludeLayers() const { return m_triggerExcludeLayers; }
     // The world's handle while the collider is in the world.
     ColliderId id() const { return m_id; }
     Rigidbody* attachedRigidbody() const;
@@ -56,6 +61,7 @@ private:
     std::size_t m_listIndex = 0;
     std::size_t m_bodyIndex = kNoBody;
     bool m_isTriggerInWorld = false;
+    unsigned m_triggerExcludeLayers = 0;
     glm::vec3 m_syncedScale{1.f};
 };
 

@@ -39,6 +39,10 @@ struct ColliderDef {
 
     bool isTrigger = false;  // reports overlaps, blocks nothing
     int layer = 0;           // 0 to 31
+    // Layers (bit i = layer i) this collider has no trigger events with: no enter, stay or
+    // exit between it and a collider on one of them, whichever is the trigger. Contacts of
+    // solid colliders are not affected.
+    uint32_t triggerExcludeLayers = 0;
     uint64_t userData = 0;   // carried back in trigger events and ray hits
     bool enabled = true;     // a disabled collider is out of the world until enabled
 

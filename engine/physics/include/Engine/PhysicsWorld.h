@@ -12,6 +12,7 @@
 // A collider that is disabled or destroyed leaves its pairs silently (no exit); enabled again
 // inside a trigger, it reports an enter at the next step.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,10 +76,18 @@ public:
     void SetTransform(ColliderId id, glm::vec3 position, glm::quat rotation);
     // Reads the object's place; for dynamic bodies, where physics moved it.
     PhysicsTransform GetTransform(ColliderId id) const;
-    // Changes the layer (0 to 31) seen by ray casts.
+    // Changes the layer (0 to 31) seen by ray casts and by other colliders' trigger exclusions.
     void SetLayer(ColliderId id, int layer);
     int GetLayer(ColliderId id) const;
+    // Changes the layers the collider has no trigger events with
+    // (ColliderDef::triggerExcludeLayers); pairs it has with them end at the next step (their
+    // exits are reported), pairs it may have again begin there.
+    void SetTriggerExcludeLayers(ColliderId id, uint32_t layers);
+    uint32_t GetTriggerExcludeLayers(ColliderId id) const;
     uint64_t GetUserData(ColliderId id) const;
+    // Contact manifolds and collision algorithms Bullet has handed out of its own pools so far
+    // (what a benchmark reports beside the heap).
+    std::size_t PoolHandOutCount() const;
     // Changes the radius of a sphere collider (attraction zones grow and shrink).
     void SetSphereRadius(ColliderId id, float radius);
 

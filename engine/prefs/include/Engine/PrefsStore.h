@@ -73,9 +73,14 @@ class PrefsStore {
 public:
     // The database's file name inside the data directory.
     static constexpr const char* c_FileName = "prefs.sqlite";
+    // The lock file beside it: one process at a time opens a data directory's store.
+    static constexpr const char* c_LockFileName = "prefs.lock";
 
     // Opens or creates dataDir/prefs.sqlite; creates dataDir and its missing parents with mode
     // 0700. Never returns null: problems are logged and leave a store that works in memory.
+    // The data directory is locked for the store's life (an OS lock, gone with the process):
+    // while another process holds it, the store opens nothing, loads nothing and says
+    // LockedOut().
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& dataDir);
     // Makes a store backed by an in-memory database (tests, and the fallback current store).
     static std::unique_ptr<PrefsStore> OpenInMemory();
@@ -85,6 +90,9 @@ public:
     // plays on it until every input is checked, then opens the store and hands it the
     // changes (CopyChangesTo).
     static std::unique_ptr<PrefsStore> OpenSnapshot(const std::filesystem::path& dataDir);
+    // Says which other process holds dataDir's lock (an open store there); empty when none
+    // does. Makes and changes nothing, so an app can ask before it starts at all.
+    static std::string InUseElsewhere(const std::filesystem::path& dataDir);
     // True when dataDir/prefs.sqlite has a write-ahead log with content beside it: the last
     // run ended without closing the store (a crash, a kill) and its newest saves may be only
     // in the log; the snapshot then reads the two from a private copy.
@@ -148,6 +156,8 @@ public:
     // Why saves cannot reach a database (empty while they can): the open's failure, or the
     // last write's failure until a write succeeds again.
     const std::string& Problem() const { return m_problem; }
+    // Tells whether another process held the data directory's lock at the open.
+    bool LockedOut() const { return m_lockedOut; }
 
 private:
     enum class OpenResult { Ok, Invalid, Failed };
@@ -164,6 +174,8 @@ private:
     const T* Find(std::string_view key) const;
 
     sqlite3* m_db = nullptr;
+    std::shared_ptr<void> m_lock;  // the data directory's lock, held while the store lives
+    bool m_lockedOut = false;  // another process held it at the open
     std::filesystem::path m_path;
     std::map<std::string, PrefValue, std::less<>> m_values;
     // Keys changed since the last save; a key missing from m_values is a deletion.

@@ -24,8 +24,14 @@ public:
     DebugOverlay& operator=(const DebugOverlay&) = delete;
 
     bool visible() const { return m_visible; }
-    void SetVisible(bool visible) { m_visible = visible; }
-    void Toggle() { m_visible = !m_visible; }
+    void SetVisible(bool visible);
+    // Shows or hides the overlay; F1 in the window does it too (and the key goes no further).
+    void Toggle() { SetVisible(!m_visible); }
+    // Calls back with the new visibility whenever it changes, F1 included: the app hangs what
+    // answers only while the overlay is open on it.
+    void OnVisibilityChanged(std::function<void(bool visible)> changed) {
+        m_visibilityChanged = std::move(changed);
+    }
 
     // Adds a collapsible section drawn with ImGui calls every frame the overlay shows.
     void AddPanel(std::string title, std::function<void()> draw);
@@ -59,6 +65,7 @@ private:
     std::vector<float> m_plot;
     int m_hook = 0;
     bool m_visible = false;
+    std::function<void(bool)> m_visibilityChanged;
     bool m_ready = false;
 };
 

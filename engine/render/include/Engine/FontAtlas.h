@@ -31,6 +31,11 @@ public:
     // cannot be read, is corrupt or belongs to other contents is ignored and replaced; the
     // folder is created owner-only. An empty directory means no cache.
     bool Load(const std::string& ttfPath, float bakeSize, const std::string& cacheDirectory);
+    // Load's first half: the atlas from `cacheDirectory` when a sound one for the font file's
+    // contents and these parameters is there (a damaged one is said, as Load says it); false,
+    // baking nothing, otherwise.
+    bool LoadFromCache(const std::string& ttfPath, float bakeSize,
+                       const std::string& cacheDirectory);
     // True when the last Load took the atlas from the cache.
     bool loadedFromCache() const { return m_fromCache; }
     // $XDG_CACHE_HOME/idle-arcade/fonts, else ~/.cache/idle-arcade/fonts; empty when neither
@@ -73,6 +78,10 @@ public:
 
 private:
     bool Bake(const std::vector<unsigned char>& data, const std::string& ttfPath, float bakeSize);
+    static void CacheEntryFor(const std::vector<unsigned char>& data, float bakeSize,
+                              const std::string& cacheDir, std::string& key, std::string& file);
+    bool ReadCache(const std::string& ttfPath, float bakeSize, const std::string& key,
+                   const std::string& file);
     std::string Serialize(const std::string& key) const;
     bool Deserialize(const std::string& bytes, const std::string& key);
 

@@ -61,6 +61,9 @@ struct RenderStats {
 class Renderer {
 public:
     static constexpr const char* kDefaultFontDirectory = "/usr/share/fonts/truetype/dejavu";
+    // The fonts the renderer draws with, from the font folder, and the size they are baked at.
+    static constexpr const char* kFontFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    static constexpr float kFontBakeSize = 40.f;
 
     Renderer();
     ~Renderer();
@@ -70,7 +73,8 @@ public:
     // Builds the shaders, the built-in meshes and textures, and the fonts (DejaVuSans.ttf and
     // DejaVuSans-Bold.ttf from fontDirectory). False, with the reason logged, when the GL side
     // fails; missing fonts only log an error and leave text undrawn.
-    // The baked font atlases are kept in FontAtlas::DefaultCacheDirectory() between runs.
+    // The font atlases come from the ones the build baked (when the font files are still the
+    // ones it baked), else from FontAtlas::DefaultCacheDirectory(), where a bake is kept.
     bool Init(const std::string& fontDirectory = kDefaultFontDirectory);
     // As Init, with the atlases cached in `fontCacheDirectory` (empty: baked every time).
     bool Init(const std::string& fontDirectory, const std::string& fontCacheDirectory);

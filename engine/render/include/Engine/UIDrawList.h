@@ -37,6 +37,7 @@
 
 #include "Engine/Color.h"
 #include "Engine/Rect.h"
+#include "Engine/RichText.h"
 #include "Engine/ScreenBatch.h"
 #include "Engine/UIFrame.h"
 #include "Engine/UISprites.h"
@@ -93,6 +94,21 @@ class UIDrawList {
 public:
     // Side of an inline sprite, in text heights.
     static constexpr float kInlineSpriteScale = 0.85f;
+
+    // How a label's text is laid out in a box (both in the same units, `size` the size it asks
+    // for), measured with the batch's fonts: the size it is drawn at (smaller when it would run
+    // over the box and the label shrinks to fit), the runs with the line breaks of a label that
+    // wraps (empty when it is not wrapped), and the extent of the text so laid out.
+    struct LabelFit {
+        float size = 0.f;
+        std::vector<TextRun> wrapped;
+        glm::vec2 extent{0.f};
+    };
+    static LabelFit FitLabel(const Label& label, glm::vec2 box, float size,
+                             const ScreenBatch& metrics);
+    // The width and height of runs at `size`, their lines and inline sprites included.
+    static glm::vec2 MeasureRuns(const std::vector<TextRun>& runs, float size,
+                                 const ScreenBatch& metrics);
 
     // Lays out the scene's UI. World-space canvases need the camera (none: they are left out);
     // text is measured with the batch's fonts (without fonts text has no width).

@@ -31,5 +31,8 @@ void* Allocate(std::size_t size);
 void Free(void* p, std::size_t size) noexcept;
 // Chunks taken so far (tests).
 std::size_t ChunkCount();
+// Blocks handed out from the chunks and the free lists since the start (those over kLargest go
+// to the global allocator and are not counted here): what a benchmark reports beside the heap.
+std::size_t HandOutCount();
 
 }  // namespace Engine::ObjectMemory

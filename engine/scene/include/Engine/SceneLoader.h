@@ -40,6 +40,8 @@ public:
     std::vector<GameObject*> LoadScene(const std::filesystem::path& file);
     // Loads scene text (tests); `file` only names it in errors.
     std::vector<GameObject*> LoadSceneText(const std::string& text, const std::string& file);
+    // Loads a scene document parsed before (ParseJson), so that one parse serves many loads.
+    std::vector<GameObject*> LoadSceneJson(const nlohmann::json& doc, const std::string& file);
     // Returns the template of that name, loading it on first use; throws when missing.
     GameObject* GetTemplate(const std::string& name);
 

@@ -30,6 +30,9 @@ void* Allocate(std::size_t size);
 void Free(void* p, std::size_t size);
 // Frames currently allocated (tests).
 std::size_t InUse();
+// Frames handed out since the start, from the slabs' free lists (a frame too large for them
+// goes to the global allocator and is not counted here).
+std::size_t HandOutCount();
 }  // namespace FramePool
 
 class [[nodiscard]] Sequence {

@@ -25,6 +25,8 @@ public:
 
     // Raised by every click.
     Event<> onClick;
+    // Raised by a click of any button, before its own onClick (the interface's tap sound).
+    static Event<>& AnyClicked();
     // Clicks when the button can be pressed; returns whether it did.
     bool Press();
 

@@ -65,6 +65,27 @@ public:
     }
     const std::string& spriteAsset() const { return m_spriteAsset; }
     void SetSpriteAsset(std::string name) { m_spriteAsset = std::move(name); }
+    // The text shrinks to fit its box when it would run over it (a longer translation, a
+    // larger number); off, it keeps its size and may run out. A box without width or height
+    // never shrinks the text.
+    bool shrinkToFit() const { return m_shrinkToFit; }
+    void SetShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
+    // A line too wide for the box breaks at its spaces first (plain text of one style: a
+    // sentence in a message box), and shrinks only when the lines still do not fit.
+    bool wrap() const { return m_wrap; }
+    void SetWrap(bool wrap) {
+        m_wrap = wrap;
+        m_runsValid = false;
+    }
+    // The share of fontSize the text was last drawn at (1 when it fits as it is), kept with the
+    // box and size it was found for so that an unchanged label is not measured again.
+    struct FitCache {
+        float boxWidth = -1.f, boxHeight = -1.f, size = -1.f;
+        float scale = 1.f;
+        std::vector<TextRun> wrapped;  // the runs with their line breaks; empty: not wrapped
+    };
+    // Cleared whenever the runs are cut again (a new text or style).
+    FitCache& fitCache() const { return m_fit; }
     // Pointers hit this label.
     bool raycastTarget() const { return m_raycastTarget; }
     void SetRaycastTarget(bool target) { m_raycastTarget = target; }
@@ -85,6 +106,8 @@ public:
         v("richText", m_richText);
         v("spriteAsset", m_spriteAsset);
         v("raycastTarget", m_raycastTarget);
+        v("shrinkToFit", m_shrinkToFit);
+        v("wrap", m_wrap);
     }
 
 private:
@@ -96,6 +119,9 @@ private:
     std::string m_spriteAsset;
     bool m_raycastTarget = true;
     bool m_bold = false;
+    bool m_shrinkToFit = true;
+    bool m_wrap = false;
+    mutable FitCache m_fit;
     mutable std::vector<TextRun> m_runs;
     mutable bool m_runsValid = false;
 };

@@ -3,6 +3,7 @@
 // to the engine's input or to the scene (pause, resume, quit). Positions are drawable pixels
 // with the origin at the bottom-left, y up, as the input scripts and the input facade use them.
 
+#include "Engine/Key.h"
 #include <glm/glm.hpp>
 
 namespace Engine {
@@ -37,7 +38,8 @@ struct WindowEvent {
     glm::vec2 stick{0.f};     // gamepad left stick
     glm::ivec2 size{0};       // resized: drawable pixels
     int keyCode = 0;          // SDL key code
-    char keyName[24] = {};    // "A", "Space", "Escape", "F1", "Left Shift"
+    char keyName[24] = {};    // "A", "Space", "Escape", "F1", "Left Shift": SDL's name
+    Key key = Key::None;      // the key's code; None for a key the game has no code for
 };
 
 }  // namespace Engine

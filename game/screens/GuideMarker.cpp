@@ -1,0 +1,117 @@
+#include "screens/GuideMarker.h"
+
+#include "Corvane/Localize/Localizer.h"
+#include "Engine/Camera.h"
+#include "Engine/Prefs.h"
+#include "Engine/PrefsStore.h"
+#include "Engine/Scene.h"
+#include "demand/GoalGuide.h"
+#include "screens/UIBindings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The point over the goal the marker stands for: about a character's height above the ground.
+constexpr float kGoalHeight = 2.f;
+constexpr std::string_view kBoughtTilesKey = "Currencybloc";
+
+}  // namespace
+
+bool GuideMarker::EdgePoint(const glm::vec3& screen, const glm::vec2& areaMin,
+                            const glm::vec2& areaMax, glm::vec2& point, glm::vec2& direction) {
+    const glm::vec2 center = (areaMin + areaMax) * 0.5f;
+    glm::vec2 p(screen.x, screen.y);
+    const bool behind = screen.z <= 0.f;
+    if (!behind && p.x >= areaMin.x && p.x <= areaMax.x && p.y >= areaMin.y && p.y <= areaMax.y)
+        return false;
+    // A point behind the camera projects mirrored through the centre.
+    glm::vec2 d = behind ? center - p : p - center;
+    if (glm::length(d) < 1e-4f) d = {0.f, -1.f};
+    d = glm::normalize(d);
+    const glm::vec2 half = (areaMax - areaMin) * 0.5f;
+    const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
+    const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
+    point = center + d * std::min(tx, ty);
+    direction = d;
+    return true;
+}
+
+void GuideMarker::Start() {
+    m_guide = gameObject().scene().FindObjectOfType<GoalGuide>(true);
+    m_marker = gameObject().FindChild("Marker");
+    m_markerRect = ComponentAt<Engine::UIRect>(gameObject(), "Marker");
+    m_tipRect = ComponentAt<Engine::UIRect>(gameObject(), "Marker/Tip");
+    m_hint = gameObject().FindChild("Hint");
+    m_hintLabel = ComponentAt<Engine::Label>(gameObject(), "Hint/Label");
+    Hide();
+}
+
+bool GuideMarker::MarkerShown() const {
+    const Engine::GameObject* marker = m_marker.Get();
+    return marker && marker->activeSelf();
+}
+
+void GuideMarker::Hide() {
+    if (Engine::GameObject* marker = m_marker.Get(); marker && marker->activeSelf())
+        marker->SetActive(false);
+    if (Engine::GameObject* hint = m_hint.Get(); hint && hint->activeSelf()) hint->SetActive(false);
+    m_hintText.clear();
+}
+
+void GuideMarker::LateUpdate() {
+    const GoalGuide* guide = m_guide.Get();
+    const Engine::Camera* camera = Engine::Camera::main();
+    const Engine::UIRect* area = gameObject().GetComponent<Engine::UIRect>();
+    if (!guide || !guide->Active() || guide->Current().kind == GoalKind::None || !camera || !area) {
+        Hide();
+        return;
+    }
+    const Goal& goal = guide->Current();
+
+    // The marker, in screen pixels first, then in the area's canvas units.
+    const Engine::Rect screenArea = area->ScreenRect();
+    const Engine::Rect canvasArea = area->rect();
+    const float scale = canvasArea.width > 0.f ? screenArea.width / canvasArea.width : 1.f;
+    const glm::vec3 screen =
+        camera->WorldToScreenPoint(goal.target + glm::vec3(0.f, kGoalHeight, 0.f));
+    glm::vec2 point, direction;
+    const bool edge =
+        scale > 0.f && EdgePoint(screen, screenArea.min(), screenArea.max(), point, direction);
+    if (Engine::GameObject* marker = m_marker.Get()) {
+        if (marker->activeSelf() != edge) marker->SetActive(edge);
+        if (edge) {
+            if (Engine::UIRect* r = m_markerRect.Get())
+                r->SetAnchoredPosition((point - screenArea.min()) / scale);
+            if (Engine::UIRect* tip = m_tipRect.Get())
+                tip->SetAnchoredPosition(direction * c_tipDistance);
+        }
+    }
+
+    // The line, for the first tiles only (the count of bought tiles, read without storing a
+    // default for it).
+    const bool newPlayer = Engine::Prefs::Current().GetInt(kBoughtTilesKey) < c_hintTiles;
+    Engine::GameObject* hint = m_hint.Get();
+    if (!hint) return;
+    // A tile the coins do not pay for yet gets its arrow but no line: there is nothing to do
+    // there for now.
+    if (!newPlayer || (goal.kind == GoalKind::Tile && !goal.affordable)) {
+        if (hint->activeSelf()) hint->SetActive(false);
+        m_hintText.clear();
+        return;
+    }
+    // A resource's own line when the string files have one ("guide.stack.water"); the text is
+    // looked up again only when the goal changes kind or resource.
+    if (goal.kind != m_hintKind || goal.resource != m_hintResource || m_hintText.empty()) {
+        m_hintKind = goal.kind;
+        m_hintResource = goal.resource;
+        std::string key = guide->HintKey();
+        using Corvane::Localize::Localizer;
+        if (!goal.resource.empty() && Localizer::Exists(key + "." + goal.resource))
+            key += "." + goal.resource;
+        m_hintText = Localizer::Localize(key);
+        if (Engine::Label* label = m_hintLabel.Get()) label->SetText(m_hintText);
+    }
+    if (!hint->activeSelf()) hint->SetActive(true);
+}
