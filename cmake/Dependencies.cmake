@@ -1,4 +1,9 @@
-# Third-party libraries, all from Debian packages (tools/setup.sh installs them).
+# Third-party libraries, all from Debian packages (tools/setup.sh installs them). The browser
+# build has its own, made by tools/web.sh.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(spdlog REQUIRED)

@@ -3,6 +3,8 @@
 # a short libFuzzer run of each fuzz target (preset "fuzz", built here too).
 # `tools/test.sh asan` runs the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 # `tools/test.sh test asan` runs both. JOBS sets the parallel jobs (default: one per core).
+# With the "test" preset it also builds the browser version (tools/web.sh --build-only) and plays
+# it in headless Chromium (tests/web/); IDLE_SKIP_WEB=1 leaves that out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,3 +27,10 @@ for preset in "${presets[@]}"; do
   ctest --preset "$preset" -j "$jobs" --label-exclude window
   if [ "$preset" != asan ]; then ctest --preset "$preset" -j "$jobs" -L window; fi
 done
+
+if [[ " ${presets[*]} " == *" test "* ]] && [ "${IDLE_SKIP_WEB:-0}" != 1 ]; then
+  echo "== web: build the browser version and play it in headless Chromium"
+  IDLE_WEB_JOBS=$jobs tools/web.sh --build-only
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  node --test tests/web/game.test.mjs
+fi

@@ -2,7 +2,7 @@
 
 #include "Platform/GameAnalyticsClient.h"
 
-#include <charconv>
+#include "Engine/CharConv.h"
 #include <cmath>
 #include <limits>
 

@@ -422,7 +422,13 @@ int GameApp::Setup() {
     loader.LoadScene(sceneFile);
     const GameDataChecks checks =
         PlanGameDataChecks(*m_scene, assets, sceneFile, assets / "templates");
+    // The browser reads the store's folder back from the page's storage before the game
+    // starts and has no threads: the store opens at once there, as headless.
+#if defined(__EMSCRIPTEN__)
+    const bool windowed = false;
+#else
     const bool windowed = !m_options.headless && m_options.script != "-";
+#endif
     if (!windowed) {
         RunGameDataChecks(checks);
         m_storeOpening = std::async(std::launch::deferred, [this, dataDir] {

@@ -55,6 +55,17 @@ public:
     // The state dump of the running game (also used by tests and benchmarks).
     nlohmann::json BuildStateDump() const;
 
+#if defined(__EMSCRIPTEN__)
+    // The browser build (game/app/BrowserPlay.cpp): Start, then one Step per callback of the
+    // page's frame loop; returns at once, and the game lives on with the page.
+    int PlayInBrowser(int argc, char** argv);
+    // The page's hooks (web/page.js).
+    // Runs one input-script line at once, as `--script -` does (a "t" is not waited for).
+    void SendLine(const std::string& text);
+    // The page went to the background (a phone's app switch, a closed tab) or came back.
+    void PageHidden(bool hidden);
+#endif
+
 private:
     int Setup();
     // The store opens after every input is checked. A windowed run checks the data files and
@@ -95,6 +106,15 @@ private:
     // Selects the --locale choice, once (after the first frame).
     void SelectForcedLocale();
     static void RemoveStaleScratchFolders();
+#if defined(__EMSCRIPTEN__)
+    static void BrowserFrame(void* app);
+    // Asks the page to copy the store's folder to IndexedDB when the store has written since
+    // the last copy (always when forced).
+    void SyncStorage(bool force);
+    std::uint64_t m_writesSynced = 0;
+    bool m_pageHidden = false;
+    bool m_menuShown = false;
+#endif
 
     AppOptions m_options;
     std::filesystem::path m_dataDir;  // where the store and the service files live

@@ -1,6 +1,6 @@
 #include "flow/DateTime.h"
 
-#include <charconv>
+#include "Engine/CharConv.h"
 #include <chrono>
 
 namespace {

@@ -1,7 +1,7 @@
 #include "flow/FloatText.h"
 
 #include <algorithm>
-#include <charconv>
+#include "Engine/CharConv.h"
 #include <cmath>
 
 std::string FloatToText(float value) {

@@ -8,7 +8,7 @@
 #include "Platform/RemoteConfigService.h"
 #include "flow/FloatText.h"
 
-#include <charconv>
+#include "Engine/CharConv.h"
 #include <chrono>
 #include <cmath>
 #include <ctime>

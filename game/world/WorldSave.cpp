@@ -3,7 +3,7 @@
 #include "flow/FloatText.h"
 
 #include <algorithm>
-#include <charconv>
+#include "Engine/CharConv.h"
 #include <cmath>
 #include <limits>
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include "Engine/CharConv.h"
 #include <cmath>
 #include <cstdlib>
 #include <sstream>

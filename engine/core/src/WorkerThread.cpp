@@ -2,6 +2,19 @@
 
 namespace Engine {
 
+#if IDLE_NO_THREADS
+// A build without threads (the browser) runs each job as it is submitted.
+WorkerThread::WorkerThread() = default;
+WorkerThread::~WorkerThread() = default;
+
+void WorkerThread::Submit(std::function<void()> job) {
+    job();
+}
+
+void WorkerThread::WaitIdle() {}
+
+void WorkerThread::Loop() {}
+#else
 WorkerThread::WorkerThread() : m_thread([this] { Loop(); }) {}
 
 WorkerThread::~WorkerThread() {
@@ -41,5 +54,7 @@ void WorkerThread::Loop() {
         if (m_jobs.empty()) m_idle.notify_all();
     }
 }
+
+#endif
 
 }  // namespace Engine

@@ -992,11 +992,15 @@ struct PrefsStore::Batch {
 // handed over. Batches that arrive while it writes fold into the one waiting. A batch whose
 // write failed goes back in front of whatever arrived meanwhile and waits for the next save.
 // A store without a file (in memory) writes on the caller's thread instead: there is nothing
-// to wait for.
+// to wait for; so does every store of a build without threads (IDLE_NO_THREADS, the browser).
 class PrefsStore::Writer {
 public:
     Writer(sqlite3* db, bool threaded) : m_db(db) {
+#if !IDLE_NO_THREADS
         if (threaded) m_thread = std::thread([this] { Run(); });
+#else
+        (void)threaded;
+#endif
     }
     ~Writer() {
         if (!m_thread.joinable()) return;
@@ -1184,6 +1188,10 @@ bool PrefsStore::FailWithoutDatabase() {
         m_saveFailureLogged = true;
     }
     return false;
+}
+
+std::uint64_t PrefsStore::WritesEnded() const {
+    return m_writer ? m_writer->WritesEnded() : 0;
 }
 
 void PrefsStore::Poll() {

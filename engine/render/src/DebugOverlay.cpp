@@ -1,5 +1,6 @@
 #include "Engine/DebugOverlay.h"
 
+#include "Engine/GlApi.h"
 #include "Engine/Log.h"
 #include "Engine/Renderer.h"
 #include "Engine/Window.h"
@@ -15,6 +16,13 @@
 namespace Engine {
 
 namespace {
+
+// The GLSL version of the overlay's shaders: ES 3.00 where the context is ES (WebGL2).
+#if IDLE_GLES
+constexpr const char* c_ImGuiGlslVersion = "#version 300 es";
+#else
+constexpr const char* c_ImGuiGlslVersion = "#version 330";
+#endif
 
 bool IsMouseEvent(Uint32 type) {
     return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
@@ -42,7 +50,7 @@ DebugOverlay::DebugOverlay(Window& window, const Renderer* renderer)
     ImGui::GetStyle().WindowRounding = 6.f;
     ImGui::GetStyle().Alpha = 0.92f;
     if (!ImGui_ImplSDL2_InitForOpenGL(window.nativeWindow(), window.glContext()) ||
-        !ImGui_ImplOpenGL3_Init("#version 330")) {
+        !ImGui_ImplOpenGL3_Init(c_ImGuiGlslVersion)) {
         Log::Error("DebugOverlay: ImGui backends failed to start");
         ImGui::DestroyContext();
         return;

@@ -1,14 +1,37 @@
 #include "GlProgram.h"
 
+#include <cstring>
 #include <vector>
 
 namespace Engine {
 
 namespace {
 
+#if IDLE_GLES
+// The shaders are GLSL 3.30; an ES 3.0 context (WebGL2) takes them as GLSL ES 3.00, whose
+// preamble names the version and the default precisions. The source's own version line goes.
+constexpr const char* c_EsPreamble =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2D;\n"
+    "precision highp sampler2DShadow;\n"
+    "precision highp sampler2DArray;\n";
+#endif
+
 GLuint Compile(GLenum stage, const char* source, std::string& error) {
     const GLuint shader = glCreateShader(stage);
+#if IDLE_GLES
+    const char* body = source;
+    if (std::strncmp(body, "#version", 8) == 0) {
+        const char* lineEnd = std::strchr(body, '\n');
+        body = lineEnd ? lineEnd + 1 : body + std::strlen(body);
+    }
+    const char* parts[2] = {c_EsPreamble, body};
+    glShaderSource(shader, 2, parts, nullptr);
+#else
     glShaderSource(shader, 1, &source, nullptr);
+#endif
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

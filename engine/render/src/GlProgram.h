@@ -1,7 +1,7 @@
 #pragma once
 // A linked GLSL program and its uniform locations by name.
 
-#include <epoxy/gl.h>
+#include "Engine/GlApi.h"
 
 #include <string>
 

@@ -26,9 +26,9 @@
 #include "Engine/Scene.h"
 #include "GlProgram.h"
 #include "Shaders.h"
+#include "Engine/GlApi.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -414,7 +414,7 @@ bool Renderer::Init(const std::string& fontDirectory) {
 bool Renderer::Init(const std::string& fontDirectory, const std::string& fontCacheDirectory) {
     Impl& r = *m_impl;
     if (r.ready) Shutdown();
-    if (epoxy_gl_version() < 33) {
+    if (!GlContextSufficient()) {
         Log::Error("Renderer: needs a current OpenGL 3.3 context");
         return false;
     }

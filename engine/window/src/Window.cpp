@@ -2,8 +2,9 @@
 
 #include "Engine/Log.h"
 
+#include "Engine/GlApi.h"
+
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -126,6 +127,18 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
+bool GlContextSufficient(int* version) {
+#if IDLE_GLES
+    // An ES context is ES 3.0 or nothing: SDL asked for WebGL2.
+    if (version) *version = 30;
+    return true;
+#else
+    const int v = epoxy_gl_version();
+    if (version) *version = v;
+    return v >= 33;
+#endif
+}
+
 Window::Window() = default;
 
 Window::~Window() {
@@ -140,7 +153,7 @@ bool Window::HasDisplay(std::string* reason) {
     // Without a display server SDL quietly falls back to an off-screen driver; a player asking
     // for a window deserves to hear there is none. An explicit SDL_VIDEODRIVER is respected.
     const bool driverChosen = EnvSet("SDL_VIDEODRIVER");
-#if defined(__unix__) && !defined(__ANDROID__)
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
     if (!driverChosen && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
         return fail("no display: DISPLAY is not set (use --headless, or run under xvfb-run)");
 #endif
@@ -190,10 +203,17 @@ bool Window::Create(const WindowSettings& settings) {
     // Multisampling is nice to have; a driver that refuses it gets a second try without.
     for (int samples : {settings.msaaSamples, 0}) {
         SDL_GL_ResetAttributes();
+#if IDLE_GLES
+        // WebGL2.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -211,12 +231,15 @@ bool Window::Create(const WindowSettings& settings) {
         if (samples == 0) break;
     }
     if (!m_window) return fail(std::string("cannot open the window: ") + SDL_GetError());
+#if IDLE_GLES
+    if (!m_context) return fail(std::string("no WebGL2 context: ") + SDL_GetError());
+#else
     if (!m_context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+#endif
     SDL_GL_MakeCurrent(m_window, m_context);
-    if (epoxy_gl_version() < 33)
-        return fail("OpenGL 3.3 is needed, the driver offers " +
-                    std::to_string(epoxy_gl_version() / 10) + "." +
-                    std::to_string(epoxy_gl_version() % 10));
+    if (int version = 0; !GlContextSufficient(&version))
+        return fail("OpenGL 3.3 is needed, the driver offers " + std::to_string(version / 10) +
+                    "." + std::to_string(version % 10));
     SetVSync(settings.vsync);
 
     for (int i = 0; i < SDL_NumJoysticks() && !m_gamepad; ++i)

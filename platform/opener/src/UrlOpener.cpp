@@ -41,11 +41,13 @@ bool SpawnDetached(const std::vector<std::string>& args) {
         Engine::Log::Warning("UrlOpener: cannot start " + args[0] + ": " + std::strerror(rc));
         return false;
     }
+#if !IDLE_NO_THREADS
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+#endif
     return true;
 }
 

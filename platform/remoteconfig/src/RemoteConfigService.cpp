@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include "Engine/CharConv.h"
 #include <cmath>
 #include <fstream>
 #include <future>

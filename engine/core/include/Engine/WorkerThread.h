@@ -2,7 +2,8 @@
 // One background thread that runs jobs in the order they were submitted. Outside-service
 // stand-ins use it for the work a real client does off the main thread (reading and parsing,
 // writing records); results go back through the MainThread, never straight to the
-// game. The destructor runs the jobs still queued, then joins.
+// game. The destructor runs the jobs still queued, then joins. A build without threads
+// (IDLE_NO_THREADS, the browser) runs each job inside Submit.
 
 #include <condition_variable>
 #include <deque>
@@ -31,8 +32,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<std::function<void()>> m_jobs;
-    bool m_running = false;  // a job is being run
-    bool m_stop = false;
+    [[maybe_unused]] bool m_running = false;  // a job is being run (unused without threads)
+    [[maybe_unused]] bool m_stop = false;
     std::thread m_thread;
 };
 

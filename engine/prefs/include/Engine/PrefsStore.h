@@ -137,6 +137,9 @@ public:
     // Reports what the writer has done since the last call (a failed or recovered write is
     // logged here, on the calling thread). Cheap when nothing happened.
     void Poll();
+    // Counts the writes that have ended, failed ones included (the browser build copies the
+    // store to the page's lasting storage after each).
+    std::uint64_t WritesEnded() const;
     // Tells whether some change has not been saved yet (also one the writer still holds).
     bool HasUnsavedChanges() const;
 

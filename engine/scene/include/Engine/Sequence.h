@@ -15,7 +15,8 @@
 // wait always ends in a later frame than the one it started in; a wait in game seconds does not
 // advance while the time scale is 0, a wait in real seconds does.
 
-#include <coroutine>
+#include "Engine/Coroutine.h"
+
 #include <cstddef>
 #include <utility>
 
