@@ -80,16 +80,11 @@ void GameManager::Start() {
     m_startSessionTime = GameTime();
     if (StateManager* states = ListenToStateChanges()) states->ChangeState("loading");
     if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
-        m_currencyListener = inventory->OnCurrencyChanged.Subscribe(
+        m_currencyListener = inventory->OnCurrencyChanged.Connect(
             [this](const std::string& id, int value) { OnCurrencyChanged(id, value); });
 }
 
-void GameManager::OnDestroy() {
-    if (m_currencyListener == 0) return;
-    if (auto* inventory = Varo::Inventory::InventoryManager::Instance())
-        inventory->OnCurrencyChanged.Unsubscribe(m_currencyListener);
-    m_currencyListener = 0;
-}
+void GameManager::OnDestroy() { m_currencyListener.Disconnect(); }
 
 void GameManager::Update() {
     if (Engine::KeyBindings::Pressed(Engine::KeyBindings::Action::EndSession)) EndSession();
@@ -137,6 +132,7 @@ void GameManager::OnStateChanged(const std::string& stateId) {
 void GameManager::InitStack() {
     // A run still on the call stack (a state change from inside a step) must outlive this call.
     m_retiredStack = std::move(m_operationStack);
+    m_retiredStackComplete = std::move(m_stackComplete);
     m_operationStack = std::make_unique<OperationStack>();
     OperationStack& stack = *m_operationStack;
     // The boot list: the remote-config defaults, the world, then a short wait before the menu.
@@ -150,7 +146,7 @@ void GameManager::InitStack() {
     stack.AddOperation(std::make_unique<InitWorld>());
     stack.AddOperation(std::make_unique<LoadFirstAds>());
     stack.AddOperation(std::make_unique<WaitSeconds>(kBootEndWait, this));
-    stack.OnComplete.Subscribe(this, &GameManager::OnOperationStackComplete);
+    m_stackComplete = stack.OnComplete.Connect(this, &GameManager::OnOperationStackComplete);
     stack.Launch();
 }
 

@@ -101,8 +101,9 @@ private:
     std::unique_ptr<OperationStack> m_operationStack;
     // A run replaced while it may still be on the call stack; dropped at the next replacement.
     std::unique_ptr<OperationStack> m_retiredStack;
+    Engine::Connection m_stackComplete, m_retiredStackComplete;  // the two runs' OnComplete
     // The performance adaptation, once per run, after the boot.
     bool m_adaptPerformance = false;
     std::unique_ptr<OperationStack> m_adaptationStack;
-    Engine::ListenerId m_currencyListener = 0;
+    Engine::Connection m_currencyListener;
 };

@@ -5,11 +5,6 @@
 #include "Engine/Time.h"
 #include "flow/AdManager.h"
 
-InitAds::~InitAds() {
-    if (AdManager* ads = AdManager::Instance())
-        ads->OnAdvertisingReady.Unsubscribe(this, &InitAds::OnAdvertisingReady);
-}
-
 void InitAds::Execute() {
     AdManager* ads = AdManager::Instance();
     if (!ads) {
@@ -17,23 +12,21 @@ void InitAds::Execute() {
         Finish();
         return;
     }
-    ads->OnAdvertisingReady.Subscribe(this, &InitAds::OnAdvertisingReady);
+    m_ready = ads->OnAdvertisingReady.Connect(this, &InitAds::OnAdvertisingReady);
     std::weak_ptr<bool> alive = m_alive;
     Engine::MainThread::PostAfter(c_giveUpSeconds, [this, alive] {
         if (alive.expired() || m_done) return;
         Engine::Log::Warning(
             "InitAds: the ad mediation service (AppLovin MAX) did not report its "
             "start within 10 s; going on without ads");
-        if (AdManager* a = AdManager::Instance())
-            a->OnAdvertisingReady.Unsubscribe(this, &InitAds::OnAdvertisingReady);
+        m_ready.Disconnect();
         Finish();
     });
     ads->Initialize();
 }
 
 void InitAds::OnAdvertisingReady() {
-    if (AdManager* ads = AdManager::Instance())
-        ads->OnAdvertisingReady.Unsubscribe(this, &InitAds::OnAdvertisingReady);
+    m_ready.Disconnect();
     Finish();
 }
 

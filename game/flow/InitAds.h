@@ -10,7 +10,6 @@
 
 class InitAds : public Operation {
 public:
-    ~InitAds() override;
     void Execute() override;
     static constexpr double c_giveUpSeconds = 10.0;
 
@@ -18,5 +17,6 @@ private:
     void OnAdvertisingReady();
     void Finish();
     bool m_done = false;
+    Engine::Connection m_ready;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -3,11 +3,6 @@
 #include "Engine/Log.h"
 #include "flow/RemoteConfigManager.h"
 
-InitRemoteConfig::~InitRemoteConfig() {
-    if (RemoteConfigManager* remote = RemoteConfigManager::Instance())
-        remote->OnRemoteConfigReady.Unsubscribe(this, &InitRemoteConfig::OnRemoteConfigReady);
-}
-
 void InitRemoteConfig::Execute() {
     RemoteConfigManager* remote = RemoteConfigManager::Instance();
     if (!remote) {
@@ -15,13 +10,12 @@ void InitRemoteConfig::Execute() {
         NotifyComplete();
         return;
     }
-    remote->OnRemoteConfigReady.Subscribe(this, &InitRemoteConfig::OnRemoteConfigReady);
+    m_ready = remote->OnRemoteConfigReady.Connect(this, &InitRemoteConfig::OnRemoteConfigReady);
     remote->Init();
 }
 
 void InitRemoteConfig::OnRemoteConfigReady() {
-    if (RemoteConfigManager* remote = RemoteConfigManager::Instance())
-        remote->OnRemoteConfigReady.Unsubscribe(this, &InitRemoteConfig::OnRemoteConfigReady);
+    m_ready.Disconnect();
     Engine::Log::Info("remote config ready");
     NotifyComplete();
 }

@@ -7,9 +7,9 @@
 
 class InitRemoteConfig : public Operation {
 public:
-    ~InitRemoteConfig() override;
     void Execute() override;
 
 private:
     void OnRemoteConfigReady();
+    Engine::Connection m_ready;
 };

@@ -2,10 +2,6 @@
 
 #include "Engine/Log.h"
 
-OperationStack::~OperationStack() {
-    if (m_currentOperation) m_currentOperation->OnOperationComplete.Unsubscribe(m_currentListener);
-}
-
 void OperationStack::AddOperation(std::unique_ptr<Operation> operation) {
     if (operation) m_operations.push_back(std::move(operation));
 }
@@ -26,7 +22,7 @@ void OperationStack::NextOperation() {
     m_operations.pop_front();
     Operation& operation = *m_started.back();
     m_currentOperation = &operation;
-    m_currentListener = operation.OnOperationComplete.Subscribe(
+    m_currentListener = operation.OnOperationComplete.Connect(
         [this, &operation] { OnOperationComplete(operation); });
     Engine::Log::Info("Starting : " + operation.Name());
     operation.Execute();
@@ -35,6 +31,6 @@ void OperationStack::NextOperation() {
 void OperationStack::OnOperationComplete(Operation& operation) {
     Engine::Log::Info("Operation Complete : " + operation.Name());
     // A second completion signal from the same step must not advance the run again.
-    operation.OnOperationComplete.Unsubscribe(m_currentListener);
+    m_currentListener.Disconnect();
     NextOperation();
 }

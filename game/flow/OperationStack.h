@@ -21,7 +21,6 @@ public:
     OperationStack() = default;
     OperationStack(const OperationStack&) = delete;
     OperationStack& operator=(const OperationStack&) = delete;
-    ~OperationStack();
 
     // Raised once, after the last step has completed.
     Engine::Event<> OnComplete;
@@ -43,6 +42,6 @@ private:
     std::deque<std::unique_ptr<Operation>> m_operations;
     std::vector<std::unique_ptr<Operation>> m_started;  // kept alive until the runner goes
     Operation* m_currentOperation = nullptr;
-    Engine::ListenerId m_currentListener = 0;
+    Engine::Connection m_currentListener;  // the current step's completion
     bool m_launched = false;
 };

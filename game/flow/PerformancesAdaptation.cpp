@@ -3,12 +3,6 @@
 #include "Engine/Log.h"
 #include "flow/PerfAdapter.h"
 
-PerformancesAdaptation::~PerformancesAdaptation() {
-    if (!m_listening) return;
-    if (PerfAdapter* adapter = PerfAdapter::Instance())
-        adapter->OnPerformancesOptimized.Unsubscribe(this, &PerformancesAdaptation::OnOptimized);
-}
-
 void PerformancesAdaptation::Execute() {
     PerfAdapter* adapter = PerfAdapter::Instance();
     if (!adapter) {
@@ -16,15 +10,13 @@ void PerformancesAdaptation::Execute() {
         NotifyComplete();
         return;
     }
-    m_listening = true;
-    adapter->OnPerformancesOptimized.Subscribe(this, &PerformancesAdaptation::OnOptimized);
+    m_optimized =
+        adapter->OnPerformancesOptimized.Connect(this, &PerformancesAdaptation::OnOptimized);
     adapter->Optimize();
 }
 
 void PerformancesAdaptation::OnOptimized() {
-    if (PerfAdapter* adapter = PerfAdapter::Instance())
-        adapter->OnPerformancesOptimized.Unsubscribe(this, &PerformancesAdaptation::OnOptimized);
-    m_listening = false;
+    m_optimized.Disconnect();
     Engine::Log::Info("Init Complete");
     NotifyComplete();
 }

@@ -7,10 +7,9 @@
 
 class PerformancesAdaptation : public Operation {
 public:
-    ~PerformancesAdaptation() override;
     void Execute() override;
 
 private:
     void OnOptimized();
-    bool m_listening = false;
+    Engine::Connection m_optimized;
 };
