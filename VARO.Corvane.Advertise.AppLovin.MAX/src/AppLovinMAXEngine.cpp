@@ -31,19 +31,11 @@ AppLovinMAXEngine::AppLovinMAXEngine(
     Service().SetSdkKey(sdkKey);
 }
 
-AppLovinMAXEngine::~AppLovinMAXEngine() {
-    if (m_serviceAlive.expired()) return;
-    for (auto& unsubscribe : m_unsubscribe)
-        unsubscribe();
-}
+AppLovinMAXEngine::~AppLovinMAXEngine() = default;
 
-void AppLovinMAXEngine::Subscribe() {
+void AppLovinMAXEngine::ListenToService() {
     Platform::AdMediationClient& s = Service();
-    m_serviceAlive = s.AliveToken();
-    auto keep = [this](auto& event, auto fn) {
-        const Engine::ListenerId id = event.Subscribe(std::move(fn));
-        m_unsubscribe.push_back([&event, id] { event.Unsubscribe(id); });
-    };
+    auto keep = [this](auto& event, auto fn) { m_serviceListeners += event.Connect(std::move(fn)); };
     keep(s.OnSdkInitialized, [this] { OnSdkInitialized(); });
     keep(s.OnBannerLoaded, [this](const std::string&) { m_events.OnBannerAdLoaded.Raise(); });
     keep(s.OnBannerLoadFailed, [this](const std::string&, int code) {
@@ -85,7 +77,7 @@ void AppLovinMAXEngine::StartEngine(Consent consent, const AdOptions& options,
     _consent = consent;
     _options = options;
     _startCompletion = std::move(onComplete);
-    if (m_unsubscribe.empty()) Subscribe();
+    if (m_serviceListeners.empty()) ListenToService();
     Service().InitializeSdk();
 }
 

@@ -46,12 +46,9 @@ const Corvane::Advertise::Keywords* AdManager::Keywords() const {
     return keywords.empty() ? nullptr : &keywords;
 }
 
-void AdManager::Subscribe() {
+void AdManager::ListenToAds() {
     Ads& ads = Ads::Instance();
-    auto keep = [this](auto& event, auto fn) {
-        const Engine::ListenerId id = event.Subscribe(std::move(fn));
-        m_unsubscribe.push_back([&event, id] { event.Unsubscribe(id); });
-    };
+    auto keep = [this](auto& event, auto fn) { m_adListeners += event.Connect(std::move(fn)); };
     keep(ads.OnBannerAdLoaded, [this] { Ads::Instance().ToggleBanner(BannerId(), true); });
     keep(ads.OnBannerAdFailedToLoad, [](const std::string& error) {
         Engine::Log::Warning("Failed loading banner : " + error);
@@ -88,18 +85,12 @@ void AdManager::Subscribe() {
     keep(ads.OnRewardedAdLoaded, [] {});
 }
 
-void AdManager::Unsubscribe() {
-    for (auto& unsubscribe : m_unsubscribe)
-        unsubscribe();
-    m_unsubscribe.clear();
-}
-
 void AdManager::OnDestroy() {
-    Unsubscribe();
+    m_adListeners.Clear();
 }
 
 void AdManager::Initialize() {
-    if (m_unsubscribe.empty()) Subscribe();
+    if (m_adListeners.empty()) ListenToAds();
     m_lastCapingTime = std::numeric_limits<float>::lowest();
     const Platform::ServiceSettings& settings = Platform::ServiceSettings::Current();
     m_engine = std::make_shared<AppLovinMAXEngine>(settings.sdkKey);

@@ -67,8 +67,8 @@ public:
     std::vector<std::string> keywords;
 
 private:
-    void Subscribe();
-    void Unsubscribe();
+    // Connects to the ads' events once (the connections go in OnDestroy).
+    void ListenToAds();
     void RestartCapping();
     void OnStartComplete(bool success);
     const Corvane::Advertise::Keywords* Keywords() const;
@@ -77,6 +77,6 @@ private:
     const std::string& RewardedId() const;
 
     float m_lastCapingTime = std::numeric_limits<float>::lowest();
-    std::vector<std::function<void()>> m_unsubscribe;
+    Engine::Connections m_adListeners;
     std::shared_ptr<Corvane::Advertise::IAdEngine> m_engine;
 };

@@ -73,6 +73,7 @@ public:
     }
     void Clear() { m_connections.clear(); }
     std::size_t size() const { return m_connections.size(); }
+    bool empty() const { return m_connections.empty(); }
 
 private:
     std::vector<Connection> m_connections;

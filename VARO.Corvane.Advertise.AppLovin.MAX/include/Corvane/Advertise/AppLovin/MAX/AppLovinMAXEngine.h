@@ -12,6 +12,7 @@
 
 #include "Corvane/Advertise/AppLovin/MAX/IAppLovinMAXNetworkCustomizer.h"
 #include "Corvane/Advertise/IAdEngine.h"
+#include "Engine/Event.h"
 
 #include <functional>
 #include <memory>
@@ -65,7 +66,9 @@ public:
 private:
     void OnSdkInitialized();
     void ApplyGlobalOptions();
-    void Subscribe();
+    // Connects to the mediation client's events once; the connections go with the engine
+    // (and do nothing when the client went first).
+    void ListenToService();
 
     bool _engineReady = false;
     std::function<void(bool)> _startCompletion;
@@ -74,8 +77,7 @@ private:
     std::set<std::string> _autocachedPlacementIDs;
     std::vector<std::shared_ptr<IAppLovinMAXNetworkCustomizer>> _customizers;
     AdEvents m_events;
-    std::vector<std::function<void()>> m_unsubscribe;
-    std::weak_ptr<bool> m_serviceAlive;  // the client subscribed to is still there
+    Engine::Connections m_serviceListeners;
 };
 
 }  // namespace Corvane::Advertise::AppLovin::MAX
