@@ -34,7 +34,7 @@ void UseMachineAction::Init() {
     AnimationEventCatcher* catcher = gameObject().GetComponentInChildren<AnimationEventCatcher>();
     m_catcher = catcher;
     if (catcher)
-        m_animationListener = catcher->OnAnimationEventCatched.Subscribe(
+        m_animationListener = catcher->OnAnimationEventCatched.Connect(
             [this](const std::string& evt) { OnAnimationEventCatched(evt); });
 }
 
@@ -48,7 +48,7 @@ void UseMachineAction::Execute(Engine::Object* param) {
     }
     m_customer = customer;
     m_machine = machine;
-    m_playerEnterListener = machine->OnPlayerEnterZone.Subscribe([this] { CheckPlayerStack(); });
+    m_playerEnterListener = machine->OnPlayerEnterZone.Connect([this] { CheckPlayerStack(); });
     Engine::Log::Info("WORKING ON MACHINE : " + machine->gameObject().name());
     Engine::NavMeshAgent* agent = customer->Agent();
     if (!agent) agent = gameObject().GetComponentInChildren<Engine::NavMeshAgent>();
@@ -90,16 +90,13 @@ Engine::Sequence UseMachineAction::Working() {
 void UseMachineAction::Complete() {
     StopSequence(c_workSequence);
     if (MachineElement* machine = m_machine.Get()) {
-        if (m_playerEnterListener) machine->OnPlayerEnterZone.Unsubscribe(m_playerEnterListener);
-        m_playerEnterListener = 0;
+        m_playerEnterListener.Disconnect();
         machine->StopActivity();
         if (Engine::GameObject* exit = machine->ExitDummy())
             Engine::Tweens::MoveTo(transform(), exit->transform().position(), c_placeDuration)
                 .SetEase(Engine::Ease::OutQuad);
     }
-    if (AnimationEventCatcher* catcher = m_catcher.Get(); catcher && m_animationListener)
-        catcher->OnAnimationEventCatched.Unsubscribe(m_animationListener);
-    m_animationListener = 0;
+    m_animationListener.Disconnect();
     if (Character* character = GetCharacter())
         if (Engine::GameObject* pivot = character->ModelPivot())
             Engine::Tweens::LocalMoveTo(pivot->transform(), glm::vec3(0.f), c_placeDuration)
@@ -107,19 +104,11 @@ void UseMachineAction::Complete() {
     CharacterAction::Complete();
 }
 
-void UseMachineAction::Unsubscribe() {
-    if (MachineElement* machine = m_machine.Get(); machine && m_playerEnterListener)
-        machine->OnPlayerEnterZone.Unsubscribe(m_playerEnterListener);
-    if (AnimationEventCatcher* catcher = m_catcher.Get(); catcher && m_animationListener)
-        catcher->OnAnimationEventCatched.Unsubscribe(m_animationListener);
-    m_playerEnterListener = 0;
-    m_animationListener = 0;
-}
-
 void UseMachineAction::OnDestroy() {
     // Gone without completing (the customer's object destroyed): the machine and the catcher
     // must not keep calling into this component.
-    Unsubscribe();
+    m_playerEnterListener.Disconnect();
+    m_animationListener.Disconnect();
 }
 
 void UseMachineAction::CheckPlayerStack() {

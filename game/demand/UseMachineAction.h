@@ -34,12 +34,11 @@ public:
 private:
     void CheckPlayerStack();
     void OnAnimationEventCatched(const std::string& evt);
-    void Unsubscribe();
     Engine::Sequence Working();
 
     Engine::Handle<MachineElement> m_machine;
     Engine::Handle<AICustomer> m_customer;
     Engine::Handle<AnimationEventCatcher> m_catcher;
-    Engine::ListenerId m_playerEnterListener = 0;
-    Engine::ListenerId m_animationListener = 0;
+    Engine::Connection m_playerEnterListener;
+    Engine::Connection m_animationListener;
 };
