@@ -7,7 +7,8 @@ namespace Varo::UI {
 
 void SuccessView::Initialize() {
     UIView::Initialize();
-    BindButton(gameObject(), "SafeArea/NextButton", [this] { OnNextLevelButtonClick(); });
+    m_buttons +=
+        BindButton(gameObject(), "SafeArea/NextButton", [this] { OnNextLevelButtonClick(); });
 }
 
 void SuccessView::OnNextLevelButtonClick() {
@@ -16,7 +17,8 @@ void SuccessView::OnNextLevelButtonClick() {
 
 void FailedView::Initialize() {
     UIView::Initialize();
-    BindButton(gameObject(), "SafeArea/RetryButton", [this] { OnRetryGameButtonClicked(); });
+    m_buttons +=
+        BindButton(gameObject(), "SafeArea/RetryButton", [this] { OnRetryGameButtonClicked(); });
 }
 
 void FailedView::OnRetryGameButtonClicked() {

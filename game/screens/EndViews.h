@@ -15,6 +15,9 @@ public:
     void Visit(V& v) {
         UIView::Visit(v);
     }
+
+private:
+    Engine::Connections m_buttons;  // its buttons' clicks
 };
 
 class FailedView : public UIView {
@@ -26,6 +29,9 @@ public:
     void Visit(V& v) {
         UIView::Visit(v);
     }
+
+private:
+    Engine::Connections m_buttons;  // its buttons' clicks
 };
 
 }  // namespace Varo::UI

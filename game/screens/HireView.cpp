@@ -15,7 +15,7 @@ void HireView::Initialize() {
     UIAdditiveView::Initialize();
     m_content = gameObject().FindChild("SafeArea/Content");
     m_carts.clear();
-    BindButton(gameObject(), "SafeArea/CloseButton", [this] { ClosePopup(); });
+    m_buttons += BindButton(gameObject(), "SafeArea/CloseButton", [this] { ClosePopup(); });
 }
 
 void HireView::Open(const ViewParameters& parameters) {

@@ -40,6 +40,7 @@ private:
     Engine::Handle<WorkerCart> m_cartTemplate;
     float m_cartSpacing = 16.f;         // canvas units between two carts
     Engine::Connections m_connections;  // to the events this listens to
+    Engine::Connections m_buttons;      // its buttons' clicks
 };
 
 }  // namespace Varo::UI

@@ -19,7 +19,7 @@ constexpr const char* c_bumpState = "Bump";  // the counter's Animator state whi
 void InventoryResourceBloc::Init() {
     m_value = ComponentAt<Engine::Label>(gameObject(), "Background/Value");
     m_icon = ComponentAt<Engine::Image>(gameObject(), "Background/Icon");
-    BindButton(gameObject(), "DebugButton", [this] { AddDebugCurrency(); });
+    m_buttons += BindButton(gameObject(), "DebugButton", [this] { AddDebugCurrency(); });
 }
 
 void InventoryResourceBloc::SetResource(const std::string& currencyId) {

@@ -54,4 +54,5 @@ private:
     bool m_subscribed = false;
     bool m_heardChange = false;         // a currency change came after SetResource
     Engine::Connections m_connections;  // to the events this listens to
+    Engine::Connections m_buttons;      // its buttons' clicks
 };

@@ -14,7 +14,7 @@ constexpr float c_springSeconds = 0.25f;  // real seconds
 
 void PopUp::Awake() {
     FindParts();
-    BindButton(gameObject(), "CloseButton", [this] { OnCloseButtonCliked(); });
+    m_closeClick = BindButton(gameObject(), "CloseButton", [this] { OnCloseButtonCliked(); });
 }
 
 void PopUp::FindParts() {

@@ -44,6 +44,9 @@ protected:
     bool m_partsFound = false;
     Engine::Handle<Engine::Label> m_title;
     Engine::Handle<Engine::Label> m_content;
+
+private:
+    Engine::Connection m_closeClick;
 };
 
 }  // namespace Varo::UI

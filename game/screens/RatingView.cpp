@@ -8,8 +8,8 @@ namespace Varo::UI {
 
 void RatingView::Initialize() {
     UIAdditiveView::Initialize();
-    BindButton(gameObject(), "Popup/ThumbUp", [this] { OnThumbUpClicked(); });
-    BindButton(gameObject(), "Popup/ThumbDown", [this] { OnThumbDownClicked(); });
+    m_buttons += BindButton(gameObject(), "Popup/ThumbUp", [this] { OnThumbUpClicked(); });
+    m_buttons += BindButton(gameObject(), "Popup/ThumbDown", [this] { OnThumbDownClicked(); });
 }
 
 void RatingView::Open(const ViewParameters& parameters) {

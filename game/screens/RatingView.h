@@ -18,6 +18,9 @@ public:
     void Visit(V& v) {
         UIAdditiveView::Visit(v);
     }
+
+private:
+    Engine::Connections m_buttons;  // its buttons' clicks
 };
 
 }  // namespace Varo::UI

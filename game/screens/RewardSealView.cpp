@@ -11,7 +11,7 @@ namespace Varo::UI {
 
 void RewardSealView::Initialize() {
     UIAdditiveView::Initialize();
-    BindButton(gameObject(), "Popup/CloseButton", [this] { OnCloseClicked(); });
+    m_buttons += BindButton(gameObject(), "Popup/CloseButton", [this] { OnCloseClicked(); });
 }
 
 void RewardSealView::Open(const ViewParameters& parameters) {

@@ -22,6 +22,7 @@ public:
 
 private:
     std::string m_sealId;
+    Engine::Connections m_buttons;  // its buttons' clicks
 };
 
 }  // namespace Varo::UI

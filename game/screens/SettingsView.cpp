@@ -10,7 +10,7 @@
 #include "screens/UIBindings.h"
 
 void SettingsButton::Awake() {
-    BindButton(gameObject(), "", [this] { OnSettingsButtonClicked(); });
+    m_buttons += BindButton(gameObject(), "", [this] { OnSettingsButtonClicked(); });
 }
 
 void SettingsButton::OnSettingsButtonClicked() {
@@ -18,7 +18,7 @@ void SettingsButton::OnSettingsButtonClicked() {
 }
 
 void OpenViewButton::Awake() {
-    BindButton(gameObject(), "", [this] { OnClicked(); });
+    m_buttons += BindButton(gameObject(), "", [this] { OnClicked(); });
 }
 
 void OpenViewButton::OnClicked() {
@@ -45,7 +45,7 @@ void SettingsPopUp::Awake() {
     }
     if (Engine::GameObject* row = root.FindChild("Content/SupportButton")) {
         row->SetActive(!m_supportURL.empty());
-        BindButton(*row, "", [this] { OnContactSupportClicked(); });
+        m_buttons += BindButton(*row, "", [this] { OnContactSupportClicked(); });
     }
     if (Engine::GameObject* row = root.FindChild("Content/RestoreButton")) row->SetActive(false);
     if (Engine::GameObject* row = root.FindChild("Content/ConsentButton")) row->SetActive(false);

@@ -18,6 +18,9 @@ public:
 
     template <class V>
     void Visit(V&) {}
+
+private:
+    Engine::Connections m_buttons;  // its buttons' clicks
 };
 
 // A button that opens a view additively (the HUD's hire button opens "grange").
@@ -33,6 +36,7 @@ public:
 
 private:
     std::string m_viewId;
+    Engine::Connections m_buttons;  // its buttons' clicks
 };
 
 namespace Varo::UI {
@@ -75,6 +79,7 @@ private:
     // this pop-up has subscribed; the stored choice is only written once the pop-up has shown
     // it, so that the first opening does not switch haptics back on.
     bool m_refreshed = false;
+    Engine::Connections m_buttons;      // its buttons' clicks
     Engine::Connections m_connections;  // to the events this listens to
 };
 

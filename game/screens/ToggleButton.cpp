@@ -8,7 +8,7 @@ namespace Varo::UI {
 void ToggleButton::Awake() {
     m_toggleBackground = ComponentAt<Engine::Image>(gameObject(), "Background");
     m_toggleButton = ComponentAt<Engine::UIRect>(gameObject(), "Background/Cursor");
-    BindButton(gameObject(), "", [this] { Toggle(); });
+    m_buttons += BindButton(gameObject(), "", [this] { Toggle(); });
     SetSelected(true);
 }
 

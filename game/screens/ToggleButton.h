@@ -47,6 +47,7 @@ private:
     Engine::Handle<Engine::UIRect> m_toggleButton;
     Engine::Handle<Engine::Image> m_toggleBackground;
     bool m_selected = false;
+    Engine::Connections m_buttons;  // its buttons' clicks
 };
 
 }  // namespace Varo::UI

@@ -2,19 +2,19 @@
 // Small helpers the screens share: buttons found by child path and bound to a handler.
 
 #include "Engine/Button.h"
+#include "Engine/Event.h"
 #include "Engine/GameObject.h"
 
 #include <functional>
 #include <string_view>
 
-// Subscribes fn to the click of the button at `path` below root ("" is root itself). Returns
-// the button, or none when there is no button there (nothing is bound then).
-inline Engine::Button* BindButton(Engine::GameObject& root, std::string_view path,
-                                  std::function<void()> fn) {
+// Connects fn to the click of the button at `path` below root ("" is root itself); the caller
+// holds the connection. Without a button there nothing is bound (the connection is empty).
+[[nodiscard]] inline Engine::Connection BindButton(Engine::GameObject& root, std::string_view path,
+                                                   std::function<void()> fn) {
     Engine::GameObject* go = path.empty() ? &root : root.FindChild(path);
     Engine::Button* button = go ? go->GetComponent<Engine::Button>() : nullptr;
-    if (button) button->onClick.Subscribe(std::move(fn));
-    return button;
+    return button ? button->onClick.Connect(std::move(fn)) : Engine::Connection{};
 }
 
 // The component of type T on the object at `path` below root; none.

@@ -31,8 +31,8 @@ void WelcomeBackView::Initialize() {
     m_awayValue = ComponentAt<Engine::Label>(gameObject(), "Popup/AwayValue");
     m_coinsValue = ComponentAt<Engine::Label>(gameObject(), "Popup/Coins/Value");
     m_cappedNote = gameObject().FindChild("Popup/Capped");
-    BindButton(gameObject(), "Popup/CollectButton", [this] { OnCollectClicked(); });
-    BindButton(gameObject(), "Popup/DoubleButton", [this] { OnDoubleClicked(); });
+    m_buttons += BindButton(gameObject(), "Popup/CollectButton", [this] { OnCollectClicked(); });
+    m_buttons += BindButton(gameObject(), "Popup/DoubleButton", [this] { OnDoubleClicked(); });
     if (AdManager* ads = AdManager::Instance())
         m_rewardListener = ads->OnRewardReceived.Subscribe([this] { OnRewardReceived(); });
 }

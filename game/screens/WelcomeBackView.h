@@ -53,6 +53,7 @@ private:
     Engine::Handle<Engine::Label> m_awayValue;
     Engine::Handle<Engine::Label> m_coinsValue;
     Engine::Handle<Engine::GameObject> m_cappedNote;
+    Engine::Connections m_buttons;  // the collect and double buttons' clicks
 };
 
 }  // namespace Varo::UI
