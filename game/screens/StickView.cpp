@@ -17,18 +17,13 @@ constexpr float kKnobShare = 0.45f;
 void StickView::Start() {
     m_base = gameObject().FindChild("Base");
     m_knob = gameObject().FindChild("Knob");
-    if (InputManager* input = InputManager::Instance()) {
-        input->OnInputHoldMoveEvent.Subscribe(this, &StickView::OnHoldMove);
-        m_subscribed = true;
-    }
+    if (InputManager* input = InputManager::Instance())
+        m_holdMove = input->OnInputHoldMoveEvent.Connect(this, &StickView::OnHoldMove);
     Hide();
 }
 
 void StickView::OnDestroy() {
-    if (!m_subscribed) return;
-    if (InputManager* input = InputManager::Instance())
-        input->OnInputHoldMoveEvent.Unsubscribe(this, &StickView::OnHoldMove);
-    m_subscribed = false;
+    m_holdMove.Disconnect();
 }
 
 void StickView::OnHoldMove(glm::vec2 value) {

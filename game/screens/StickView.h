@@ -5,6 +5,7 @@
 // gamepad, which hold the stick without a finger, show nothing.
 
 #include "Engine/Component.h"
+#include "Engine/Event.h"
 #include "Engine/GameObject.h"
 #include "Engine/Object.h"
 #include "Engine/UIRect.h"
@@ -26,6 +27,6 @@ private:
 
     Engine::Handle<Engine::GameObject> m_base;
     Engine::Handle<Engine::GameObject> m_knob;
-    bool m_subscribed = false;
+    Engine::Connection m_holdMove;
     glm::vec2 m_value{0.f};
 };
