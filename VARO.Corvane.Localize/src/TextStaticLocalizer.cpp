@@ -15,26 +15,18 @@ void TextStaticLocalizer::Start() {
 }
 
 void TextStaticLocalizer::OnEnable() {
-    Unsubscribe();
-    m_listener = Localizer::Instance().OnLocaleDidChange.Subscribe(
+    m_listener = Localizer::Instance().OnLocaleDidChange.Connect(
         [this](const std::string& locale) { OnLocaleDidChange(locale); });
     if (syncOnEnable) Refresh();
 }
 
+// A connection to a localizer torn down since (Localizer::Reset) does nothing when it goes.
 void TextStaticLocalizer::OnDisable() {
-    Unsubscribe();
+    m_listener.Disconnect();
 }
 
 void TextStaticLocalizer::OnDestroy() {
-    Unsubscribe();
-}
-
-void TextStaticLocalizer::Unsubscribe() {
-    // An id the event no longer knows (after Localizer::Reset) is simply not found; a torn-down
-    // localizer is not brought back just to forget a listener.
-    if (m_listener != 0)
-        if (Localizer* l = Localizer::Existing()) l->OnLocaleDidChange.Unsubscribe(m_listener);
-    m_listener = 0;
+    m_listener.Disconnect();
 }
 
 void TextStaticLocalizer::OnLocaleDidChange(const std::string& /*locale*/) {

@@ -34,9 +34,8 @@ public:
 
 private:
     void OnLocaleDidChange(const std::string& locale);
-    void Unsubscribe();
 
-    Engine::ListenerId m_listener = 0;  // 0: not subscribed
+    Engine::Connection m_listener;  // to the locale changes, while enabled
 };
 
 }  // namespace Corvane::Localize
