@@ -12,8 +12,7 @@ void BaseGameManager::Start() {
 }
 
 void BaseGameManager::OnDestroy() {
-    if (StateManager* states = m_stateManager.Get())
-        states->OnStateChanged.Unsubscribe(m_stateListener);
+    m_stateListener.Disconnect();
     m_stateManager.Reset();
 }
 
@@ -21,10 +20,9 @@ StateManager* BaseGameManager::ListenToStateChanges() {
     StateManager* states = StateManager::Instance();
     if (!states) return nullptr;
     if (m_stateManager.Get() != states) {
-        if (StateManager* old = m_stateManager.Get())
-            old->OnStateChanged.Unsubscribe(m_stateListener);
-        // Through a lambda so that the derived manager's override is the one called.
-        m_stateListener = states->OnStateChanged.Subscribe(
+        // Through a lambda so that the derived manager's override is the one called. The
+        // assignment disconnects from the manager listened to before.
+        m_stateListener = states->OnStateChanged.Connect(
             [this](const std::string& stateId) { OnStateChanged(stateId); });
         m_stateManager = states;
     }

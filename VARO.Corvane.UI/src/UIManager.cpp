@@ -45,12 +45,10 @@ void UIManager::OnStateChanged(const std::string& stateId) {
 }
 
 void UIManager::SetCurrent(UIView* view) {
-    if (UIView* current = m_currentView.Get(); current && m_currentViewListener)
-        current->OnViewClosed.Unsubscribe(m_currentViewListener);
-    m_currentViewListener = 0;
+    m_currentViewListener.Disconnect();
     m_currentView = view;
     if (view)
-        m_currentViewListener = view->OnViewClosed.Subscribe([this] { OnCurrentViewClosed(); });
+        m_currentViewListener = view->OnViewClosed.Connect([this] { OnCurrentViewClosed(); });
 }
 
 void UIManager::OpenView(const std::string& viewId, const ViewParameters& parameters) {

@@ -40,7 +40,7 @@ protected:
 
 private:
     Engine::Handle<StateManager> m_stateManager;
-    Engine::ListenerId m_stateListener = 0;
+    Engine::Connection m_stateListener;
 };
 
 }  // namespace Varo::Core

@@ -73,7 +73,7 @@ private:
     std::vector<StateToViewLink> m_autolinkedViews;
     std::vector<Engine::Handle<UIView>> m_views;
     Engine::Handle<UIView> m_currentView;
-    Engine::ListenerId m_currentViewListener = 0;
+    Engine::Connection m_currentViewListener;
     std::optional<std::string> m_nextViewId;
     ViewParameters m_nextViewParameters;
     ViewIds m_ids;
