@@ -73,6 +73,7 @@ protected:
         sim.adSeconds = 1.0;
         return sim;
     }()};
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(AdsTest, TheGateHoldsRequestsUntilTheEngineIsReadyAndAvailable) {
@@ -99,8 +100,9 @@ TEST_F(AdsTest, EngineEventsAreRelayedInTheSameCall) {
     Ads& ads = Ads::Instance();
     std::string error;
     double amount = 0;
-    ads.OnBannerAdFailedToLoad.Subscribe([&](const std::string& e) { error = e; });
-    ads.OnRewardedAdUserRewarded.Subscribe([&](const Reward& r) { amount = r.Amount; });
+    connections += ads.OnBannerAdFailedToLoad.Connect([&](const std::string& e) { error = e; });
+    connections +=
+        ads.OnRewardedAdUserRewarded.Connect([&](const Reward& r) { amount = r.Amount; });
     ads.Initialize(engine, Consent::Unknown, {}, nullptr);
     engine->events.OnBannerAdFailedToLoad.Raise("Error: 204");
     engine->events.OnRewardedAdUserRewarded.Raise(Reward(3, "coins"));
@@ -115,7 +117,7 @@ TEST_F(AdsTest, OnlyTheCurrentEnginesEventsAreRelayed) {
     auto second = std::make_shared<ScriptedEngine>();
     Ads& ads = Ads::Instance();
     int loaded = 0;
-    ads.OnInterstitialAdLoaded.Subscribe([&] { ++loaded; });
+    connections += ads.OnInterstitialAdLoaded.Connect([&] { ++loaded; });
     ads.Initialize(first, Consent::Unknown, {}, nullptr);
     ads.Initialize(second, Consent::Unknown, {}, nullptr);
     first->events.OnInterstitialAdLoaded.Raise();
@@ -164,10 +166,12 @@ TEST_F(AdsTest, TheMaxEngineLoadsOnceAutoCachesAndReportsCodes) {
     auto engine = std::make_shared<AppLovinMAXEngine>(std::string(86, 'k'));
     Ads& ads = Ads::Instance();
     Strings events;
-    ads.OnInterstitialAdLoaded.Subscribe([&] { events.push_back("loaded"); });
-    ads.OnInterstitialAdClosed.Subscribe([&] { events.push_back("closed"); });
-    ads.OnRewardedAdFailedToShow.Subscribe([&](const std::string& e) { events.push_back(e); });
-    ads.OnInterstitialAdFailedToLoad.Subscribe([&](const std::string& e) { events.push_back(e); });
+    connections += ads.OnInterstitialAdLoaded.Connect([&] { events.push_back("loaded"); });
+    connections += ads.OnInterstitialAdClosed.Connect([&] { events.push_back("closed"); });
+    connections +=
+        ads.OnRewardedAdFailedToShow.Connect([&](const std::string& e) { events.push_back(e); });
+    connections += ads.OnInterstitialAdFailedToLoad.Connect(
+        [&](const std::string& e) { events.push_back(e); });
     ads.Initialize(engine, Consent::Unknown, {}, nullptr);
     Advance(0.1);
     ads.RequestInterstitial("i", true, nullptr);

@@ -112,11 +112,13 @@ class StateManagerTest : public SceneFixture {
 protected:
     StateManager* MakeStates() {
         states = scene.CreateGameObject("States")->AddComponent<StateManager>();
-        states->OnStateChanged.Subscribe([this](const std::string& id) { raised.push_back(id); });
+        connections +=
+            states->OnStateChanged.Connect([this](const std::string& id) { raised.push_back(id); });
         return states;
     }
     StateManager* states = nullptr;
     Strings raised;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(StateManagerTest, StartsWithNoStateAndAcceptsListedOnes) {
@@ -174,10 +176,11 @@ TEST_F(StateManagerTest, ChangingToTheCurrentStateRaisesAgain) {
 TEST_F(StateManagerTest, ChangeFromAHandlerCompletesBeforeLaterListeners) {
     MakeStates();  // its recorder is the first listener
     Strings later;
-    states->OnStateChanged.Subscribe([&](const std::string& id) {
+    connections += states->OnStateChanged.Connect([&](const std::string& id) {
         if (id == "menu") states->ChangeState("game");
     });
-    states->OnStateChanged.Subscribe([&](const std::string& id) { later.push_back(id); });
+    connections +=
+        states->OnStateChanged.Connect([&](const std::string& id) { later.push_back(id); });
     states->ChangeState("menu");
     EXPECT_EQ(raised, (Strings{"menu", "game"}));
     // The inner change reached everyone first; the outer one kept its own argument.

@@ -68,10 +68,10 @@ protected:
     }
 
     void Record(Event<glm::vec2>& e, const char* name) {
-        e.Subscribe([this, name](glm::vec2 v) { events.push_back(Format(name, v)); });
+        connections += e.Connect([this, name](glm::vec2 v) { events.push_back(Format(name, v)); });
     }
     void Record(Event<>& e, const char* name) {
-        e.Subscribe([this, name] { events.push_back(name); });
+        connections += e.Connect([this, name] { events.push_back(name); });
     }
 
     void Frame() { scene.Frame(dt); }
@@ -103,6 +103,7 @@ protected:
     Scene scene;
     InputManager* input = nullptr;
     Events events;
+    Engine::Connections connections;  // the test's listeners
 };
 
 const std::string kStick = R"("m_holdEnabled": true, "m_holdType": "VirtualStick")";

@@ -51,11 +51,11 @@ protected:
         store->SetString("v", "1.0");
         SceneLoader(scene, resources.root() / "templates").LoadSceneText(kScene, "inventory.json");
         inventory = InventoryManager::Instance();
-        inventory->OnCurrencyChanged.Subscribe(
+        connections += inventory->OnCurrencyChanged.Connect(
             [this](const std::string& id, int value) { currencyChanges.emplace_back(id, value); });
-        inventory->OnTempCurrencyChanged.Subscribe(
+        connections += inventory->OnTempCurrencyChanged.Connect(
             [this](const std::string& id, int value) { tempChanges.emplace_back(id, value); });
-        inventory->OnInventoryItemChanged.Subscribe([this] { ++itemChanges; });
+        connections += inventory->OnInventoryItemChanged.Connect([this] { ++itemChanges; });
     }
 
     // Sets a stored balance or state without going through the manager (no events).
@@ -77,6 +77,7 @@ protected:
     std::vector<Change> currencyChanges;
     std::vector<Change> tempChanges;
     int itemChanges = 0;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(InventoryTest, CatalogueComesFromTheScene) {
@@ -127,7 +128,7 @@ TEST_F(InventoryTest, BalancesAreStoredAsGivenAndAnnounced) {
 
 TEST_F(InventoryTest, ListenersSeeTheNewBalanceStored) {
     int seen = -1;
-    inventory->OnCurrencyChanged.Subscribe(
+    connections += inventory->OnCurrencyChanged.Connect(
         [&](const std::string& id, int) { seen = inventory->GetCurrency(id); });
     inventory->SetCurrency("coin", 42);
     EXPECT_EQ(seen, 42);
@@ -312,7 +313,8 @@ TEST(InventoryWithoutSaveManager, ReadsZeroAndDropsWritesWithAnError) {
     Scene::SetCurrent(&scene);
     auto* inventory = scene.CreateGameObject("Inventory")->AddComponent<InventoryManager>();
     int changes = 0;
-    inventory->OnCurrencyChanged.Subscribe([&](const std::string&, int) { ++changes; });
+    const Engine::Connection counting =
+        inventory->OnCurrencyChanged.Connect([&](const std::string&, int) { ++changes; });
     ScopedLogCapture log;
     inventory->SetCurrency("coin", 5);
     EXPECT_EQ(inventory->GetCurrency("coin"), 0);

@@ -20,11 +20,12 @@ class LocalizerTest : public LocalizeTest::LocalizerFixture {
 protected:
     // Every locale the event names, from now on.
     std::vector<std::string>& RecordChanges() {
-        Localizer::Instance().OnLocaleDidChange.Subscribe(
+        connections += Localizer::Instance().OnLocaleDidChange.Connect(
             [this](const std::string& l) { changes.push_back(l); });
         return changes;
     }
     std::vector<std::string> changes;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(LocalizerTest, ADeviceLanguageWithoutAFileShowsTheFallbackAndStoresIt) {

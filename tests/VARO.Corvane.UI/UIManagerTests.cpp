@@ -73,6 +73,7 @@ protected:
     Varo::Core::StateManager* states = nullptr;
     UIManager* manager = nullptr;
     std::vector<UIView*> views;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(UIManagerTest, ViewsStartHiddenAndTheStateOpensItsLinkedView) {
@@ -97,7 +98,7 @@ TEST_F(UIManagerTest, ViewsStartHiddenAndTheStateOpensItsLinkedView) {
 TEST_F(UIManagerTest, AFadeTakesAboutThirtyFramesAndRaisesOpenedAtItsEnd) {
     Build({"menu"});
     int opened = 0;
-    View("menu")->OnViewOpened.Subscribe([&] { ++opened; });
+    connections += View("menu")->OnViewOpened.Connect([&] { ++opened; });
     manager->OpenView("menu");
     UIView* menu = View("menu");
     EXPECT_LT(menu->Opacity(), 0.05f);  // the first step is taken in the opening frame
@@ -132,8 +133,10 @@ TEST_F(UIManagerTest, ASwitchWaitsForTheOldViewAndTheLatestRequestWins) {
     Frames(40);
     std::vector<std::string> events;
     for (UIView* v : views) {
-        v->OnViewOpened.Subscribe([&events, v] { events.push_back(v->Id() + " opened"); });
-        v->OnViewClosed.Subscribe([&events, v] { events.push_back(v->Id() + " closed"); });
+        connections +=
+            v->OnViewOpened.Connect([&events, v] { events.push_back(v->Id() + " opened"); });
+        connections +=
+            v->OnViewClosed.Connect([&events, v] { events.push_back(v->Id() + " closed"); });
     }
     manager->OpenView("game");
     Frames(5);

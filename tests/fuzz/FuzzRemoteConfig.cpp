@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RemoteConfigDefaultsTable defaults = RemoteConfigDefaults::Table();
     remote->SetDefaultValue(defaults);
     bool ready = false;
-    remote->OnRemoteConfigReady.Subscribe([&] { ready = true; });
+    const Engine::Connection readyListener =
+        remote->OnRemoteConfigReady.Connect([&] { ready = true; });
     remote->Init();
     // Dependencies, then defaults and the fetch, then the activation: one drain each.
     for (int frame = 0; frame < 4; ++frame)

@@ -219,7 +219,7 @@ public:
     // overlap of the two, so only for finding where the time goes.
     void SplitScreenPass() {
         m_split = true;
-        m_frontend->renderer().OnDrawScreen.Subscribe([this](Engine::Renderer&) {
+        m_connections += m_frontend->renderer().OnDrawScreen.Connect([this](Engine::Renderer&) {
             glFinish();
             m_screenStart = Clock::now();
         });
@@ -293,6 +293,7 @@ private:
     Varo::UI::UIView* m_hire = nullptr;
     Clock::time_point m_screenStart;
     bool m_split = false;
+    Engine::Connections m_connections;
     Engine::GameObject* m_interface = nullptr;
 };
 

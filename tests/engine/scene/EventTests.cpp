@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+using Engine::Connection;
 using Engine::Event;
-using Engine::ListenerId;
 
 TEST(EventTest, ListenersRunInSubscriptionOrderAndRaiseWithoutListenersDoesNothing) {
     Event<int> e;
     e.Raise(1);
     std::vector<std::string> log;
-    e.Subscribe([&](int v) { log.push_back("a" + std::to_string(v)); });
-    e.Subscribe([&](int v) { log.push_back("b" + std::to_string(v)); });
+    const Connection a = e.Connect([&](int v) { log.push_back("a" + std::to_string(v)); });
+    const Connection b = e.Connect([&](int v) { log.push_back("b" + std::to_string(v)); });
     e.Raise(7);
     EXPECT_EQ(log, (std::vector<std::string>{"a7", "b7"}));
 }
@@ -22,13 +22,14 @@ TEST(EventTest, ListenersRunInSubscriptionOrderAndRaiseWithoutListenersDoesNothi
 TEST(EventTest, RemovedDuringRaiseIsSkippedAddedDuringRaiseWaitsForNextRaise) {
     Event<> e;
     std::vector<std::string> log;
-    ListenerId second = 0;
-    e.Subscribe([&] {
+    Connection second;
+    Engine::Connections late;
+    const Connection first = e.Connect([&] {
         log.push_back("first");
-        e.Unsubscribe(second);
-        e.Subscribe([&] { log.push_back("late"); });
+        second.Disconnect();
+        late += e.Connect([&] { log.push_back("late"); });
     });
-    second = e.Subscribe([&] { log.push_back("second"); });
+    second = e.Connect([&] { log.push_back("second"); });
     e.Raise();
     EXPECT_EQ(log, (std::vector<std::string>{"first"}));
     log.clear();
@@ -39,10 +40,10 @@ TEST(EventTest, RemovedDuringRaiseIsSkippedAddedDuringRaiseWaitsForNextRaise) {
 TEST(EventTest, OneShotListenerRemovesItself) {
     Event<> e;
     int calls = 0;
-    ListenerId id = 0;
-    id = e.Subscribe([&] {
+    Connection once;
+    once = e.Connect([&] {
         ++calls;
-        e.Unsubscribe(id);
+        once.Disconnect();
     });
     e.Raise();
     e.Raise();
@@ -50,16 +51,16 @@ TEST(EventTest, OneShotListenerRemovesItself) {
     EXPECT_FALSE(e.HasListeners());
 }
 
-TEST(EventTest, MemberListenersUnsubscribeByObjectAndMethod) {
+TEST(EventTest, MemberListenersDisconnectOneObjectAtATime) {
     struct Listener {
         int count = 0;
         void On(const std::string&) { ++count; }
     };
     Event<const std::string&> e;
     Listener a, b;
-    e.Subscribe(&a, &Listener::On);
-    e.Subscribe(&b, &Listener::On);
-    e.Unsubscribe(&a, &Listener::On);
+    Connection toA = e.Connect(&a, &Listener::On);
+    const Connection toB = e.Connect(&b, &Listener::On);
+    toA.Disconnect();
     e.Raise("x");
     EXPECT_EQ(a.count, 0);
     EXPECT_EQ(b.count, 1);
@@ -67,7 +68,7 @@ TEST(EventTest, MemberListenersUnsubscribeByObjectAndMethod) {
 
 TEST(EventTest, CopyingAnEventDoesNotCopyItsListeners) {
     Event<> e;
-    e.Subscribe([] {});
+    const Connection c = e.Connect([] {});
     Event<> copy = e;
     EXPECT_FALSE(copy.HasListeners());
     EXPECT_TRUE(e.HasListeners());
@@ -90,8 +91,9 @@ struct Counter {
 TEST(EventTest, ClearRemovesEveryListener) {
     Event<> e;
     int calls = 0;
+    Engine::Connections connections;
     for (int i = 0; i < 5; ++i)
-        e.Subscribe([&] { ++calls; });
+        connections += e.Connect([&] { ++calls; });
     e.Clear();
     e.Raise();
     EXPECT_EQ(calls, 0);
@@ -142,7 +144,7 @@ TEST(EventTest, AListenerMayDestroyTheEventsOwnerDuringTheRaise) {
     auto owner = std::make_unique<Owner>();
     int after = 0;
     Engine::Connection first = owner->e.Connect([&] { owner.reset(); });
-    owner->e.Subscribe([&] { ++after; });
+    const Connection second = owner->e.Connect([&] { ++after; });
     owner->e.Raise();
     EXPECT_FALSE(owner);
     EXPECT_EQ(after, 0);

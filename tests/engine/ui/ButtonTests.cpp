@@ -25,13 +25,14 @@ protected:
         GameObject* play = Box(menu, "Play", {100, 100, 200, 100});
         play->AddComponent<Image>();
         button = play->AddComponent<Button>();
-        button->onClick.Subscribe([this] { ++clicks; });
+        connections += button->onClick.Connect([this] { ++clicks; });
     }
 
     GameObject* canvas = nullptr;
     GameObject* menu = nullptr;
     Button* button = nullptr;
     int clicks = 0;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(ButtonTest, PressClicksOnlyWhenEverythingAllows) {
@@ -66,7 +67,7 @@ TEST_F(ButtonTest, PressClicksOnlyWhenEverythingAllows) {
         GameObject* panel = Box(canvas, c.what, {0, 0, 1280, 720});
         auto* b = Box(panel, "B", {0, 0, 100, 100})->AddComponent<Button>();
         int count = 0;
-        b->onClick.Subscribe([&count] { ++count; });
+        const Engine::Connection counting = b->onClick.Connect([&count] { ++count; });
         c.setup(*b, *panel);
         EXPECT_EQ(b->Press(), c.clicks) << c.what;
         EXPECT_EQ(count, c.clicks ? 1 : 0) << c.what;

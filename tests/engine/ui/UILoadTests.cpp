@@ -21,6 +21,7 @@ protected:
         return SceneLoader(scene, std::filesystem::temp_directory_path())
             .LoadSceneText(text, "ui.json");
     }
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(UILoadTest, SceneFilesNameEveryUIComponentAndItsFields) {
@@ -102,7 +103,7 @@ TEST_F(UILoadTest, ClonesCopyFieldsButNotClickListeners) {
     GameObject* go = MakeCanvas();
     auto* b = go->AddComponent<Button>();
     b->SetInteractable(false);
-    b->onClick.Subscribe([] {});
+    connections += b->onClick.Connect([] {});
     auto* copy = scene.Instantiate(*go)->GetComponent<Button>();
     EXPECT_FALSE(copy->interactable());
     EXPECT_FALSE(copy->onClick.HasListeners());

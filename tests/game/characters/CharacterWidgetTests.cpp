@@ -30,6 +30,7 @@ class CharacterWidgetTest : public CharacterFixture {
 protected:
     Animator* Anim() const { return walker->Animator()->GetAnimator(); }
     GameObject* Find(const char* path) const { return scene.Find(path); }
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(CharacterWidgetTest, InitFindsTheCompanionsAndResetsThem) {
@@ -137,7 +138,8 @@ TEST_F(CharacterWidgetTest, AnimationEventsReachTheListeners) {
     auto* catcher = go->AddComponent<AnimationEventCatcher>();
     catcher->OnAnimationEvent(AnimationEvent{0.f, "OnAnimationEvent", "lonely"});  // no listener
     std::vector<std::string> heard;
-    catcher->OnAnimationEventCatched.Subscribe([&](const std::string& e) { heard.push_back(e); });
+    connections +=
+        catcher->OnAnimationEventCatched.Connect([&](const std::string& e) { heard.push_back(e); });
     catcher->OnAnimationEvent(AnimationEvent{0.f, "OnAnimationEvent", "hit"});
     catcher->OnAnimationEvent(AnimationEvent{0.f, "Footstep", "left"});
     catcher->OnAnimationEvent(std::string("done"));

@@ -51,6 +51,7 @@ protected:
         return customer;
     }
     Engine::ScopedLogCapture log;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(CustomerTest, LineSlotsRunAlongXAndTakeTenCustomers) {
@@ -342,9 +343,9 @@ TEST_F(CustomerTest, EveryPunchSwingsTheBoxingBag) {
     MachineElement* machine = Machine("Room1", "M2");
     AICustomer* customer = SettledCustomerOn(machine);
     int events = 0;
-    customer->gameObject()
-        .GetComponentInChildren<AnimationEventCatcher>()
-        ->OnAnimationEventCatched.Subscribe([&](const std::string&) { ++events; });
+    connections += customer->gameObject()
+                       .GetComponentInChildren<AnimationEventCatcher>()
+                       ->OnAnimationEventCatched.Connect([&](const std::string&) { ++events; });
     Engine::Transform& bag =
         Get("/World/Room1/Elements/M2/BoxingBag_01/BoxingBag_01_Bag")->transform();
     float largest = 0.f;

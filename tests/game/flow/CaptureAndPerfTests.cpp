@@ -29,7 +29,8 @@ protected:
         GameObject* go = scene.CreateGameObject("Perf");
         settings = go->AddComponent<RenderPipelineSettings>();
         adapter = go->AddComponent<PerfAdapter>();
-        adapter->OnPerformancesOptimized.Subscribe([this] { doneAt = Time::State().time; });
+        connections +=
+            adapter->OnPerformancesOptimized.Connect([this] { doneAt = Time::State().time; });
     }
     ~PerfAdapterTest() override {
         Time::SetTimeScale(1.f);
@@ -51,6 +52,7 @@ protected:
     RenderPipelineSettings* settings = nullptr;
     PerfAdapter* adapter = nullptr;
     double doneAt = -1;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(PerfAdapterTest, AFastMachineStopsAfterTheFirstMeasurementAtFullScale) {
@@ -94,7 +96,7 @@ TEST_F(PerfAdapterTest, TheBootStepCompletesWhenTheAdapterIsDone) {
     ScopedLogCapture log;
     PerformancesAdaptation step;
     bool complete = false;
-    step.OnOperationComplete.Subscribe([&] { complete = true; });
+    connections += step.OnOperationComplete.Connect([&] { complete = true; });
     step.Execute();
     EXPECT_FALSE(complete);
     Run(1.f / 60);

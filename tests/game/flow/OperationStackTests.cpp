@@ -60,10 +60,11 @@ protected:
     OperationStack stack;
     ScopedLogCapture log;
     Scene scene;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(OperationStackTest, EmptyRunCompletesAtOnce) {
-    stack.OnComplete.Subscribe([&] { ++completions; });
+    connections += stack.OnComplete.Connect([&] { ++completions; });
     stack.Launch();
     EXPECT_EQ(Messages(*log), (Strings{"Operation Stack Complete"}));
     EXPECT_EQ(log->Lines()[0].level, LogLevel::Info);
@@ -73,7 +74,7 @@ TEST_F(OperationStackTest, EmptyRunCompletesAtOnce) {
 TEST_F(OperationStackTest, SynchronousStepsRunNestedWithinTheLaunch) {
     for (int i = 0; i < 3; ++i)
         Add<ImmediateStep>();
-    stack.OnComplete.Subscribe([&] { ++completions; });
+    connections += stack.OnComplete.Connect([&] { ++completions; });
     stack.Launch();
     EXPECT_EQ(completions, 1) << "the whole run inside Launch()";
     EXPECT_EQ(Messages(*log),
@@ -87,7 +88,7 @@ TEST_F(OperationStackTest, SynchronousStepsRunNestedWithinTheLaunch) {
 TEST_F(OperationStackTest, EachStepWaitsForTheOneBefore) {
     ManualStep* first = Add<ManualStep>();
     ManualStep* second = Add<ManualStep>();
-    stack.OnComplete.Subscribe([&] { ++completions; });
+    connections += stack.OnComplete.Connect([&] { ++completions; });
     stack.Launch();
     EXPECT_EQ(first->executed, 1);
     EXPECT_EQ(second->executed, 0);
@@ -130,7 +131,7 @@ TEST_F(OperationStackTest, WaitSecondsCompletesAfterItsGameTime) {
     Component* host = scene.CreateGameObject("Host")->AddComponent<Host>();
     Add<WaitSeconds>(0.15f, host);
     double completedAt = -1;
-    stack.OnComplete.Subscribe([&] { completedAt = Time::time(); });
+    connections += stack.OnComplete.Connect([&] { completedAt = Time::time(); });
     const float dt = 0.01f;
     scene.Frame(dt);
     const double startedAt = Time::time();
@@ -147,7 +148,7 @@ TEST_F(OperationStackTest, WaitSecondsCompletesAfterItsGameTime) {
 TEST_F(OperationStackTest, WaitSecondsDoesNotAdvanceWithTimeStopped) {
     Component* host = scene.CreateGameObject("Host")->AddComponent<Host>();
     Add<WaitSeconds>(0.15f, host);
-    stack.OnComplete.Subscribe([&] { ++completions; });
+    connections += stack.OnComplete.Connect([&] { ++completions; });
     stack.Launch();
     Time::SetTimeScale(0.f);
     for (int i = 0; i < 120; ++i)
@@ -162,7 +163,7 @@ TEST_F(OperationStackTest, WaitSecondsDoesNotAdvanceWithTimeStopped) {
 TEST_F(OperationStackTest, WaitSecondsRunsOnTheGameManagerByDefault) {
     auto* manager = scene.CreateGameObject("Game")->AddComponent<Varo::Core::BaseGameManager>();
     Add<WaitSeconds>(0.05f);
-    stack.OnComplete.Subscribe([&] { ++completions; });
+    connections += stack.OnComplete.Connect([&] { ++completions; });
     stack.Launch();
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(scene.Sequences().RunningCount(), 1u);
@@ -174,7 +175,7 @@ TEST_F(OperationStackTest, WaitSecondsRunsOnTheGameManagerByDefault) {
 
 TEST_F(OperationStackTest, WaitSecondsWithoutHostWarnsAndCompletes) {
     Add<WaitSeconds>(1.f);
-    stack.OnComplete.Subscribe([&] { ++completions; });
+    connections += stack.OnComplete.Connect([&] { ++completions; });
     stack.Launch();
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(log->Contains(LogLevel::Warning,

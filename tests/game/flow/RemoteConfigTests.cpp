@@ -23,12 +23,13 @@ protected:
 
     Scene scene;
     RemoteConfigManager* remote = nullptr;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(RemoteConfigTest, BootStepInstallsTheDefaultsAtOnce) {
     RemoteConfigDefaults step;
     int completions = 0;
-    step.OnOperationComplete.Subscribe([&] { ++completions; });
+    connections += step.OnOperationComplete.Connect([&] { ++completions; });
     step.Execute();
     EXPECT_EQ(completions, 1);
 
@@ -92,7 +93,7 @@ TEST(RemoteConfigDefaultsTest, WithoutManagerWarnsAndCompletes) {
     ScopedLogCapture log;
     RemoteConfigDefaults step;
     int completions = 0;
-    step.OnOperationComplete.Subscribe([&] { ++completions; });
+    const Engine::Connection counting = step.OnOperationComplete.Connect([&] { ++completions; });
     step.Execute();
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(log->Contains(LogLevel::Warning,

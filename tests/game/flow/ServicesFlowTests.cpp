@@ -118,6 +118,7 @@ protected:
     RemoteConfigManager* remote = nullptr;
     AdManager* ads = nullptr;
     RecordingViews* views = nullptr;
+    Engine::Connections connections;  // the test's listeners
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -152,7 +153,8 @@ TEST_F(ServicesFlowTest, AFetchThatNeverAnswersTimesOutAfterTwentySecondsOfRealT
     services.remoteConfig.simulation().fetch = "never";
     Managers();
     double readyAt = -1;
-    remote->OnRemoteConfigReady.Subscribe([&] { readyAt = Time::realtimeSinceStartup(); });
+    connections +=
+        remote->OnRemoteConfigReady.Connect([&] { readyAt = Time::realtimeSinceStartup(); });
     Boot();
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Firebase fetch timeout"));
     EXPECT_NEAR(readyAt, 20.0, 0.1) << "the fetch starts a few frames into the boot";
@@ -179,7 +181,8 @@ TEST_F(ServicesFlowTest, FetchFailuresEndTheWaitAtOnceWithTheirMessages) {
         auto* manager = scene.CreateGameObject("Remote")->AddComponent<RemoteConfigManager>();
         manager->SetDefaultValue(RemoteConfigDefaults::Table());
         int ready = 0;
-        manager->OnRemoteConfigReady.Subscribe([&] { ++ready; });
+        const Engine::Connection readyListener =
+            manager->OnRemoteConfigReady.Connect([&] { ++ready; });
         manager->Init();
         Play(0.1);
         EXPECT_EQ(ready, 1);
@@ -246,7 +249,7 @@ TEST_F(ServicesFlowTest, AnAnalyticsEngineThatNeverReportsIsGivenUpAfterTenSecon
 TEST_F(ServicesFlowTest, InitAnalyticsCompletesOnTheThirdReportOnly) {
     InitAnalytics step;
     int completions = 0;
-    step.OnOperationComplete.Subscribe([&] { ++completions; });
+    connections += step.OnOperationComplete.Connect([&] { ++completions; });
     step.Execute();
     EXPECT_EQ(step.Count(), 1) << "GameAnalytics starts at once";
     EXPECT_EQ(completions, 0);
@@ -305,7 +308,7 @@ TEST_F(ServicesFlowTest, RewardedAdGrantsItsRewardRestartsCappingAndPausesTheGam
     Boot();
     Play(1.0);
     int rewards = 0;
-    ads->OnRewardReceived.Subscribe([&] { ++rewards; });
+    connections += ads->OnRewardReceived.Connect([&] { ++rewards; });
     ASSERT_TRUE(ads->IsRewardedReady());
     ads->ShowRewarded();
     Play(0.05);

@@ -172,6 +172,7 @@ protected:
     UIManager* ui = nullptr;
     InventoryManager* inventory = nullptr;
     Varo::Core::StateManager* states = nullptr;
+    Engine::Connections connections;  // the test's listeners
 };
 
 const char* c_gameView = R"(
@@ -550,7 +551,7 @@ TEST_F(ScreenSceneTest, ATogglesListenersHearEverySetAndEveryClick) {
     Varo::UI::ToggleButton* toggle =
         View<Varo::UI::SettingsView>("settings")->Popup()->HapticsToggle();
     std::vector<bool> heard;
-    toggle->OnToggleChanged.Subscribe([&](bool on) { heard.push_back(on); });
+    connections += toggle->OnToggleChanged.Connect([&](bool on) { heard.push_back(on); });
     toggle->SetSelected(toggle->Selected());  // no change, still heard
     toggle->Toggle();
     toggle->Toggle();

@@ -23,9 +23,9 @@ protected:
         group = zone->AddComponent<CompoundTriggerGroup>();
         pieceA = scene.CreateGameObject("A", zone)->AddComponent<CompoundTrigger>();
         pieceB = scene.CreateGameObject("B", zone)->AddComponent<CompoundTrigger>();
-        group->OnGroupTriggerEnter.Subscribe(
+        connections += group->OnGroupTriggerEnter.Connect(
             [this](Collider& c) { log.push_back("enter " + c.gameObject().name()); });
-        group->OnGroupTriggerExit.Subscribe(
+        connections += group->OnGroupTriggerExit.Connect(
             [this](Collider& c) { log.push_back("exit " + c.gameObject().name()); });
         hero = scene.CreateGameObject("Hero")->AddComponent<SphereCollider>();
         other = scene.CreateGameObject("Other")->AddComponent<SphereCollider>();
@@ -42,6 +42,7 @@ protected:
     Collider* hero = nullptr;
     Collider* other = nullptr;
     std::vector<std::string> log;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(CompoundTriggerTest, WalkingFromOnePieceIntoAnOverlappingOneIsOneStay) {
@@ -91,8 +92,8 @@ TEST_F(CompoundTriggerTest, SubTriggerAndClickRepublishContacts) {
     auto* sub = scene.CreateGameObject("Zone2")->AddComponent<SubTrigger>();
     sub->OnTriggerEnter(*hero);  // no subscribers: nothing happens
     int enters = 0, exits = 0;
-    sub->OnSubTriggerEnter.Subscribe([&](Collider&) { ++enters; });
-    sub->OnSubTriggerExit.Subscribe([&](Collider&) { ++exits; });
+    connections += sub->OnSubTriggerEnter.Connect([&](Collider&) { ++enters; });
+    connections += sub->OnSubTriggerExit.Connect([&](Collider&) { ++exits; });
     sub->OnTriggerEnter(*hero);
     sub->OnTriggerExit(*hero);
     EXPECT_EQ(enters, 1);
@@ -101,7 +102,7 @@ TEST_F(CompoundTriggerTest, SubTriggerAndClickRepublishContacts) {
     ScopedLogCapture logs;
     auto* click = scene.CreateGameObject("Stack")->AddComponent<MouseCollider>();
     int clicks = 0;
-    click->OnObjectClicked.Subscribe([&] { ++clicks; });
+    connections += click->OnObjectClicked.Connect([&] { ++clicks; });
     click->OnMouseDown();
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(logs->Contains("CLICK RESOURCES"));

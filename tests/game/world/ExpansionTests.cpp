@@ -36,11 +36,12 @@ protected:
                        TileJson("Buy", 10, 0, "Currency", price, {"/World/Room1/Tiles/Start"})},
                       {ElementJson("GroundElement", "Bench", 12, 2)})});
         tile = TileAt(1, 0);
-        inventory->OnCurrencyChanged.Subscribe([this](const std::string& id, int value) {
-            if (id != "coin") return;
-            if (value < balance) payments.emplace_back(Engine::Time::time(), balance - value);
-            balance = value;
-        });
+        connections +=
+            inventory->OnCurrencyChanged.Connect([this](const std::string& id, int value) {
+                if (id != "coin") return;
+                if (value < balance) payments.emplace_back(Engine::Time::time(), balance - value);
+                balance = value;
+            });
     }
     void Give(int coins) {
         balance = coins;
@@ -57,6 +58,7 @@ protected:
     GroundTile* tile = nullptr;
     int balance = 0;
     std::vector<std::pair<double, int>> payments;  // game time, coins
+    Engine::Connections connections;               // the test's listeners
 };
 
 TEST_F(ExpansionTest, TradesGrowAndComeFasterUpToTheirLimits) {
@@ -246,7 +248,7 @@ TEST_F(ExpansionTest, MachinePaysItsPriceInCoinsLeftToThePlayer) {
                        {MachineJson("MachineElement", "Bench", 2, 2)})});
     auto* machine = Get<MachineElement>("/World/Room1/Elements/Bench");
     int entered = 0;
-    machine->OnPlayerEnterZone.Subscribe([&] { ++entered; });
+    connections += machine->OnPlayerEnterZone.Connect([&] { ++entered; });
     machine->Zone()->OnTriggerEnter(BodyOf(*worker));
     machine->Zone()->OnTriggerEnter(BodyOf(*player));
     EXPECT_EQ(entered, 1);

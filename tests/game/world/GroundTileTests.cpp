@@ -17,6 +17,7 @@ protected:
         return tile.Price()->gameObject().activeSelf() && tile.BuyZone()->gameObject().activeSelf();
     }
     static std::string Label(GroundTile& tile) { return tile.Price()->PriceText()->text(); }
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(GroundTileTest, ModesDecideTheStartState) {
@@ -106,7 +107,8 @@ TEST_F(GroundTileTest, PaidTileRevealsModelThenElementsThenRaisesItsEvent) {
     auto* e3 = Get<GroundElement>("/World/Room1/Elements/E3");
     ASSERT_EQ(tile.Elements().size(), 3u);
     double unlockedAt = -1;
-    tile.OnTileUnlocked.Subscribe([&](GroundTile&) { unlockedAt = Engine::Time::time(); });
+    connections +=
+        tile.OnTileUnlocked.Connect([&](GroundTile&) { unlockedAt = Engine::Time::time(); });
 
     std::vector<std::string> labels;
     for (int left : {20, 10}) {

@@ -28,26 +28,27 @@ protected:
         }
     }
     void Record(AdMediationClient& c) {
-        c.OnInterstitialLoaded.Subscribe(
+        connections += c.OnInterstitialLoaded.Connect(
             [this](const std::string&) { events.push_back("loaded"); });
-        c.OnInterstitialLoadFailed.Subscribe([this](const std::string&, int code) {
+        connections += c.OnInterstitialLoadFailed.Connect([this](const std::string&, int code) {
             events.push_back("failed " + std::to_string(code));
         });
-        c.OnInterstitialDisplayFailed.Subscribe([this](const std::string&, int code) {
+        connections += c.OnInterstitialDisplayFailed.Connect([this](const std::string&, int code) {
             events.push_back("display failed " + std::to_string(code));
         });
-        c.OnInterstitialDisplayed.Subscribe(
+        connections += c.OnInterstitialDisplayed.Connect(
             [this](const std::string&) { events.push_back("displayed"); });
-        c.OnInterstitialHidden.Subscribe(
+        connections += c.OnInterstitialHidden.Connect(
             [this](const std::string&) { events.push_back("hidden"); });
-        c.OnRewardedReceivedReward.Subscribe(
+        connections += c.OnRewardedReceivedReward.Connect(
             [this](const std::string&, const std::string& label, int n) {
                 events.push_back("reward " + label + " " + std::to_string(n));
             });
-        c.OnRewardedHidden.Subscribe(
+        connections += c.OnRewardedHidden.Connect(
             [this](const std::string&) { events.push_back("rewarded hidden"); });
     }
     Strings events;
+    Engine::Connections connections;  // the test's listeners
 };
 
 TEST_F(AdMediationClientTest, LoadsTakeTheirLatencyAndFailWithTheNetworksCodes) {
@@ -123,7 +124,7 @@ TEST_F(AdMediationClientTest, TheSdkStartsAfterItsLatencyOrNever) {
     sim.initLatency = 1.0;
     AdMediationClient client(sim);
     int started = 0;
-    client.OnSdkInitialized.Subscribe([&] { ++started; });
+    connections += client.OnSdkInitialized.Connect([&] { ++started; });
     client.InitializeSdk();
     client.InitializeSdk();
     Advance(0.9);
@@ -134,7 +135,7 @@ TEST_F(AdMediationClientTest, TheSdkStartsAfterItsLatencyOrNever) {
 
     sim.neverInitializes = true;
     AdMediationClient silent(sim);
-    silent.OnSdkInitialized.Subscribe([&] { ++started; });
+    connections += silent.OnSdkInitialized.Connect([&] { ++started; });
     silent.InitializeSdk();
     Advance(100);
     EXPECT_EQ(started, 1);
