@@ -6,11 +6,10 @@
 //
 // Connect returns a Connection, which removes its listener when it goes (or on Disconnect):
 // a subscriber that holds its connections as members cannot be called after it is destroyed,
-// and a connection that outlives its event does nothing when it goes. Subscribe, which returns
-// a bare id, is for listeners that live as long as the event or remove themselves.
+// and a connection that outlives its event does nothing when it goes. Connecting is the only
+// way in: every listener is held by its subscriber.
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -94,44 +93,19 @@ public:
 
     // Adds a listener; the connection removes it when it goes.
     [[nodiscard]] Connection Connect(std::function<void(Args...)> fn) {
-        return ConnectionOf(Subscribe(std::move(fn)));
+        return ConnectionOf(Add(std::move(fn)));
     }
+    // A member function of obj; obj holds the connection.
     template <class T>
     [[nodiscard]] Connection Connect(T* obj, void (T::*method)(Args...)) {
-        return ConnectionOf(Subscribe(obj, method));
+        return ConnectionOf(Add([obj, method](Args... args) { (obj->*method)(args...); }));
     }
 
-    // Adds a listener; the returned id removes it.
-    ListenerId Subscribe(std::function<void(Args...)> fn) {
-        return Add(std::move(fn), nullptr, {});
-    }
-
-    // Adds a member function of obj; Unsubscribe(obj, method) removes it again.
-    template <class T>
-    ListenerId Subscribe(T* obj, void (T::*method)(Args...)) {
-        return Add([obj, method](Args... args) { (obj->*method)(args...); }, obj, KeyOf(method));
-    }
-
+    // Transitional, for the two rewarded-ad screens still on listener ids: adds a listener
+    // that the returned id removes. Connect is the way for every other subscriber.
+    ListenerId Subscribe(std::function<void(Args...)> fn) { return Add(std::move(fn)); }
     void Unsubscribe(ListenerId id) {
-        if (!m_state) return;
-        for (auto& l : m_state->listeners)
-            if (l->id == id && l->alive) {
-                Kill(*l);
-                return;
-            }
-    }
-
-    // Removes the most recent subscription of that object's method, as delegates do.
-    template <class T>
-    void Unsubscribe(T* obj, void (T::*method)(Args...)) {
-        if (!m_state) return;
-        const MethodKey key = KeyOf(method);
-        auto& listeners = m_state->listeners;
-        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
-            if ((*it)->alive && (*it)->target == obj && (*it)->method == key) {
-                Kill(**it);
-                return;
-            }
+        if (m_state) Remove(*m_state, id);
     }
 
     void Clear() {
@@ -167,22 +141,11 @@ public:
     void operator()(Args... args) { Raise(args...); }
 
 private:
-    using MethodKey = std::vector<unsigned char>;
-
     struct Listener {
         ListenerId id;
         std::function<void(Args...)> fn;
-        const void* target;
-        MethodKey method;
         bool alive;
     };
-
-    template <class M>
-    static MethodKey KeyOf(M method) {
-        MethodKey key(sizeof(M));
-        std::memcpy(key.data(), &method, sizeof(M));
-        return key;
-    }
 
     // The listeners, shared with the event's connections (weakly) and with a raise under way.
     struct State {
@@ -198,16 +161,22 @@ private:
         }
     };
 
-    ListenerId Add(std::function<void(Args...)> fn, const void* target, MethodKey method) {
+    ListenerId Add(std::function<void(Args...)> fn) {
         if (!m_state) m_state = std::make_shared<State>();  // made by the first listener
         const ListenerId id = ++m_state->nextId;
-        m_state->listeners.push_back(std::unique_ptr<Listener>(
-            new Listener{id, std::move(fn), target, std::move(method), true}));
+        m_state->listeners.push_back(
+            std::unique_ptr<Listener>(new Listener{id, std::move(fn), true}));
         ++m_state->liveCount;
         return id;
     }
 
-    void Kill(Listener& l) { Kill(*m_state, l); }
+    static void Remove(State& state, ListenerId id) {
+        for (auto& l : state.listeners)
+            if (l->id == id && l->alive) {
+                Kill(state, *l);
+                return;
+            }
+    }
     static void Kill(State& state, Listener& l) {
         if (!l.alive) return;
         l.alive = false;
@@ -219,14 +188,7 @@ private:
     Connection ConnectionOf(ListenerId id) {
         return Connection(
             std::weak_ptr<void>(std::static_pointer_cast<void>(m_state)),
-            [](void* state, ListenerId listener) {
-                auto& s = *static_cast<State*>(state);
-                for (auto& l : s.listeners)
-                    if (l->id == listener && l->alive) {
-                        Kill(s, *l);
-                        return;
-                    }
-            },
+            [](void* state, ListenerId listener) { Remove(*static_cast<State*>(state), listener); },
             id);
     }
 
