@@ -838,4 +838,32 @@ TEST(GuideMarkerEdge, SitsOnTheEdgeTowardsAGoalOutOfView) {
     }
 }
 
+// The first-steps line moves out of the way of a far goal's arrow, or of the marker on the top
+// edge, that it would cover; one clear of it, or behind the camera, leaves it at the top.
+TEST(GuideMarkerEdge, TheLineMovesWhenItWouldCoverTheArrowOrTheMarker) {
+    const Engine::Rect line{340.f, 508.f, 600.f, 72.f};  // 1280x720: the line under the wallet
+    struct Case {
+        const char* what;
+        glm::vec3 arrow;
+        bool marker;
+        glm::vec2 markerPoint;
+        float scale;
+        bool inTheWay;
+    };
+    const Case cases[] = {
+        {"arrow behind the line", {640.f, 540.f, 10.f}, false, {}, 1.f, true},
+        {"arrow just under it", {640.f, 450.f, 10.f}, false, {}, 1.f, true},
+        {"arrow well below", {640.f, 400.f, 10.f}, false, {}, 1.f, false},
+        {"arrow beside it", {200.f, 540.f, 10.f}, false, {}, 1.f, false},
+        {"arrow behind the camera", {640.f, 540.f, -3.f}, false, {}, 1.f, false},
+        {"marker on the top edge", {640.f, 900.f, 10.f}, true, {700.f, 570.f}, 1.f, true},
+        {"marker on the left edge", {-50.f, 540.f, 10.f}, true, {60.f, 540.f}, 1.f, false},
+        {"a larger screen's clearance", {640.f, 430.f, 10.f}, false, {}, 1.5f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GuideMarker::LineInTheWay(c.arrow, c.marker, c.markerPoint, line, c.scale),
+                  c.inTheWay)
+            << c.what;
+}
+
 }  // namespace
