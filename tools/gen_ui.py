@@ -180,8 +180,8 @@ def hud_view():
                       "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}],
                       key="game.more_time")
     # Collected coins burst from the middle of the screen, where the player is, into the wallet;
-    # while special mode doubles the payouts they fly tinted and a "x2" pops over the player.
-    double = node("Double", [rect(pos=(0, 150), size=(120, 80)), {"type": "CanvasGroup"}], [
+    # while special mode doubles the payouts they fly tinted and a "x2" pops beside the player.
+    double = node("Double", [rect(pos=(130, 40), size=(120, 80)), {"type": "CanvasGroup"}], [
         node("Background", [stretch(), image("#FFD54A", raycast=False)], [
             text_node("Label", "x2", 56, stretch(), "#4A2A00", bold=True)])], active=False)
     burst = node("CoinBurst", [rect(size=(40, 40)), {
