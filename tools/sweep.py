@@ -227,7 +227,9 @@ def cell_script(game, seed, seconds, scene, remote, scene_path):
                              "IDLE_SWEEP_REMOTE"))
         args += ["--remote-config", "run.tmp/remote_config.json"]
     args += ["--report", "run.tmp/report", "--log", "run.tmp/game.log"]
-    lines.append('"${IDLE_GAME:-%s}" %s > run.tmp/stdout.txt' % (game, " ".join(args)))
+    # Every word quoted for the shell: a path may hold spaces or quotes.
+    lines.append('game=${IDLE_GAME:-%s}' % shlex.quote(game))
+    lines.append('"$game" %s > run.tmp/stdout.txt' % " ".join(shlex.quote(a) for a in args))
     # The report appears only once the run has ended well: a cell cut short is run again.
     lines += ["mv run.tmp/report/report.png report.png",
               "mv run.tmp/report/report.json report.json",

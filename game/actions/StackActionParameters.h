@@ -5,8 +5,8 @@
 
 class StackActionParameters : public ActionParameters {
 public:
-    float StartDelay = 0.5f;  // seconds before the gauge starts filling
-    float Interval = 1.f;     // seconds for the gauge to fill once, that is per item
+    float StartDelay = 0.5f;      // seconds before the gauge starts filling
+    float Interval = 1.f;         // seconds for the gauge to fill once, that is per item
     float PauseAfterItem = 0.3f;  // seconds with the gauge hidden after each item
 
     template <class V>

@@ -17,6 +17,7 @@ class Scene;
 
 class PointerPresses : public Engine::SceneSystem {
 public:
+    Engine::SystemSlot Placement() const override { return Engine::SystemSlot::WorldPointer; }
     explicit PointerPresses(Engine::Scene& scene) : m_scene(scene) {}
     void OnPreUpdate() override;
 

@@ -9,8 +9,8 @@
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
 #include "Engine/Screen.h"
-#include "Engine/UIRect.h"
 #include "Engine/Time.h"
+#include "Engine/UIRect.h"
 #include "Engine/VirtualCamera.h"
 #include "Platform/AdMediationClient.h"
 #include "Varo/Core/StateManager.h"
@@ -197,21 +197,19 @@ nlohmann::json WorkersDump() {
     for (const auto& handle : characters->Characters()) {
         const AIWorker* unit = handle.Get();
         if (!unit) continue;
-        workers.push_back({{"id", unit->WorkerId()},
-                           {"level", unit->Level()},
-                           {"resource", unit->CollectedResource()},
-                           {"room", unit->Room()},
-                           {"capacity", unit->MaxCapacity()},
-                           {"carried", unit->Carried()},
-                           {"target", unit->Target() ? nlohmann::json(std::to_string(
-                                                           unit->Target()->gameObject().Id().index) +
-                                                       ":" +
-                                                       std::to_string(unit->Target()
-                                                                          ->gameObject()
-                                                                          .Id()
-                                                                          .generation))
-                                                     : nlohmann::json()},
-                           {"position", Point(unit->transform().position())}});
+        workers.push_back(
+            {{"id", unit->WorkerId()},
+             {"level", unit->Level()},
+             {"resource", unit->CollectedResource()},
+             {"room", unit->Room()},
+             {"capacity", unit->MaxCapacity()},
+             {"carried", unit->Carried()},
+             {"target",
+              unit->Target()
+                  ? nlohmann::json(std::to_string(unit->Target()->gameObject().Id().index) + ":" +
+                                   std::to_string(unit->Target()->gameObject().Id().generation))
+                  : nlohmann::json()},
+             {"position", Point(unit->transform().position())}});
     }
     return workers;
 }

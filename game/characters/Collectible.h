@@ -79,7 +79,7 @@ private:
 
     std::string m_resource;  // currency credited on collection, e.g. "coin"
     int m_amount = 1;
-    int m_addedAmount = 0;  // since the hand-out
+    int m_addedAmount = 0;     // since the hand-out
     std::string m_particleId;  // effect where it is collected; none when empty
     Engine::Handle<Engine::TrailRenderer> m_trail;
     bool m_taken = false;

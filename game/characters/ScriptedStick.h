@@ -12,6 +12,7 @@
 
 class ScriptedStick : public Engine::SceneSystem {
 public:
+    Engine::SystemSlot Placement() const override { return Engine::SystemSlot::ScriptedInput; }
     // Holds the stick at deflection (each axis -1..1) for seconds of game time. A hold that is
     // already under way is re-aimed and lasts the new number of seconds from now.
     void Hold(const glm::vec2& deflection, double seconds);

@@ -24,6 +24,7 @@ class ScriptedStick;
 
 class ScriptedWalk : public Engine::SceneSystem {
 public:
+    Engine::SystemSlot Placement() const override { return Engine::SystemSlot::ScriptedSteer; }
     static constexpr float c_arrivalDistance = 0.5f;  // world units, on the ground
     static constexpr double c_defaultTimeout = 60.0;  // game seconds
     static constexpr float c_cornerDistance = 0.3f;   // a corner on the way counts as passed

@@ -295,8 +295,8 @@ float AIManager::WorkersCoinsPerHourOfPlay() const {
         float unitServes = 0.f;
         for (const auto& handle : characters->Characters())
             if (const AIWorker* unit = handle.Get(); unit && unit->WorkerId() == kind.WorkerId)
-                unitServes += c_unitServesPerHour * GetSpeedFromLevel(kind.Resource, unit->Level()) /
-                              levelOneSpeed;
+                unitServes += c_unitServesPerHour *
+                              GetSpeedFromLevel(kind.Resource, unit->Level()) / levelOneSpeed;
         if (unitServes <= 0.f) continue;
         int machines = 0, stacks = 0, price = 0;
         for (const auto& handle : world->Elements()) {
@@ -309,8 +309,8 @@ float AIManager::WorkersCoinsPerHourOfPlay() const {
             }
         }
         if (price <= 0 || stacks == 0) continue;
-        const float asked = c_machineServesPerHour * static_cast<float>(machines) /
-                            static_cast<float>(stacks);
+        const float asked =
+            c_machineServesPerHour * static_cast<float>(machines) / static_cast<float>(stacks);
         total += static_cast<double>(price) * std::min(unitServes, asked);
     }
     return static_cast<float>(total);

@@ -79,13 +79,13 @@ IdleGrant::Pending IdleGrant::Prepare(Varo::Core::SaveManager& save, float idleS
     return pending;
 }
 
-int IdleGrant::Collect(Varo::Core::SaveManager& save,
-                       Varo::Inventory::InventoryManager& inventory, int multiplier) {
+int IdleGrant::Collect(Varo::Core::SaveManager& save, Varo::Inventory::InventoryManager& inventory,
+                       int multiplier) {
     const Pending pending = ReadPending(save);
     if (pending.coins <= 0) return 0;
-    const int coins =
-        multiplier > 1 && pending.coins > kMostInt / multiplier ? kMostInt
-                                                                : pending.coins * std::max(1, multiplier);
+    const int coins = multiplier > 1 && pending.coins > kMostInt / multiplier
+                          ? kMostInt
+                          : pending.coins * std::max(1, multiplier);
     // The wallet and the cleared grant change in the same frame and reach the disk in one save.
     inventory.AddCurrency(c_currencyId, coins);
     save.SetInt(ConstantKeys::PP_IdleGrantCoins, 0);

@@ -45,6 +45,7 @@ class ScriptedWalk;
 
 class Autoplay : public Engine::SceneSystem {
 public:
+    Engine::SystemSlot Placement() const override { return Engine::SystemSlot::Bot; }
     // Coins are walked to only when the way there ends this close to them.
     static constexpr float c_reachDistance = 1.5f;
     // A walk gives up after this long (it is planned again on the next decision).

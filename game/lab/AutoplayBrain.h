@@ -48,7 +48,7 @@ struct AutoplaySnapshot {
     struct Hire {
         std::string worker;
         std::string resource;  // what the kind carries
-        int price = 0;  // next level; 0 or less: no further level
+        int price = 0;         // next level; 0 or less: no further level
         int level = 0;
     };
 

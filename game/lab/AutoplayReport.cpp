@@ -142,8 +142,8 @@ Engine::Bitmap DrawAutoplayChart(const AutoplayRecord& record, int width, int he
     // The workers' payouts over the last minute, at each second.
     std::vector<double> workerRate(record.workerCoins.size(), 0.0);
     for (std::size_t i = 0; i < record.workerCoins.size(); ++i)
-        workerRate[i] = static_cast<double>(record.workerCoins[i] -
-                                            record.workerCoins[i >= 60 ? i - 60 : 0]);
+        workerRate[i] =
+            static_cast<double>(record.workerCoins[i] - record.workerCoins[i >= 60 ? i - 60 : 0]);
     int maxCoins = 1;
     for (int c : record.coins)
         maxCoins = std::max(maxCoins, c);
@@ -196,8 +196,8 @@ Engine::Bitmap DrawAutoplayChart(const AutoplayRecord& record, int width, int he
                     X(static_cast<double>(i)), Y(record.coins[i]), line, 2);
 
     for (std::size_t i = 1; i < workerRate.size(); ++i)
-        canvas.Line(X(static_cast<double>(i - 1)), Y(workerRate[i - 1]),
-                    X(static_cast<double>(i)), Y(workerRate[i]), workersLine, 2);
+        canvas.Line(X(static_cast<double>(i - 1)), Y(workerRate[i - 1]), X(static_cast<double>(i)),
+                    Y(workerRate[i]), workersLine, 2);
 
     // Title: what was played and how far it got.
     std::string title = "coins over time - tiles " + std::to_string(record.unlocks.size()) + "/" +

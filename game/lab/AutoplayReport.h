@@ -25,15 +25,15 @@ struct AutoplayRecord {
     };
 
     std::uint64_t seed = 0;
-    double seconds = 0.0;              // game time played
-    int tilesTotal = 0;                // tiles of the level
-    int tilesForSale = 0;              // of them, those that can be bought (not gatekeepers)
-    int tilesAtStart = 0;              // of them, open before the bot paid anything
-    double allOpenAt = -1.0;           // when the last tile for sale opened; negative until then
-    std::vector<Unlock> unlocks;       // in unlock order, the start's open tiles first
-    std::vector<int> coins;            // balance at each whole game second from 0
-    int served = 0;                    // requests filled
-    int servedByWorkers = 0;           // of them, by hired workers
+    double seconds = 0.0;         // game time played
+    int tilesTotal = 0;           // tiles of the level
+    int tilesForSale = 0;         // of them, those that can be bought (not gatekeepers)
+    int tilesAtStart = 0;         // of them, open before the bot paid anything
+    double allOpenAt = -1.0;      // when the last tile for sale opened; negative until then
+    std::vector<Unlock> unlocks;  // in unlock order, the start's open tiles first
+    std::vector<int> coins;       // balance at each whole game second from 0
+    int served = 0;               // requests filled
+    int servedByWorkers = 0;      // of them, by hired workers
     // Coins the workers' serves paid out so far (left at the machines), at each whole second.
     std::vector<long long> workerCoins;
     int lost = 0;                      // customers who asked and left unserved

@@ -31,6 +31,7 @@ nlohmann::json BuildSoakStats(Engine::Scene& scene);
 
 class SoakStats : public Engine::SceneSystem {
 public:
+    Engine::SystemSlot Placement() const override { return Engine::SystemSlot::Statistics; }
     SoakStats(Engine::Scene& scene, double everySeconds);
     void OnEndOfFrame() override;
     // Adds the run's own figures to each line (the autoplay bot's customers served).

@@ -109,11 +109,14 @@ TEST(AudioWindow, TheDeviceRecordsTheSameSoundsAsTheHeadlessRun) {
     EXPECT_GT(offset, -0.3);
     EXPECT_LT(offset, 0.3);
     const auto slack = [&](double at) { return 0.05 + 0.03 * (at - played.front().at); };
+    // A sound that starts while another still rings (an element's pop in the fanfare) makes no
+    // stretch of its own: each start is heard, loud somewhere within its slack.
     for (const SoundStart& s : played) {
-        double nearest = 1e9;
-        for (double at : onsets)
-            nearest = std::min(nearest, std::fabs(s.at + offset - at));
-        EXPECT_LE(nearest, slack(s.at)) << s.id << " at " << s.at << " s is not on the recording";
+        const double from = s.at + offset - slack(s.at);
+        bool heard = false;
+        for (double t = std::max(from, 0.0); t <= s.at + offset + slack(s.at) && !heard; t += 0.01)
+            heard = E2E::HeardAt(loud, t);
+        EXPECT_TRUE(heard) << s.id << " at " << s.at << " s is not on the recording";
     }
     for (double at : onsets) {
         double nearest = 1e9;

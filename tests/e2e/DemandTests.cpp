@@ -236,7 +236,8 @@ TEST(DemandE2E, ARequestThatOpensWhileThePlayerStandsInTheZoneIsServed) {
     // when the first one was served.
     std::size_t filled = 0;
     for (std::size_t i = opened; i < dumps.size() && !filled; ++i)
-        if (const auto* c = CustomerById(dumps[i], id); c && c->at("filled").get<bool>()) filled = i;
+        if (const auto* c = CustomerById(dumps[i], id); c && c->at("filled").get<bool>())
+            filled = i;
     ASSERT_NE(filled, 0u) << "never served";
     EXPECT_LE(filled, opened + 1);
     EXPECT_EQ(dumps[filled].at("served").at("player"), 2);
@@ -339,7 +340,8 @@ TEST(DemandE2E, WorkerLevelsAreBoughtWithCoinsAndTheUnitsComeBackNextRun) {
 // levels up, goes past 20 to 50 and no further; the waterboys, a unit a level, stop at 20.
 TEST(DemandE2E, TheShippedLevelsWorkersRiseToItsHighestLevel) {
     TempDir data;
-    std::string script = "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 1000000}}\n";
+    std::string script =
+        "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 1000000}}\n";
     for (int i = 0; i < 55; ++i)
         script += "{\"upgrade_worker\": \"attendant\"}\n{\"upgrade_worker\": \"waterboy\"}\n";
     script += "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n";

@@ -87,7 +87,8 @@ TEST(WelcomeBackTest, TimeAwayShowsTheSummaryAndCollectPaysItOnceAndClosesIt) {
     EXPECT_FALSE(WelcomeShows(lines[1])) << "the button closes the view";
     EXPECT_EQ(lines[1]["currencies"]["coin"], 4900 + 120 * kPerMinute);
     EXPECT_EQ(lines[1]["prefs"]["idle_grant_coins"], 0);
-    EXPECT_EQ(lines[2]["currencies"]["coin"], 4900 + 120 * kPerMinute) << "a press on the closed view pays nothing";
+    EXPECT_EQ(lines[2]["currencies"]["coin"], 4900 + 120 * kPerMinute)
+        << "a press on the closed view pays nothing";
 
     // The next start is a return of a few seconds: nothing to grant, no view.
     auto again = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, kIntoGame);
@@ -103,8 +104,9 @@ TEST(WelcomeBackTest, DoubleItShowsARewardedAdAndPaysTwiceTheGrant) {
     TempDir data;
     HireAndQuit(data);
     SetLastSession(data, StoredMomentAgo(3600 + 20));
-    std::string script = kIntoGame + "{\"click\": \"welcome/Popup/DoubleButton\"}\n"
-                                     "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n";
+    std::string script = kIntoGame +
+                         "{\"click\": \"welcome/Popup/DoubleButton\"}\n"
+                         "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n";
     for (int i = 0; i < 20; ++i)  // the stand-in ad's real seconds
         script += "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n";
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, script);
@@ -204,7 +206,6 @@ TEST(WelcomeBackTest, AClockAYearAheadGrantsTheCapAndAClockSetBackGrantsNothing)
     EXPECT_LT(after["session"]["idle_time"].get<double>(), 0);
     EXPECT_FALSE(WelcomeShows(after));
     EXPECT_EQ(after["currencies"]["coin"], 4900 + 8 * 60 * kPerMinute);
-
 }
 
 TEST(WelcomeBackTest, NoWorkerHiredGrantsNothing) {

@@ -16,12 +16,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <iostream>
-#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -283,10 +283,12 @@ TEST(WindowUiFlow, AHiredWaterBoyServesAWaterCustomerWhileThePlayerStandsStill) 
     Dumps dumps(dir.path());
     std::ostringstream script;
     // The coins a water boy costs, as a saved game would hold them; the rest is the pointer.
-    script << R"({"t": 0.5, "give": {"coin": 60}})" << "\n";
+    script << R"({"t": 0.5, "give": {"coin": 60}})"
+           << "\n";
     for (int k = 1; k <= 2400; ++k)
         script << R"({"t": )" << k * 0.1 << R"(, "dump": ")" << dumps.Path(k) << "\"}\n";
-    script << R"({"t": 240.5, "quit": true})" << "\n";
+    script << R"({"t": 240.5, "quit": true})"
+           << "\n";
     const std::string scriptFile = dir.Write("watch.jsonl", script.str());
     BackgroundGame game({"--data-dir", dir.str(), "--script", scriptFile});
 

@@ -18,8 +18,8 @@ using nlohmann::json;
 namespace {
 
 std::vector<json> Play(const TempDir& data, const std::string& script) {
-    auto r = RunGame({"--headless", "--data-dir", data.str(), "--seed", "1", "--script", "-"},
-                     script);
+    auto r =
+        RunGame({"--headless", "--data-dir", data.str(), "--seed", "1", "--script", "-"}, script);
     EXPECT_EQ(r.status, 0) << r.err;
     return E2E::JsonLines(r.out);
 }
@@ -45,8 +45,9 @@ TEST(WorkersE2E, WithThePlayerIdleTwoWaterBoysServeTheWaterCustomersAlone) {
         << "water pays 10";
     // The coins wait at the machines for the player: the idle one, two cells away, collects
     // at most the few that bounce its way.
-    EXPECT_LT(last["currencies"]["coin"].get<int>() - dumps.front()["currencies"]["coin"].get<int>(),
-              last["served"]["workers_coins"].get<int>() / 4);
+    EXPECT_LT(
+        last["currencies"]["coin"].get<int>() - dumps.front()["currencies"]["coin"].get<int>(),
+        last["served"]["workers_coins"].get<int>() / 4);
     for (const json& d : dumps) {
         EXPECT_LT(Moved(d["player"]["position"], dumps.front()["player"]["position"]), 0.01f);
         std::set<std::string> targets;
@@ -70,9 +71,10 @@ TEST(SpecialModeE2E, TheTimerCountsPlayTimeOnlyAndPayoutsAreDoubledWhileItRuns) 
     for (int i = 0; i < 30; ++i)
         script += "{\"advance\": 1}\n{\"dump\": \"-\"}\n";
     // The settings view holds the time scale at 0 for 20 s.
-    script += "{\"click\": \"game/SafeArea/SettingsButton\"}\n{\"advance\": 1}\n{\"dump\": \"-\"}\n"
-              "{\"advance\": 20}\n{\"dump\": \"-\"}\n"
-              "{\"click\": \"settings/Popup/CloseButton\"}\n";
+    script +=
+        "{\"click\": \"game/SafeArea/SettingsButton\"}\n{\"advance\": 1}\n{\"dump\": \"-\"}\n"
+        "{\"advance\": 20}\n{\"dump\": \"-\"}\n"
+        "{\"click\": \"settings/Popup/CloseButton\"}\n";
     for (int i = 0; i < 120; ++i)
         script += "{\"advance\": 1}\n{\"dump\": \"-\"}\n";
     const auto dumps = Play(data, script);
@@ -110,8 +112,8 @@ TEST(SpecialModeE2E, TheTimerCountsPlayTimeOnlyAndPayoutsAreDoubledWhileItRuns) 
     // Every water serve pays 20 while it runs and 10 after.
     int doubled = 0, plain = 0;
     for (std::size_t i = 1; i < dumps.size(); ++i) {
-        const int served = dumps[i]["served"]["workers"].get<int>() -
-                           dumps[i - 1]["served"]["workers"].get<int>();
+        const int served =
+            dumps[i]["served"]["workers"].get<int>() - dumps[i - 1]["served"]["workers"].get<int>();
         if (served != 1) continue;
         const long long paid = dumps[i]["served"]["workers_coins"].get<long long>() -
                                dumps[i - 1]["served"]["workers_coins"].get<long long>();

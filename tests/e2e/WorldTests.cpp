@@ -223,8 +223,8 @@ TEST(WorldE2E, StandingAtAStackFillsTheGaugeAndStacksItems) {
     // The shipped rhythm: the first item after the start delay and one fill, the next ones a
     // fill and a pause apart; each up to a few frames late (the waits end on frames, the check
     // follows the frame that fills the gauge).
-    const json p = ReadJson(std::string(IDLE_ASSETS_DIR) +
-                            "/Resources/ActionParameters/StackParameters.json");
+    const json p =
+        ReadJson(std::string(IDLE_ASSETS_DIR) + "/Resources/ActionParameters/StackParameters.json");
     const double first = p["StartDelay"].get<double>() + p["Interval"].get<double>();
     const double apart = p["Interval"].get<double>() + p.value("PauseAfterItem", 0.3);
     EXPECT_LE(apart, 0.35) << "several items a second";
@@ -342,9 +342,9 @@ TEST(WorldE2E, AQuitOrAPauseDuringARevealCountsTheTileOnce) {
     std::size_t paidAt = 0;
     {
         TempDir data;
-        auto probe = RunGame({"--headless", "--data-dir", data.str(), "--scene", kSaveWorld,
-                              "--script", "-"},
-                             Joined(lines, lines.size()));
+        auto probe = RunGame(
+            {"--headless", "--data-dir", data.str(), "--scene", kSaveWorld, "--script", "-"},
+            Joined(lines, lines.size()));
         ASSERT_EQ(probe.status, 0) << probe.err;
         const auto dumps = E2E::JsonLines(probe.out);
         for (std::size_t i = 0; i < dumps.size() && !paidAt; ++i)
@@ -355,9 +355,13 @@ TEST(WorldE2E, AQuitOrAPauseDuringARevealCountsTheTileOnce) {
         ASSERT_GT(paidAt, 0u) << "the tile was never bought";
         EXPECT_EQ(dumps.back()["currencies"]["bloc"], 1) << "a reveal that ends counts the tile";
     }
-    for (const std::string end : {R"({"quit": true})",
-                                  R"({"pause": true})" "\n" R"({"pause": false})" "\n"
-                                  R"({"advance": 2})" "\n" R"({"quit": true})"}) {
+    for (const std::string end : {R"({"quit": true})", R"({"pause": true})"
+                                                       "\n"
+                                                       R"({"pause": false})"
+                                                       "\n"
+                                                       R"({"advance": 2})"
+                                                       "\n"
+                                                       R"({"quit": true})"}) {
         SCOPED_TRACE(end);
         TempDir data;
         auto r = RunGame(

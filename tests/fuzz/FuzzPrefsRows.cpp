@@ -30,12 +30,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Memory-backed where the system has it: a launch's file work without the disk's.
-fs::path DataDir() {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                       : fs::temp_directory_path();
-    return base / ("idle-fuzz-prefs-" + std::to_string(::getpid()));
-}
+// The data folder of this process, memory-backed where the system has it (a launch's file work
+// without the disk's), removed at the end.
+struct Scratch {
+    fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                   ("idle-fuzz-prefs-" + std::to_string(::getpid()));
+    Scratch() { Engine::Log::RemoveAllSinks(); }  // skipped rows are said one by one
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
 
 void Bind(sqlite3_stmt* st, int index, const nlohmann::json& v) {
     if (v.is_number_integer()) {
@@ -126,10 +131,8 @@ void CheckReads(const Engine::PrefsStore& store) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path dir = [] {
-        Engine::Log::RemoveAllSinks();  // skipped rows are said one by one
-        return DataDir();
-    }();
+    static const Scratch scratch;
+    const fs::path& dir = scratch.dir;
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);

@@ -26,11 +26,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Scratch(const char* name) {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                       : fs::temp_directory_path();
-    return base / ("idle-fuzz-services-" + std::to_string(::getpid()) + "-" + name);
-}
+// The data folders of this process, memory-backed where the system has them, removed at the
+// end: the one the stand-ins start on, and the one a save of their settings goes to.
+struct Scratch {
+    fs::path base = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                    ("idle-fuzz-services-" + std::to_string(::getpid()));
+    fs::path dir = base / "data", again = base / "again";
+    Scratch() { Engine::Log::RemoveAllSinks(); }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(base, ec);
+    }
+};
 
 // The boot's calls into the stand-ins, then a minute of frames at 10 a second.
 void Drive(const Platform::ServiceSettings& s) {
@@ -59,11 +66,8 @@ void Drive(const Platform::ServiceSettings& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path dir = [] {
-        Engine::Log::RemoveAllSinks();
-        return Scratch("data");
-    }();
-    static const fs::path again = Scratch("again");
+    static const Scratch scratch;
+    const fs::path &dir = scratch.dir, &again = scratch.again;
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::remove_all(again, ec);

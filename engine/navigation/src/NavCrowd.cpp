@@ -119,9 +119,9 @@ struct NavCrowd::Impl {
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     NavCrowdSettings settings;
     // Kept across Init, so the ids of an earlier crowd stay stale.
-    SlotTable<Slot> slots;
+    SlotTable<Slot, AgentId> slots;
 
-    Slot* Find(AgentId id) { return slots.Find(SlotId{id.index, id.generation}); }
+    Slot* Find(AgentId id) { return slots.Find(id); }
     const Slot* Find(AgentId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     // The crowd's agent of a slot switched on, else null.
@@ -210,8 +210,8 @@ AgentId NavCrowd::AddAgent(glm::vec3 pos, const AgentParams& params) {
         Log::Error("Navigation agent not added: the crowd refused it");
         return {};
     }
-    const SlotId id = m.slots.Emplace(crowdIndex, Walk::None, nearest, nearest, params);
-    return {id.index, id.generation};
+    const AgentId id = m.slots.Emplace(crowdIndex, Walk::None, nearest, nearest, params);
+    return id;
 }
 
 void NavCrowd::RemoveAgent(AgentId id) {
@@ -219,7 +219,7 @@ void NavCrowd::RemoveAgent(AgentId id) {
     Impl::Slot* slot = m.Find(id);
     if (!slot) return;
     if (slot->crowdIndex >= 0) m.crowd->removeAgent(slot->crowdIndex);
-    m.slots.Erase(SlotId{id.index, id.generation});
+    m.slots.Erase(id);
 }
 
 bool NavCrowd::Contains(AgentId id) const {
@@ -332,7 +332,7 @@ void NavCrowd::Update(float dt) {
     // stands (no destination, arrived, switched back on) wants no speed of its own, so the
     // sampling is skipped: most of a crowd's cost when most of it waits (a line, customers at
     // their machines). Walkers still steer around the ones that stand.
-    m.slots.ForEachLive([&m](SlotId, Impl::Slot& slot) {
+    m.slots.ForEachLive([&m](AgentId, Impl::Slot& slot) {
         if (slot.crowdIndex < 0) return;
         dtCrowdAgent* ag = m.crowd->getEditableAgent(slot.crowdIndex);
         const bool plan =
@@ -343,7 +343,7 @@ void NavCrowd::Update(float dt) {
     m.crowd->update(dt, nullptr);
     // Arrival: within the stopping distance, or at the end of the path (Detour drops the last
     // corner once the agent stands on it).
-    m.slots.ForEachLive([&m](SlotId, Impl::Slot& slot) {
+    m.slots.ForEachLive([&m](AgentId, Impl::Slot& slot) {
         if (slot.crowdIndex < 0 || slot.walk != Walk::Walking) return;
         const dtCrowdAgent* ag = m.crowd->getAgent(slot.crowdIndex);
         if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {

@@ -46,7 +46,7 @@ void NavMeshAgent::OnDestroy() {
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
     NavigationSystem* s = System();
-    if (!s || !m_agent.IsValid()) {
+    if (!s || !m_agent) {
         transform().SetPosition(position);
         return false;
     }
@@ -57,39 +57,39 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 
 bool NavMeshAgent::SetDestination(const glm::vec3& position) {
     NavigationSystem* s = System();
-    return s && m_agent.IsValid() && s->m_crowd.SetDestination(m_agent, position);
+    return s && m_agent && s->m_crowd.SetDestination(m_agent, position);
 }
 
 void NavMeshAgent::Move(const glm::vec3& offset) {
     NavigationSystem* s = System();
-    if (!s || !m_agent.IsValid() || !isActiveAndEnabled()) return;
+    if (!s || !m_agent || !isActiveAndEnabled()) return;
     if (s->m_crowd.Move(m_agent, offset)) transform().SetPosition(s->m_crowd.Position(m_agent));
 }
 
 void NavMeshAgent::SetSpeed(float speed) {
     m_speed = speed;
-    if (NavigationSystem* s = System(); s && m_agent.IsValid()) s->m_crowd.SetSpeed(m_agent, speed);
+    if (NavigationSystem* s = System(); s && m_agent) s->m_crowd.SetSpeed(m_agent, speed);
 }
 
 glm::vec3 NavMeshAgent::velocity() const {
     NavigationSystem* s = System();
-    return s && m_agent.IsValid() ? s->m_crowd.Velocity(m_agent) : glm::vec3(0.f);
+    return s && m_agent ? s->m_crowd.Velocity(m_agent) : glm::vec3(0.f);
 }
 bool NavMeshAgent::hasPath() const {
     NavigationSystem* s = System();
-    return s && m_agent.IsValid() && s->m_crowd.HasPath(m_agent);
+    return s && m_agent && s->m_crowd.HasPath(m_agent);
 }
 float NavMeshAgent::remainingDistance() const {
     NavigationSystem* s = System();
-    return s && m_agent.IsValid() ? s->m_crowd.RemainingDistance(m_agent) : 0.f;
+    return s && m_agent ? s->m_crowd.RemainingDistance(m_agent) : 0.f;
 }
 bool NavMeshAgent::isStopped() const {
     NavigationSystem* s = System();
-    return !s || !m_agent.IsValid() || s->m_crowd.IsStopped(m_agent) || !hasPath();
+    return !s || !m_agent || s->m_crowd.IsStopped(m_agent) || !hasPath();
 }
 bool NavMeshAgent::isOnNavMesh() const {
     NavigationSystem* s = System();
-    return s && m_agent.IsValid() && s->m_crowd.IsEnabled(m_agent);
+    return s && m_agent && s->m_crowd.IsEnabled(m_agent);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,13 +134,13 @@ bool NavigationSystem::BuildNavMesh() {
 void NavigationSystem::Place(NavMeshAgent& agent) {
     if (!m_mesh.IsBuilt()) return;
     agent.m_agent = m_crowd.AddAgent(agent.transform().position(), agent.Params());
-    if (agent.m_agent.IsValid()) agent.transform().SetPosition(m_crowd.Position(agent.m_agent));
+    if (agent.m_agent) agent.transform().SetPosition(m_crowd.Position(agent.m_agent));
 }
 
 void NavigationSystem::Enable(NavMeshAgent& agent) {
     if (std::find(m_agents.begin(), m_agents.end(), &agent) == m_agents.end())
         m_agents.push_back(&agent);
-    if (agent.m_agent.IsValid() && m_crowd.Contains(agent.m_agent)) {
+    if (agent.m_agent && m_crowd.Contains(agent.m_agent)) {
         // Back on where its object stands now.
         m_crowd.SetEnabled(agent.m_agent, true);
         m_crowd.Warp(agent.m_agent, agent.transform().position());
@@ -151,11 +151,11 @@ void NavigationSystem::Enable(NavMeshAgent& agent) {
 }
 
 void NavigationSystem::Disable(NavMeshAgent& agent) {
-    if (agent.m_agent.IsValid()) m_crowd.SetEnabled(agent.m_agent, false);
+    if (agent.m_agent) m_crowd.SetEnabled(agent.m_agent, false);
 }
 
 void NavigationSystem::Forget(NavMeshAgent& agent) {
-    if (agent.m_agent.IsValid()) m_crowd.RemoveAgent(agent.m_agent);
+    if (agent.m_agent) m_crowd.RemoveAgent(agent.m_agent);
     agent.m_agent = {};
     m_agents.erase(std::remove(m_agents.begin(), m_agents.end(), &agent), m_agents.end());
 }
@@ -166,7 +166,7 @@ void NavigationSystem::OnPostUpdate() {
     if (dt <= 0.f) return;
     m_crowd.Update(dt);
     for (NavMeshAgent* a : m_agents) {
-        if (!a->m_agent.IsValid() || !a->isActiveAndEnabled()) continue;
+        if (!a->m_agent || !a->isActiveAndEnabled()) continue;
         Transform& t = a->transform();
         t.SetPosition(m_crowd.Position(a->m_agent));
         if (!a->m_updateRotation) continue;

@@ -76,7 +76,7 @@ void SphereCollider::FillShape(ColliderDef& def, const glm::vec3& scale) const {
 
 void SphereCollider::SetRadius(float radius) {
     m_radius = radius;
-    if (m_system && m_id.generation)
+    if (m_system && m_id)
         m_system->world().SetSphereRadius(
             m_id, radius * std::max({std::abs(m_syncedScale.x), std::abs(m_syncedScale.y),
                                      std::abs(m_syncedScale.z)}));
@@ -103,7 +103,7 @@ void Rigidbody::OnDestroy() {
 
 Collider* Rigidbody::body() const {
     Collider* c = gameObject().GetComponent<Collider>();
-    return c && c->m_system && c->m_id.generation ? c : nullptr;
+    return c && c->m_system && c->m_id ? c : nullptr;
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {

@@ -217,7 +217,7 @@ struct PhysicsWorld::Impl {
     ParkingWorld world{&dispatcher, &broadphase, &solver, &config};
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
-    SlotTable<Slot> slots;  // a body's user index is its slot index
+    SlotTable<Slot, ColliderId> slots;  // a body's user index is its slot index
     std::vector<uint32_t> dirtySlots;
 
     std::vector<PairKey> pairs;      // overlapping after the last step, sorted
@@ -231,15 +231,16 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        slots.ForEachLive([this](SlotId, Slot& slot) { world.removeRigidBody(slot.body.get()); });
+        slots.ForEachLive(
+            [this](ColliderId, Slot& slot) { world.removeRigidBody(slot.body.get()); });
     }
 
-    Slot* Find(ColliderId id) { return slots.Find(SlotId{id.index, id.generation}); }
+    Slot* Find(ColliderId id) { return slots.Find(id); }
     const Slot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     ColliderId IdOf(const btCollisionObject* object) const {
         const auto index = static_cast<uint32_t>(object->getUserIndex());
-        return ColliderId{index, slots.IdAt(index).generation};
+        return slots.IdAt(index);
     }
 
     void MarkDirty(uint32_t index) {
@@ -453,7 +454,7 @@ void PhysicsWorld::Step(float dt) {
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
     Impl& impl = *m_impl;
-    const SlotId id = impl.slots.Emplace();
+    const ColliderId id = impl.slots.Emplace();
     const uint32_t index = id.index;
     Slot& slot = impl.slots.At(index);
     slot.shapeType = def.shape;
@@ -540,7 +541,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
 
     impl.AddToWorld(slot);
     impl.MarkDirty(index);
-    return ColliderId{index, id.generation};
+    return id;
 }
 
 void PhysicsWorld::DestroyCollider(ColliderId id) {
@@ -551,7 +552,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     impl.world.removeRigidBody(slot->body.get());
     // The body goes before the shapes it points to; the rest of the slot is reset on release.
     slot->body.reset();
-    impl.slots.Erase(SlotId{id.index, id.generation});
+    impl.slots.Erase(id);
 }
 
 bool PhysicsWorld::IsValid(ColliderId id) const {
@@ -958,8 +959,9 @@ std::span<const TriggerEvent> PhysicsWorld::TriggerExits() const {
 namespace {
 
 struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
-    LayerRayCallback(const btVector3& from, const btVector3& to, const SlotTable<Slot>& slots,
-                     uint32_t layerMask, bool includeTriggers)
+    LayerRayCallback(const btVector3& from, const btVector3& to,
+                     const SlotTable<Slot, ColliderId>& slots, uint32_t layerMask,
+                     bool includeTriggers)
         : ClosestRayResultCallback(from, to),
           m_slots(slots),
           m_layerMask(layerMask),
@@ -972,7 +974,7 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
         return (m_layerMask & (1u << slot.layer)) != 0;
     }
 
-    const SlotTable<Slot>& m_slots;
+    const SlotTable<Slot, ColliderId>& m_slots;
     uint32_t m_layerMask;
     bool m_includeTriggers;
 };

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <vector>
 
 namespace Engine {
 
@@ -24,7 +25,31 @@ Camera* FindEnabledCamera(const GameObject& go) {
     return nullptr;
 }
 
+// The cameras between their OnEnable and their OnDisable, in any scene (main thread).
+std::vector<Camera*>& EnabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+void Forget(Camera* camera) {
+    auto& cameras = EnabledCameras();
+    cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
+}
+
 }  // namespace
+
+void Camera::OnEnable() {
+    Forget(this);
+    EnabledCameras().push_back(this);
+}
+
+void Camera::OnDisable() {
+    Forget(this);
+}
+
+Camera::~Camera() {
+    Forget(this);
+}
 
 Camera* Camera::main() {
     Scene* scene = Scene::Current();
@@ -32,6 +57,18 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::FindMain(const Scene& scene) {
+    // One enabled camera in the scene is the first one; with none or several the scene is
+    // walked. (A camera whose object is being switched on, inside that activation before its
+    // own OnEnable, is not listed yet; a lookup from a component woken earlier in the same
+    // activation then sees the camera that was already on.)
+    Camera* only = nullptr;
+    int count = 0;
+    for (Camera* camera : EnabledCameras())
+        if (&camera->gameObject().scene() == &scene) {
+            only = camera;
+            ++count;
+        }
+    if (count == 1 && only->enabled() && only->gameObject().activeInHierarchy()) return only;
     for (const auto& root : scene.roots())
         if (auto* cam = FindEnabledCamera(*root)) return cam;
     return nullptr;

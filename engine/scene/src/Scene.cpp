@@ -34,6 +34,9 @@ Scene::~Scene() {
     m_roots.clear();
     m_templates.clear();
     m_sequences.Clear();
+    for (auto& list : m_phaseSystems)
+        list.clear();
+    m_systemsByType.clear();
     m_systems.clear();
     if (g_current == this) g_current = nullptr;
 }
@@ -409,6 +412,16 @@ void Scene::DeliverCompletions(bool frameStart) {
     }
 }
 
+void Scene::ListUnder(FramePhase phase, SceneSystem& system) {
+    auto& list = m_phaseSystems[static_cast<std::size_t>(phase)];
+    // After every system of its slot or an earlier one: a slot keeps the order of addition.
+    const auto at = std::find_if(list.begin(), list.end(), [&](const SceneSystem* s) {
+        return s->Placement() > system.Placement();
+    });
+    list.insert(at, &system);
+}
+
+// The phases and the systems' slots are named in SceneSystem.h.
 void Scene::Frame(float realSeconds) {
     Time::BeginFrame(realSeconds);
     // Completions of outside services reach the game here, before anything of the frame runs.
@@ -421,11 +434,11 @@ void Scene::Frame(float realSeconds) {
     m_fixedSteps.SetStepSeconds(clock.fixedDeltaTime);
     for (int due = m_fixedSteps.Advance(clock.deltaTime); due > 0; --due) {
         const float step = m_fixedSteps.StepSeconds();
-        for (auto& s : m_systems)
+        for (SceneSystem* s : SystemsOf(FramePhase::FixedStep))
             s->OnFixedStep(step);
     }
 
-    for (auto& s : m_systems)
+    for (SceneSystem* s : SystemsOf(FramePhase::PreUpdate))
         s->OnPreUpdate();
 
     RunPendingStarts();
@@ -436,7 +449,7 @@ void Scene::Frame(float realSeconds) {
     }
 
     m_sequences.ResumeFrameWaits();
-    for (auto& s : m_systems)
+    for (SceneSystem* s : SystemsOf(FramePhase::PostUpdate))
         s->OnPostUpdate();
 
     {
@@ -446,7 +459,7 @@ void Scene::Frame(float realSeconds) {
     }
 
     m_sequences.ResumeEndOfFrame();
-    for (auto& s : m_systems)
+    for (SceneSystem* s : SystemsOf(FramePhase::EndOfFrame))
         s->OnEndOfFrame();
     // With prompt delivery, what the frame's own calls started and was answered at once.
     DeliverCompletions(false);

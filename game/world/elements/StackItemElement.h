@@ -1,6 +1,7 @@
 #pragma once
 // A resource stack: while the player, or a worker of its content, stands in its zone the stack
-// action hands out items of its content. Customers read its content, icon and price when they pick what to ask for.
+// action hands out items of its content. Customers read its content, icon and price when they pick
+// what to ask for.
 
 #include "Engine/Object.h"
 #include "world/elements/ActionZoneElement.h"

@@ -1,5 +1,7 @@
 #include "Platform/ServiceSettings.h"
 
+#include "Engine/Resources.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -8,9 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace Platform {
 
@@ -20,6 +20,7 @@ constexpr const char* kFileName = "services.json";
 constexpr std::size_t kSdkKeyLength = 86;
 constexpr std::size_t kAdUnitLength = 16;
 constexpr std::size_t kAttributionKeyLength = 32;
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;  // the file is under a kilobyte
 
 // A fresh value of each form, from the system's entropy source: no value is built in.
 std::string RandomFrom(std::string_view alphabet, std::size_t length) {
@@ -215,14 +216,15 @@ ServiceSettingsResult LoadServiceSettings(const std::filesystem::path& dataDir, 
     if (::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
 
-    std::ifstream in(path);
-    if (!in) {
-        result.error = file + ": /: cannot be read";
+    // A regular file of a settings file's size: a FIFO in its place would hold the launch for
+    // good, a device or a huge file would fill the memory.
+    std::string why;
+    const auto text = Engine::Resources::ReadFile(path, &why, kMaxFileBytes);
+    if (!text) {
+        result.error = file + ": /: " + why;
         return result;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         result.error = file + ": /: not a JSON object";
         return result;

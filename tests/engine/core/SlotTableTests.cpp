@@ -86,3 +86,24 @@ TEST(SlotTable, ClearReleasesEveryLiveSlot) {
 }
 
 }  // namespace
+
+namespace {
+using AppleId = Engine::Id<struct AppleTag>;
+using PearId = Engine::Id<struct PearTag>;
+// Ids of different tags do not mix: an apple's id is no pear's.
+static_assert(!std::is_convertible_v<AppleId, PearId>);
+static_assert(!std::is_constructible_v<PearId, AppleId>);
+}  // namespace
+
+// A table of a kind hands out ids of that kind; the empty id is false, a live one true, a
+// freed one stays true but finds nothing.
+TEST(SlotTableTest, ATablesIdsCarryItsTag) {
+    Engine::SlotTable<int, AppleId> apples;
+    EXPECT_FALSE(AppleId{});
+    const AppleId id = apples.Emplace(3);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(*apples.Find(id), 3);
+    apples.Erase(id);
+    EXPECT_TRUE(id);
+    EXPECT_EQ(apples.Find(id), nullptr);
+}

@@ -237,8 +237,8 @@ TEST_F(CrowdOn, SwitchedOffAgentKeepsItsPlaceAndItsSlot) {
 
     // Switched off, it still holds its place in the crowd.
     ScopedLogCapture log;
-    EXPECT_TRUE(crowd.AddAgent({2, 0, 2}).IsValid());
-    EXPECT_FALSE(crowd.AddAgent({3, 0, 2}).IsValid());
+    EXPECT_TRUE(static_cast<bool>(crowd.AddAgent({2, 0, 2})));
+    EXPECT_FALSE(static_cast<bool>(crowd.AddAgent({3, 0, 2})));
     EXPECT_EQ(crowd.AgentCount(), 2);
 
     ASSERT_TRUE(crowd.Warp(id, {10, 0, 5}));  // the owner put it elsewhere meanwhile
@@ -331,7 +331,7 @@ TEST_F(CrowdOn, AgentsThatCannotBeAddedAreReported) {
     Start(LFloor());
     for (const auto& c : cases) {
         ScopedLogCapture log;
-        EXPECT_FALSE(crowd.AddAgent(c.pos, c.params).IsValid()) << c.name;
+        EXPECT_FALSE(static_cast<bool>(crowd.AddAgent(c.pos, c.params))) << c.name;
         ASSERT_EQ(log->Lines().size(), 1u) << c.name;
         EXPECT_EQ(log->Lines()[0].level, c.level) << c.name;
     }
@@ -341,7 +341,7 @@ TEST_F(CrowdOn, AgentsThatCannotBeAddedAreReported) {
 TEST(NavCrowd, NeedsABuiltMesh) {
     ScopedLogCapture log;
     NavCrowd crowd;
-    EXPECT_FALSE(crowd.AddAgent({0, 0, 0}).IsValid());
+    EXPECT_FALSE(static_cast<bool>(crowd.AddAgent({0, 0, 0})));
     crowd.Update(kDt);
     const NavMesh unbuilt;
     EXPECT_FALSE(crowd.Init(unbuilt));

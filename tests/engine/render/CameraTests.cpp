@@ -87,6 +87,24 @@ TEST_F(CameraFixture, MainIsTheFirstEnabledCameraOnAnActiveObject) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
+// The lookup skips the walk when the scene has one enabled camera: with two it is still the
+// first in the scene's order, and another scene's cameras do not count.
+TEST_F(CameraFixture, MainWithSeveralCamerasAndScenes) {
+    GameObject* later = scene.CreateGameObject("Later");
+    Camera* second = later->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), camera);
+    camera->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), second);
+    Scene elsewhere;
+    Camera* foreign = elsewhere.CreateGameObject("Foreign")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), second);
+    EXPECT_EQ(Camera::FindMain(elsewhere), foreign);
+    later->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    camera->SetEnabled(true);
+    EXPECT_EQ(Camera::main(), camera);
+}
+
 struct FollowFixture : CameraFixture {
     GameObject* player = scene.CreateGameObject("Player");
     CameraFollow* follow = go->AddComponent<CameraFollow>();

@@ -264,3 +264,49 @@ TEST_F(LifecycleTest, TriggerListenerCountFollowsTheComponents) {
     EXPECT_EQ(go->triggerListenerCount(), 0);
     EXPECT_EQ(copy->triggerListenerCount(), 1);
 }
+
+namespace {
+
+// Systems that write into one log at each hook they override, at a slot of their choosing.
+std::vector<std::string> g_systemLog;
+
+template <Engine::SystemSlot S>
+class Logger : public Engine::SceneSystem {
+public:
+    explicit Logger(std::string name) : m_name(std::move(name)) {}
+    Engine::SystemSlot Placement() const override { return S; }
+    void OnPreUpdate() override { g_systemLog.push_back(m_name + ".pre"); }
+    void OnEndOfFrame() override { g_systemLog.push_back(m_name + ".end"); }
+
+private:
+    std::string m_name;
+};
+
+class PostOnly : public Engine::SceneSystem {
+public:
+    void OnPostUpdate() override { g_systemLog.push_back("post"); }
+};
+
+// The frame's order is the slots' (SceneSystem.h), not the order of addition; a slot keeps
+// the order of addition; a phase lists only the systems that override its hook; a system is
+// found by its exact type.
+TEST(SceneSystems, PhasesRunTheirSystemsInSlotOrder) {
+    using Engine::SystemSlot;
+    Engine::Time::Reset();
+    g_systemLog.clear();
+    Engine::Scene scene;
+    scene.AddSystem<Logger<SystemSlot::Bot>>("bot");
+    auto& post = scene.AddSystem<PostOnly>();
+    scene.AddSystem<Logger<SystemSlot::Input>>("input");
+    scene.AddSystem<Logger<SystemSlot::Bot>>("second bot");
+    scene.Frame(1.f / 60);
+    EXPECT_EQ(g_systemLog,
+              (std::vector<std::string>{"input.pre", "bot.pre", "second bot.pre", "post",
+                                        "input.end", "bot.end", "second bot.end"}));
+    EXPECT_TRUE(scene.SystemsOf(Engine::FramePhase::FixedStep).empty());
+    EXPECT_EQ(scene.SystemsOf(Engine::FramePhase::PostUpdate).size(), 1u);
+    EXPECT_EQ(scene.GetSystem<PostOnly>(), &post);
+    EXPECT_EQ(scene.GetSystem<StepCounter>(), nullptr);
+}
+
+}  // namespace

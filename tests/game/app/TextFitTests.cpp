@@ -207,7 +207,9 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInBothLocalesAndShapes) {
     for (const char* file : {"English", "French"}) {
         std::ifstream in(std::string(IDLE_ASSETS_DIR) + "/Resources/Localizations/" + file +
                          ".json");
-        for (const auto& entry : nlohmann::json::parse(in).at("strings")) {
+        // Held by name: the range of a for loop does not keep a temporary's member alive.
+        const nlohmann::json strings = nlohmann::json::parse(in);
+        for (const auto& entry : strings.at("strings")) {
             const std::string key = entry.at("key");
             EXPECT_TRUE(shown.count(key) || kNotShown.count(key))
                 << file << " " << key << " has no box";

@@ -4,11 +4,11 @@
 #include "Engine/NavMeshAgent.h"
 #include "Varo/Core/SaveManager.h"
 #include "Varo/Tools/Pool/Pool.h"
+#include "actions/ActionComponents.h"
 #include "characters/AnimationEventCatcher.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/CharacterStack.h"
 #include "demand/AIWorker.h"
-#include "actions/ActionComponents.h"
 #include "demand/UseMachineAction.h"
 #include "world/elements/StackItemElement.h"
 
@@ -539,6 +539,33 @@ TEST_F(WorkerHiringTest, UnitsWalkFasterWhileSpecialModeRuns) {
     EXPECT_FLOAT_EQ(unit->Agent()->speed(), speed * 1.5f);
     Seconds(121.f);
     EXPECT_FLOAT_EQ(unit->Agent()->speed(), speed);
+}
+
+// What the hired units earn in an hour of play: their resource's price times the smaller of
+// what they walk and what their room asks of that resource. Room1 has two machines and the
+// apple stack (3 coins); the pear stack shares the room's requests when it is open.
+TEST_F(WorkerHiringTest, AnHourOfPlayEarnsTheSmallerOfTheUnitsPaceAndTheRoomsDemand) {
+    struct Case {
+        int farmers;
+        bool pearsOpen;
+        float coins;
+    };
+    const Case cases[] = {
+        {0, false, 0.f},          // nobody hired
+        {1, false, 3.f * 720.f},  // one unit walks 720, two machines ask 720
+        {1, true, 3.f * 360.f},   // the pears take half the requests
+        {3, false, 3.f * 720.f},  // the room asks no more than 720
+    };
+    for (const Case& c : cases) {
+        while (!scene.roots().empty())
+            scene.DestroyImmediate(scene.roots().back().get());
+        store->SetInt("w_levelfarmer", 0);  // each case hires from none
+        Boot(true, c.pearsOpen);
+        for (int i = 0; i < c.farmers; ++i)
+            ai->UpgradeWorkerLevel("farmer");
+        EXPECT_FLOAT_EQ(ai->WorkersCoinsPerHourOfPlay(), c.coins)
+            << c.farmers << " farmers, pears " << c.pearsOpen;
+    }
 }
 
 TEST(CharacterPositionText, WritesXAndZAndReadsThemBack) {

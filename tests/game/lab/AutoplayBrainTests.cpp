@@ -228,10 +228,10 @@ TEST(AutoplayBrain, BuysTheFirstLevelsOfAKindWithAnOpenStackBeforeTiles) {
         bool hires;
     };
     const Case cases[] = {
-        {"water", 0, true},                                  // its stack is open
-        {"water", AutoplayBrain::c_earlyLevels - 1, true},   // still among the first levels
-        {"water", AutoplayBrain::c_earlyLevels, false},      // past them: tiles first
-        {"shake", 0, false},                                 // nowhere to work yet
+        {"water", 0, true},                                 // its stack is open
+        {"water", AutoplayBrain::c_earlyLevels - 1, true},  // still among the first levels
+        {"water", AutoplayBrain::c_earlyLevels, false},     // past them: tiles first
+        {"shake", 0, false},                                // nowhere to work yet
     };
     for (const Case& c : cases) {
         AutoplayBrain brain;

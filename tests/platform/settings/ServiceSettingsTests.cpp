@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Platform;
@@ -66,5 +67,38 @@ TEST(ServiceSettingsTest, AFileIsCreatedOnceThenReadBackWithItsSimulation) {
     EXPECT_TRUE(third.settings->ads.neverInitializes);
     EXPECT_DOUBLE_EQ(third.settings->ads.fillRate, 0.25);
     EXPECT_EQ(third.settings->remoteConfig.fetch, "throttled");
+    std::filesystem::remove_all(dir);
+}
+
+// Whatever stands where the file goes, the read ends at once with the file named: a FIFO
+// without a writer would have held the launch for good, a huge file filled the memory.
+TEST(ServiceSettingsTest, SomethingElseThanASettingsFileIsRefusedAtOnce) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("service_settings_odd_" + std::to_string(::getpid()));
+    const auto file = dir / "services.json";
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "is not a regular file"},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         "is a folder"},
+        {"a file of 2 MiB",
+         [](const std::filesystem::path& f) {
+             std::ofstream(f) << std::string(2u << 20, ' ') << "{}";
+         },
+         "larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        c.make(file);
+        const ServiceSettingsResult result = LoadServiceSettings(dir);
+        EXPECT_FALSE(result.settings) << c.what;
+        EXPECT_EQ(result.error, file.string() + ": /: " + c.error) << c.what;
+    }
     std::filesystem::remove_all(dir);
 }

@@ -14,6 +14,8 @@
 // goes with it. Tables whose values need stable addresses keep them elsewhere by index and
 // store nothing here (the default T).
 
+#include "Engine/Id.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -22,16 +24,13 @@
 
 namespace Engine {
 
-struct SlotId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;  // 0: no slot
-    explicit operator bool() const { return generation != 0; }
-    bool operator==(const SlotId&) const = default;
-};
+// A slot of a table that hands out no ids of a kind of its own.
+using SlotId = Id<struct SlotTag>;
 
 struct NoSlotValue {};
 
-template <class T = NoSlotValue>
+// IdType: the ids it hands out (Id.h), tagged by what the table holds.
+template <class T = NoSlotValue, class IdType = SlotId>
 class SlotTable {
 public:
     static constexpr std::uint32_t kMaxGeneration = 0x7FFFFFFFu;
@@ -44,7 +43,7 @@ public:
 
     // Takes a free slot (or a new one), makes its value from args and returns its id.
     template <class... Args>
-    SlotId Emplace(Args&&... args) {
+    IdType Emplace(Args&&... args) {
         std::uint32_t index;
         if (!m_free.empty()) {
             index = m_free.back();
@@ -65,7 +64,7 @@ public:
     }
 
     // Releases the slot of a live id and resets its value; false for a stale id.
-    bool Erase(SlotId id) {
+    bool Erase(IdType id) {
         Entry* e = Live(id);
         if (!e) return false;
         const bool retire = id.generation == m_lastGeneration;
@@ -80,19 +79,19 @@ public:
         return true;
     }
 
-    T* Find(SlotId id) {
+    T* Find(IdType id) {
         Entry* e = Live(id);
         return e ? &e->value : nullptr;
     }
-    const T* Find(SlotId id) const { return const_cast<SlotTable*>(this)->Find(id); }
-    bool Contains(SlotId id) const { return Find(id) != nullptr; }
+    const T* Find(IdType id) const { return const_cast<SlotTable*>(this)->Find(id); }
+    bool Contains(IdType id) const { return Find(id) != nullptr; }
     // Find for an id whose index this table handed out (below SlotCount()): no bounds check,
     // for the hottest loops (a scheduler's wait lists).
-    T* FindHandedOut(SlotId id) {
+    T* FindHandedOut(IdType id) {
         Entry& e = m_entries[id.index];
         return e.stamp == id.generation ? &e.value : nullptr;
     }
-    const T* FindHandedOut(SlotId id) const {
+    const T* FindHandedOut(IdType id) const {
         return const_cast<SlotTable*>(this)->FindHandedOut(id);
     }
 
@@ -104,7 +103,7 @@ public:
         return index < m_entries.size() && !(m_entries[index].stamp & kFree);
     }
     // The id of the slot's current (or next) occupant.
-    SlotId IdAt(std::uint32_t index) const { return {index, m_entries[index].stamp & ~kFree}; }
+    IdType IdAt(std::uint32_t index) const { return {index, m_entries[index].stamp & ~kFree}; }
 
     // Number of slots ever made: every index handed out is below it.
     std::uint32_t SlotCount() const { return static_cast<std::uint32_t>(m_entries.size()); }
@@ -144,7 +143,7 @@ private:
         T value{};
     };
 
-    Entry* Live(SlotId id) {
+    Entry* Live(IdType id) {
         if (id.index >= m_entries.size()) return nullptr;
         Entry& e = m_entries[id.index];
         return e.stamp == id.generation ? &e : nullptr;

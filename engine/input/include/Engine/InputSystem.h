@@ -8,6 +8,7 @@ namespace Engine {
 
 class InputSystem : public SceneSystem {
 public:
+    SystemSlot Placement() const override { return SystemSlot::Input; }
     void OnPreUpdate() override;
 };
 

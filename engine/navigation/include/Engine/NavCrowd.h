@@ -3,6 +3,7 @@
 // small handles; once an agent is removed its handle is stale, and every call with it does
 // nothing and returns the neutral value (false, zero).
 
+#include "Engine/Id.h"
 #include "Engine/NavMesh.h"
 
 #include <glm/vec3.hpp>
@@ -14,13 +15,7 @@
 namespace Engine {
 
 // A handle to an agent: slot index plus generation. The default one names no agent.
-struct AgentId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-
-    bool IsValid() const { return generation != 0; }
-    friend bool operator==(AgentId, AgentId) = default;
-};
+using AgentId = Id<struct AgentTag>;
 
 // How hard an agent steers to keep clear of the others; better costs more time per update.
 enum class AvoidanceQuality { None, Low, Medium, Good, High };

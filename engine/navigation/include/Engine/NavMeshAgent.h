@@ -90,6 +90,7 @@ private:
 
 class NavigationSystem : public SceneSystem {
 public:
+    SystemSlot Placement() const override { return SystemSlot::Navigation; }
     explicit NavigationSystem(Scene& scene, NavMeshSettings settings = {});
 
     // Builds the mesh at once from the surfaces and obstacles of the active objects, then

@@ -3,6 +3,8 @@
 // and its body are one object of the physics world; call sites fill a ColliderDef, naming only
 // what differs from the defaults, and pass it to PhysicsWorld::CreateCollider.
 
+#include "Engine/Id.h"
+
 #include <compare>
 #include <cstdint>
 
@@ -13,12 +15,7 @@ namespace Engine {
 
 // A small value handle (slot + generation). A handle whose collider was destroyed stays stale
 // for good: the world detects it and ignores it. The default handle is never valid.
-struct ColliderId {
-    uint32_t index = 0;       // slot in the world
-    uint32_t generation = 0;  // 0 is never handed out
-
-    friend auto operator<=>(const ColliderId&, const ColliderId&) = default;
-};
+using ColliderId = Id<struct ColliderTag>;  // index: the slot in the world
 
 enum class ColliderShape { Box, Sphere, Capsule };
 

@@ -16,6 +16,7 @@ class Scene;
 
 class PhysicsSystem : public SceneSystem {
 public:
+    SystemSlot Placement() const override { return SystemSlot::Physics; }
     PhysicsSystem();
     ~PhysicsSystem() override;
 

@@ -18,7 +18,8 @@ public:
     };
 
     // The first enabled camera on an active object of the current scene; none when there is
-    // no scene or no camera.
+    // no scene or no camera. With one such camera in the scene (a game's usual case, and a
+    // lookup the game makes every frame) it is found without walking the scene.
     static Camera* main();
     // The same in a given scene.
     static Camera* FindMain(const Scene& scene);
@@ -58,6 +59,10 @@ public:
         v("background", m_background);
         v("cullingMask", m_cullingMask);
     }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Camera() override;
 
 private:
     float m_fov = 50.f;

@@ -2,6 +2,7 @@
 // Every scene object and component is an Object with an id: a slot index and a generation.
 // Handles keep ids, never pointers, so a handle of a destroyed object reads as none.
 
+#include "Engine/Id.h"
 #include "Engine/ObjectMemory.h"
 
 #include <cstddef>
@@ -11,12 +12,7 @@
 
 namespace Engine {
 
-struct ObjectId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;  // 0 is never a live generation: the empty id
-    explicit operator bool() const { return generation != 0; }
-    bool operator==(const ObjectId&) const = default;
-};
+using ObjectId = Id<struct ObjectTag>;
 
 class Object {
 public:

@@ -9,11 +9,13 @@
 #include "Engine/SceneSystem.h"
 #include "Engine/SequenceScheduler.h"
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Engine {
@@ -90,18 +92,35 @@ public:
 
     SequenceScheduler& Sequences() { return m_sequences; }
 
+    // Adds a system, listed under the phases whose hooks T overrides, at its slot
+    // (SceneSystem.h).
     template <class T, class... Args>
     T& AddSystem(Args&&... args) {
         auto system = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *system;
+        using S = SceneSystem;
+        if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), void (S::*)(float)>)
+            ListUnder(FramePhase::FixedStep, ref);
+        if constexpr (!std::is_same_v<decltype(&T::OnPreUpdate), void (S::*)()>)
+            ListUnder(FramePhase::PreUpdate, ref);
+        if constexpr (!std::is_same_v<decltype(&T::OnPostUpdate), void (S::*)()>)
+            ListUnder(FramePhase::PostUpdate, ref);
+        if constexpr (!std::is_same_v<decltype(&T::OnEndOfFrame), void (S::*)()>)
+            ListUnder(FramePhase::EndOfFrame, ref);
+        m_systemsByType.push_back({SystemKey<T>(), &ref});
         m_systems.push_back(std::move(system));
         return ref;
     }
+    // The system of exactly type T, or null: a lookup by type, no cast.
     template <class T>
     T* GetSystem() const {
-        for (const auto& s : m_systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        for (const auto& [key, system] : m_systemsByType)
+            if (key == SystemKey<T>()) return static_cast<T*>(system);
         return nullptr;
+    }
+    // The systems a phase calls, in their order.
+    const std::vector<SceneSystem*>& SystemsOf(FramePhase phase) const {
+        return m_phaseSystems[static_cast<std::size_t>(phase)];
     }
 
     // Number of components in the per-frame lists (tests, benchmarks).
@@ -131,7 +150,16 @@ private:
     std::vector<GameObject*>& Scratch();
     void ReleaseScratch();
 
+    template <class T>
+    static const void* SystemKey() {
+        static const char key = 0;
+        return &key;
+    }
+    void ListUnder(FramePhase phase, SceneSystem& system);
+
     std::vector<std::unique_ptr<SceneSystem>> m_systems;
+    std::vector<std::pair<const void*, SceneSystem*>> m_systemsByType;
+    std::array<std::vector<SceneSystem*>, 4> m_phaseSystems;
     SequenceScheduler m_sequences;
     std::vector<std::unique_ptr<GameObject>> m_roots;
     std::map<std::string, std::unique_ptr<GameObject>, std::less<>> m_templates;

@@ -54,6 +54,7 @@ struct TweenDef {
 
 class TweenSystem : public SceneSystem {
 public:
+    SystemSlot Placement() const override { return SystemSlot::Tweens; }
     TweenSystem();
     ~TweenSystem() override;
     TweenSystem(const TweenSystem&) = delete;

@@ -21,6 +21,7 @@ struct Touch;
 
 class UIEventSystem : public SceneSystem {
 public:
+    SystemSlot Placement() const override { return SystemSlot::UIPointer; }
     explicit UIEventSystem(Scene& scene) : m_scene(scene) {}
     void OnPreUpdate() override;
 
