@@ -179,7 +179,11 @@ def hud_view():
     rewarded = button("RewardedButton", rect((0, 0), pivot=(0, 0), pos=(24, 40), size=(220, 110)),
                       "#7B2FF7", "+ TIME", 44, extra=[{"type": "RewardedTimeButton"}],
                       key="game.more_time")
-    # Collected coins burst from the middle of the screen, where the player is, into the wallet.
+    # Collected coins burst from the middle of the screen, where the player is, into the wallet;
+    # while special mode doubles the payouts they fly tinted and a "x2" pops beside the player.
+    double = node("Double", [rect(pos=(130, 40), size=(120, 80)), {"type": "CanvasGroup"}], [
+        node("Background", [stretch(), image("#FFD54A", raycast=False)], [
+            text_node("Label", "x2", 56, stretch(), "#4A2A00", bold=True)])], active=False)
     burst = node("CoinBurst", [rect(size=(40, 40)), {
         "type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
         "maxParticles": 100, "startLifetime": {"min": 1.2, "max": 1.6},
@@ -188,7 +192,8 @@ def hud_view():
         {"type": "UIParticleRenderer", "sprite": "coin"},
         {"type": "UIParticleTargetFollow", "m_goal": "/UI/Game/SafeArea/Wallet",
          "m_startLifeRatio": 0.15, "m_magnetMultiplier": 10},
-        {"type": "WalletCoinBurst", "m_maxPerGain": 10}])
+        {"type": "WalletCoinBurst", "m_maxPerGain": 10, "m_specialColor": "#FF8CFF"}],
+        [double])
     # The stick under the finger: placed in screen pixels over the whole view.
     stick = node("Stick", [stretch(), {"type": "StickView"}], [
         node("Base", [rect((0, 0), size=(120, 120)), image("#FFFFFF40", "circle", raycast=False)],

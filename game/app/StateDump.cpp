@@ -348,6 +348,7 @@ nlohmann::json GuideDump(const Engine::Scene& scene) {
     const GuideMarker* marker = scene.FindObjectOfType<GuideMarker>();
     out["marker"] = marker && marker->MarkerShown();
     out["line"] = marker ? marker->HintText() : std::string();
+    out["line_at"] = marker && marker->HintAtBottom() ? "bottom" : "top";
     return out;
 }
 

@@ -122,15 +122,28 @@ void CharacterStack::ItemIds(std::vector<std::string>& out) const {
     out.resize(count);
 }
 
+int CharacterStack::Layer(std::size_t index) const {
+    return static_cast<int>(Packed() ? index / 2 : index);
+}
+
+float CharacterStack::SideOffset(std::size_t index) const {
+    if (!Packed()) return 0.f;
+    return index % 2 == 0 ? -c_columnOffset : c_columnOffset;
+}
+
 void CharacterStack::ReStack() {
-    float h = 0.f;
-    for (const auto& handle : m_currentStack) {
-        StackableItem* item = handle.Get();
+    const bool packed = Packed();
+    const float scale = packed ? c_packedScale : 1.f;
+    // Each column rises by its own items' heights (packed, two items share a layer).
+    float h[2] = {0.f, 0.f};
+    for (std::size_t i = 0; i < m_currentStack.size(); ++i) {
+        StackableItem* item = m_currentStack[i].Get();
         if (!item) continue;
+        float& column = h[packed ? i % 2 : 0];
         Engine::Transform& t = item->transform();
-        const glm::vec3 p = t.localPosition();
-        t.SetLocalPosition({p.x, h, p.z});
-        h += item->StackingHeight();
+        t.SetLocalPosition({SideOffset(i), column, 0.f});
+        t.SetLocalScale(glm::vec3(scale));
+        column += item->StackingHeight() * scale;
     }
 }
 
@@ -161,14 +174,20 @@ void CharacterStack::Update() {
 
     if (m_currentStack.empty()) return;  // nothing to lean
     const Engine::GameObject* pivot = m_stackPivot.Get();
-    const glm::vec3 base = pivot ? pivot->transform().position() : transform().position();
-    const float lean = glm::length(m_prevDirection) * 8.f;  // degrees per item
+    const Engine::Transform& anchor = pivot ? pivot->transform() : transform();
+    const glm::vec3 base = anchor.position();
+    glm::vec3 across = anchor.TransformDirection({1.f, 0.f, 0.f});
+    across.y = 0.f;
+    across = glm::length(across) > 1e-6f ? glm::normalize(across) : glm::vec3(1.f, 0.f, 0.f);
+    const float lean = glm::length(m_prevDirection) * 8.f;  // degrees per layer
     for (std::size_t i = 0; i < m_currentStack.size(); ++i) {
         StackableItem* item = m_currentStack[i].Get();
         if (!item) continue;
         Engine::Transform& t = item->transform();
-        const float k = static_cast<float>(i);
-        t.SetPosition(glm::vec3(base.x, t.position().y, base.z) + m_prevDirection * 1.5f * k);
+        const float k = static_cast<float>(Layer(i));
+        const glm::vec3 side = across * SideOffset(i);
+        t.SetPosition(glm::vec3(base.x + side.x, t.position().y, base.z + side.z) +
+                      m_prevDirection * 1.5f * k);
         t.SetLocalRotation(glm::angleAxis(glm::radians(lean * k), glm::vec3(1.f, 0.f, 0.f)));
     }
 }

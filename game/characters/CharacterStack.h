@@ -2,6 +2,12 @@
 // The column of items carried on a character's back. Items are pooled copies hung under the
 // stack pivot, index 0 at the bottom; a full stack drops its bottom item to take a new one on
 // top. While the character walks, the column leans along the recent walking displacement.
+//
+// Up to c_singleColumnItems the items stand one above the other at their own size. A taller
+// stack is packed so that it does not hide its carrier behind a pillar: two columns side by
+// side across the back (item i in layer i / 2, on the left for even i), the items scaled by
+// c_packedScale and each layer that much of its item's height above the last. Only the look
+// changes: the order, the count and what is used or dropped are the same.
 
 #include "Engine/Component.h"
 #include "Engine/GameObject.h"
@@ -21,6 +27,9 @@ class CharacterStack : public Engine::Component {
 public:
     static constexpr std::size_t c_directionFrames = 30;  // displacements kept for the sway
     static constexpr std::size_t c_swayDelayFrames = 5;   // the lean follows 4 frames behind
+    static constexpr int c_singleColumnItems = 4;   // more than this packs into two columns
+    static constexpr float c_packedScale = 0.85f;   // of a packed item's size and height
+    static constexpr float c_columnOffset = 0.36f;  // a packed column's centre off the middle
 
     // Finds the owner, records its position, resets the sway and empties the stack.
     void Init();
@@ -59,6 +68,10 @@ public:
 
 private:
     void ReStack();
+    bool Packed() const { return StackHeight() > c_singleColumnItems; }
+    // The item's layer (the lean's step) and its sideways offset across the back.
+    int Layer(std::size_t index) const;
+    float SideOffset(std::size_t index) const;
     void UpdateAnimator();
     void Release(StackableItem* item);
 

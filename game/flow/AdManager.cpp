@@ -66,6 +66,7 @@ void AdManager::ListenToAds() {
     keep(ads.OnInterstitialAdOpening, [] { Engine::Time::SetTimeScale(0.f); });
     keep(ads.OnRewardedAdClosed, [this] {
         Engine::Time::SetTimeScale(1.f);
+        EndRewardRequest();  // closed without a reward (a granted one has ended it already)
         Ads::Instance().RequestRewardedAd(RewardedId(), autocache, Keywords());
         RestartCapping();
     });
@@ -73,12 +74,18 @@ void AdManager::ListenToAds() {
         Engine::Time::SetTimeScale(1.f);
         Engine::Log::Warning("Failed loading rewarded : " + error);
     });
-    keep(ads.OnRewardedAdFailedToShow, [](const std::string& error) {
+    keep(ads.OnRewardedAdFailedToShow, [this](const std::string& error) {
         Engine::Time::SetTimeScale(1.f);
+        EndRewardRequest();
         Engine::Log::Warning("Failed loading rewarded : " + error);
     });
     keep(ads.OnRewardedAdOpening, [] { Engine::Time::SetTimeScale(0.f); });
     keep(ads.OnRewardedAdUserRewarded, [this](const Corvane::Advertise::Reward&) {
+        // Only the request that showed this ad hears it; the callback may open or close views
+        // that ask again, so the request ends before it runs.
+        std::function<void()> onReward = std::move(m_onReward);
+        EndRewardRequest();
+        if (onReward) onReward();
         OnRewardReceived.Raise();
         RestartCapping();
     });
@@ -91,6 +98,7 @@ void AdManager::OnDestroy() {
 
 void AdManager::Initialize() {
     if (m_adListeners.empty()) ListenToAds();
+    EndRewardRequest();
     m_lastCapingTime = std::numeric_limits<float>::lowest();
     const Platform::ServiceSettings& settings = Platform::ServiceSettings::Current();
     m_engine = std::make_shared<AppLovinMAXEngine>(settings.sdkKey);
@@ -167,14 +175,28 @@ void AdManager::ShowInterstitial() {
         Ads::Instance().RequestInterstitial(InterstitialId(), autocache, Keywords());
 }
 
-void AdManager::ShowRewarded() {
+void AdManager::EndRewardRequest() {
+    m_rewardTicket = 0;
+    m_onReward = nullptr;
+}
+
+void AdManager::CancelRewarded(RewardTicket ticket) {
+    if (ticket != 0 && ticket == m_rewardTicket) EndRewardRequest();
+}
+
+AdManager::RewardTicket AdManager::ShowRewarded(std::function<void()> onReward) {
+    EndRewardRequest();
     if (IsRewardedReady()) {
+        m_rewardTicket = ++m_lastRewardTicket;
+        m_onReward = std::move(onReward);
+        const RewardTicket ticket = m_rewardTicket;
         Ads::Instance().ShowRewardedAd(RewardedId());
-        return;
+        return ticket;
     }
     if (IGameViews* views = Views())
         views->OpenViewAdditive("message", views->Localize(kNoRewardedMessage));
     else
         Engine::Log::Warning("AdManager: no view manager to show \"message\"");
     Ads::Instance().RequestRewardedAd(RewardedId(), autocache, Keywords());
+    return 0;
 }

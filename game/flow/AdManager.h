@@ -16,14 +16,18 @@
 #include "Engine/Event.h"
 #include "Varo/Core/SingletonMB.h"
 
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 class AdManager : public Varo::Core::SingletonMB<AdManager> {
 public:
-    // The player has earned the reward of a rewarded ad.
+    // The player has earned the reward of a rewarded ad (whoever asked for it).
     Engine::Event<> OnRewardReceived;
+    // Names one rewarded-ad request; 0 names none.
+    using RewardTicket = std::uint64_t;
     // The facade's start has ended, whether or not it succeeded.
     Engine::Event<> OnAdvertisingReady;
 
@@ -37,7 +41,15 @@ public:
     // ready).
     void ShowInterstitial();
     // Shows a rewarded ad, or tells the player that none is available (and asks for one).
-    void ShowRewarded();
+    // onReward (may be none) hears this ad's reward and nothing else: one request waits at a
+    // time, and it ends with its reward, with the ad closing or failing to show without one,
+    // with no ad being ready, or with a newer request. The ticket names the request (0 when
+    // it ended at once).
+    RewardTicket ShowRewarded(std::function<void()> onReward = {});
+    // Drops the request if it still waits (its asker is going away).
+    void CancelRewarded(RewardTicket ticket);
+    // The request waiting for its ad's reward, 0 when none.
+    RewardTicket PendingRewardTicket() const { return m_rewardTicket; }
     bool IsCapingValid() const;
     // The capping period, seconds (remote "ad_inter_capping", 240 by default).
     float CappingTime() const;
@@ -76,7 +88,12 @@ private:
     const std::string& InterstitialId() const;
     const std::string& RewardedId() const;
 
+    void EndRewardRequest();
+
     float m_lastCapingTime = std::numeric_limits<float>::lowest();
+    RewardTicket m_rewardTicket = 0;       // the request waiting for its reward
+    RewardTicket m_lastRewardTicket = 0;   // the last ticket handed out
+    std::function<void()> m_onReward;      // what the waiting request's reward does
     Engine::Connections m_adListeners;
     std::shared_ptr<Corvane::Advertise::IAdEngine> m_engine;
 };

@@ -38,6 +38,46 @@ bool GuideMarker::EdgePoint(const glm::vec3& screen, const glm::vec2& areaMin,
     return true;
 }
 
+bool GuideMarker::LineInTheWay(const glm::vec3& arrow, bool markerShown,
+                               const glm::vec2& markerPoint, const Engine::Rect& line,
+                               float scale) {
+    // A circle of that radius (canvas units) against the line's rectangle.
+    auto touches = [&](const glm::vec2& p, float radius) {
+        const glm::vec2 nearest = glm::clamp(p, line.min(), line.max());
+        return glm::length(p - nearest) <= radius * scale;
+    };
+    if (markerShown && touches(markerPoint, c_markerRadius)) return true;
+    return !markerShown && arrow.z > 0.f && touches({arrow.x, arrow.y}, c_arrowClearance);
+}
+
+void GuideMarker::PlaceHint(bool atBottom, const Engine::Rect& area, float scale) {
+    Engine::UIRect* rect = m_hintRect.Get();
+    if (!rect) return;
+    m_hintAtBottom = atBottom;
+    if (!atBottom) {
+        rect->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+        rect->SetPivot({0.5f, 1.f});
+        rect->SetAnchoredPosition(m_hintTopPosition);
+        return;
+    }
+    // Between the bottom buttons when it fits there (screen pixels), else on the region's floor.
+    rect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
+    rect->SetPivot({0.5f, 0.5f});
+    const glm::vec2 size = rect->rect().size() * scale;
+    glm::vec2 centre(area.center().x, area.y + size.y * 0.5f);
+    const Engine::UIRect* left = m_leftButton.Get();
+    const Engine::UIRect* right = m_rightButton.Get();
+    if (left && right && left->gameObject().activeInHierarchy() &&
+        right->gameObject().activeInHierarchy()) {
+        const Engine::Rect l = left->ScreenRect(), r = right->ScreenRect();
+        const float gapMin = l.max().x, gapMax = r.min().x;
+        const float bandMin = std::max(l.y, r.y), bandMax = std::min(l.max().y, r.max().y);
+        if (gapMax - gapMin >= size.x + 2.f * 8.f * scale && bandMax - bandMin >= size.y)
+            centre = {(gapMin + gapMax) * 0.5f, (bandMin + bandMax) * 0.5f};
+    }
+    rect->SetAnchoredPosition({(centre.x - area.center().x) / scale, (centre.y - area.y) / scale});
+}
+
 void GuideMarker::Start() {
     m_guide = gameObject().scene().FindObjectOfType<GoalGuide>(true);
     m_marker = gameObject().FindChild("Marker");
@@ -45,6 +85,12 @@ void GuideMarker::Start() {
     m_tipRect = ComponentAt<Engine::UIRect>(gameObject(), "Marker/Tip");
     m_hint = gameObject().FindChild("Hint");
     m_hintLabel = ComponentAt<Engine::Label>(gameObject(), "Hint/Label");
+    m_hintRect = ComponentAt<Engine::UIRect>(gameObject(), "Hint");
+    if (const Engine::UIRect* rect = m_hintRect.Get()) m_hintTopPosition = rect->anchoredPosition();
+    if (Engine::GameObject* parent = gameObject().parent()) {
+        m_leftButton = ComponentAt<Engine::UIRect>(*parent, "RewardedButton");
+        m_rightButton = ComponentAt<Engine::UIRect>(*parent, "HireButton");
+    }
     Hide();
 }
 
@@ -112,6 +158,17 @@ void GuideMarker::LateUpdate() {
             key += "." + goal.resource;
         m_hintText = Localizer::Localize(key);
         if (Engine::Label* label = m_hintLabel.Get()) label->SetText(m_hintText);
+    }
+    // Where the line goes: at the top unless the arrow or the marker would be behind it there.
+    if (const Engine::UIRect* rect = m_hintRect.Get(); rect && scale > 0.f) {
+        const glm::vec2 size = rect->rect().size() * scale;
+        const glm::vec2 topMid(screenArea.center().x + m_hintTopPosition.x * scale,
+                               screenArea.max().y + m_hintTopPosition.y * scale);
+        const Engine::Rect atTop = Engine::Rect::MinMax(
+            topMid - glm::vec2(size.x * 0.5f, size.y), topMid + glm::vec2(size.x * 0.5f, 0.f));
+        const glm::vec3 arrow = camera->WorldToScreenPoint(
+            goal.target + glm::vec3(0.f, GoalGuide::c_arrowHeight, 0.f));
+        PlaceHint(LineInTheWay(arrow, edge, point, atTop, scale), screenArea, scale);
     }
     if (!hint->activeSelf()) hint->SetActive(true);
 }

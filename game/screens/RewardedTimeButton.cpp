@@ -8,25 +8,30 @@
 void RewardedTimeButton::Start() {
     if (auto* button = gameObject().GetComponent<Engine::Button>())
         m_clickListener = button->onClick.Subscribe([this] { OnPressed(); });
-    if (AdManager* ads = AdManager::Instance())
-        m_rewardListener = ads->OnRewardReceived.Subscribe([this] { OnRewardReceived(); });
 }
 
 void RewardedTimeButton::OnDestroy() {
     if (auto* button = gameObject().GetComponent<Engine::Button>())
         button->onClick.Unsubscribe(m_clickListener);
-    if (AdManager* ads = AdManager::Instance()) ads->OnRewardReceived.Unsubscribe(m_rewardListener);
+    if (AdManager* ads = AdManager::Instance()) ads->CancelRewarded(m_ticket);
+    m_ticket = 0;
+}
+
+bool RewardedTimeButton::Pending() const {
+    const AdManager* ads = AdManager::Instance();
+    return ads && m_ticket != 0 && ads->PendingRewardTicket() == m_ticket;
 }
 
 void RewardedTimeButton::OnPressed() {
     AdManager* ads = AdManager::Instance();
     if (!ads) return;
-    m_pending = true;
-    ads->ShowRewarded();
+    Engine::Handle<RewardedTimeButton> self = this;
+    m_ticket = ads->ShowRewarded([self] {
+        if (RewardedTimeButton* me = self.Get()) me->OnRewardReceived();
+    });
 }
 
 void RewardedTimeButton::OnRewardReceived() {
-    if (!m_pending) return;
-    m_pending = false;
+    m_ticket = 0;
     if (CharactersManager* characters = CharactersManager::Instance()) characters->AddSpecialTime();
 }

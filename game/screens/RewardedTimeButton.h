@@ -7,6 +7,8 @@
 #include "Engine/Component.h"
 #include "Engine/Event.h"
 
+#include <cstdint>
+
 class RewardedTimeButton : public Engine::Component {
 public:
     void Start() override;
@@ -14,7 +16,8 @@ public:
 
     // What a press does (also the button's click).
     void OnPressed();
-    bool Pending() const { return m_pending; }
+    // Its rewarded ad is still to grant its reward.
+    bool Pending() const;
 
     template <class V>
     void Visit(V&) {}
@@ -22,7 +25,6 @@ public:
 private:
     void OnRewardReceived();
 
-    bool m_pending = false;  // a rewarded ad was asked for and has not rewarded yet
+    std::uint64_t m_ticket = 0;  // the rewarded-ad request this control made last
     Engine::ListenerId m_clickListener = 0;
-    Engine::ListenerId m_rewardListener = 0;
 };

@@ -33,26 +33,33 @@ void WelcomeBackView::Initialize() {
     m_cappedNote = gameObject().FindChild("Popup/Capped");
     m_buttons += BindButton(gameObject(), "Popup/CollectButton", [this] { OnCollectClicked(); });
     m_buttons += BindButton(gameObject(), "Popup/DoubleButton", [this] { OnDoubleClicked(); });
-    if (AdManager* ads = AdManager::Instance())
-        m_rewardListener = ads->OnRewardReceived.Subscribe([this] { OnRewardReceived(); });
 }
 
 void WelcomeBackView::OnDestroy() {
-    if (AdManager* ads = AdManager::Instance(); ads && m_rewardListener)
-        ads->OnRewardReceived.Unsubscribe(m_rewardListener);
-    m_rewardListener = 0;
+    CancelDouble();
+}
+
+void WelcomeBackView::CancelDouble() {
+    if (AdManager* ads = AdManager::Instance()) ads->CancelRewarded(m_doubleTicket);
+    m_doubleTicket = 0;
+}
+
+bool WelcomeBackView::DoublePending() const {
+    const AdManager* ads = AdManager::Instance();
+    return ads && m_doubleTicket != 0 && ads->PendingRewardTicket() == m_doubleTicket;
 }
 
 void WelcomeBackView::OnDoubleClicked() {
     AdManager* ads = AdManager::Instance();
     if (!ads) return;
-    m_doublePending = true;
-    ads->ShowRewarded();
+    Engine::Handle<WelcomeBackView> self = this;
+    m_doubleTicket = ads->ShowRewarded([self] {
+        if (WelcomeBackView* me = self.Get()) me->OnRewardReceived();
+    });
 }
 
 void WelcomeBackView::OnRewardReceived() {
-    if (!m_doublePending) return;
-    m_doublePending = false;
+    m_doubleTicket = 0;
     Collect(2);
 }
 
@@ -71,7 +78,7 @@ void WelcomeBackView::Open(const ViewParameters& parameters) {
 }
 
 void WelcomeBackView::OnCollectClicked() {
-    m_doublePending = false;
+    CancelDouble();
     Collect(1);
 }
 

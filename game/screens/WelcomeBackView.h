@@ -17,6 +17,7 @@
 #include "Engine/Object.h"
 #include "screens/UIAdditiveView.h"
 
+#include <cstdint>
 #include <string>
 
 class AIManager;
@@ -34,7 +35,8 @@ public:
     void OnCollectClicked();
     // Asks for a rewarded ad; its reward collects the grant twice over.
     void OnDoubleClicked();
-    bool DoublePending() const { return m_doublePending; }
+    // Its rewarded ad is still to grant its reward.
+    bool DoublePending() const;
 
     // "2 h 05 min", "8 h", "45 min", "30 s": hours and minutes, seconds only below a minute.
     static std::string FormatAway(float seconds);
@@ -46,10 +48,10 @@ public:
 
 private:
     void OnRewardReceived();
+    void CancelDouble();
     void Collect(int multiplier);
 
-    bool m_doublePending = false;
-    Engine::ListenerId m_rewardListener = 0;
+    std::uint64_t m_doubleTicket = 0;  // the rewarded-ad request the double button made last
     Engine::Handle<Engine::Label> m_awayValue;
     Engine::Handle<Engine::Label> m_coinsValue;
     Engine::Handle<Engine::GameObject> m_cappedNote;

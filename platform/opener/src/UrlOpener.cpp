@@ -2,14 +2,20 @@
 
 #include "Engine/Log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 #include <thread>
 
+#if !defined(__EMSCRIPTEN__)
 extern char** environ;
+#endif
 
 namespace Platform::UrlOpener {
 
@@ -28,6 +34,19 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// In the browser the page is the desktop: the address (the last argument, already checked as an
+// http or https address) opens in a new tab, with no way back to the game's page.
+EM_JS(void, OpenInNewTab, (const char* url), {
+    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+});
+
+bool SpawnDetached(const std::vector<std::string>& args) {
+    if (args.size() < 2) return false;
+    OpenInNewTab(args.back().c_str());
+    return true;
+}
+#else
 bool SpawnDetached(const std::vector<std::string>& args) {
     if (args.empty()) return false;
     std::vector<char*> argv;
@@ -50,6 +69,7 @@ bool SpawnDetached(const std::vector<std::string>& args) {
 #endif
     return true;
 }
+#endif
 
 namespace {
 

@@ -67,7 +67,43 @@ TEST_F(CharacterStackTest, AFullStackDropsItsBottomItemForTheNewOne) {
     EXPECT_EQ(stack->ItemIds(), std::vector<std::string>(10, "wood"));
     EXPECT_FALSE(bottom->gameObject().activeSelf());  // back in the pool
     EXPECT_EQ(bottom->gameObject().parent(), &Pool::Instance()->gameObject());
-    EXPECT_FLOAT_EQ(Heights().back(), 4.5f);
+    // Packed in two columns of five, smaller: the top layer under half the single column's 4.5.
+    const float step = 0.5f * CharacterStack::c_packedScale;
+    EXPECT_FLOAT_EQ(Heights()[8], 4 * step);
+    EXPECT_FLOAT_EQ(Heights().back(), 4 * step);
+}
+
+// Past four items the stack packs into two columns side by side across the back, items
+// smaller; below that it is one column again. The lean steps by layer, not by item.
+TEST_F(CharacterStackTest, ATallStackPacksIntoTwoColumnsAcrossTheBack) {
+    for (int i = 0; i < 5; ++i)
+        stack->AddToStack("wood");
+    Frame();
+    const glm::vec3 base = pivot->transform().position();
+    const glm::vec3 across = pivot->transform().TransformDirection({1.f, 0.f, 0.f});
+    const auto items = stack->Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const float side = glm::dot(items[i]->transform().position() - base, across);
+        EXPECT_NEAR(side, i % 2 == 0 ? -CharacterStack::c_columnOffset
+                                     : CharacterStack::c_columnOffset, 1e-4f) << i;
+        EXPECT_EQ(items[i]->transform().localScale(), glm::vec3(CharacterStack::c_packedScale));
+    }
+    for (int i = 0; i < 100; ++i) {
+        walker->transform().Translate({0.f, 0.f, 0.1f});
+        Frame();
+    }
+    // Layer 2 leans twice as far as layer 1, whichever column.
+    const float lean0 = ToEulerDegrees(items[0]->transform().localRotation()).x;
+    const float lean4 = ToEulerDegrees(items[4]->transform().localRotation()).x;
+    EXPECT_NEAR(ToEulerDegrees(items[3]->transform().localRotation()).x, lean4 / 2, 1e-2f);
+    EXPECT_NEAR(lean0, 0.f, 1e-4f);
+    EXPECT_GT(lean4, 0.f);
+
+    ASSERT_TRUE(stack->UseItem("wood"));  // four left: one column at full size again
+    Frame();
+    EXPECT_EQ(Heights(), (std::vector<float>{0.f, 0.5f, 1.f, 1.5f}));
+    for (StackableItem* item : stack->Items())
+        EXPECT_EQ(item->transform().localScale(), glm::vec3(1.f));
 }
 
 TEST_F(CharacterStackTest, UsingAnItemTakesTheUpperOfItsKindAndClosesTheGap) {
@@ -80,7 +116,13 @@ TEST_F(CharacterStackTest, UsingAnItemTakesTheUpperOfItsKindAndClosesTheGap) {
               (std::vector<std::string>{"stone", "wood", "stone", "stone", "stone"}));
     EXPECT_EQ(stack->Items()[1], before[1]);  // the lower wood stays
     EXPECT_FALSE(before[4]->gameObject().activeSelf());
-    EXPECT_EQ(Heights(), (std::vector<float>{0.f, 1.f, 1.5f, 2.5f, 3.5f}));
+    // Five: packed, each column rising by its own items (stone 1, wood 0.5, scaled).
+    const float k = CharacterStack::c_packedScale;
+    const std::vector<float> heights = Heights();
+    const std::vector<float> packed{0.f, 0.f, 1.f * k, 0.5f * k, 2.f * k};
+    ASSERT_EQ(heights.size(), packed.size());
+    for (std::size_t i = 0; i < packed.size(); ++i)
+        EXPECT_FLOAT_EQ(heights[i], packed[i]) << i;
 
     EXPECT_FALSE(stack->UseItem("gold"));
     EXPECT_EQ(stack->StackHeight(), 5);

@@ -346,6 +346,48 @@ TEST_F(ServicesFlowTest, ARewardedAdThatFailsToShowResumesTheGame) {
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "Failed loading rewarded : Error: -4205"));
 }
 
+// Each rewarded-ad request is answered only to the control that asked for it: a "+ TIME" press
+// whose ad gave no reward must not collect a later welcome-back double, nor the reverse. Each
+// round: the first asker's request ends without a reward, then a second asker's ad rewards.
+TEST_F(ServicesFlowTest, ARewardedAdRewardsOnlyTheRequestThatShowedIt) {
+    Managers();
+    Boot();
+    Play(1.0);
+    auto& simulation = services.ads.simulation();
+    enum class First { FailsToShow, NoneReady, AskerGoesAway };
+    for (const First first : {First::FailsToShow, First::NoneReady, First::AskerGoesAway}) {
+        SCOPED_TRACE(static_cast<int>(first));
+        ASSERT_TRUE(ads->IsRewardedReady());
+        if (first == First::FailsToShow) simulation.displayFails = true;
+        if (first == First::NoneReady) {
+            simulation.fillRate = 0.0;
+            ads->ShowRewarded();  // uses up the ready ad; the reload finds none
+            Play(8.0);
+            ASSERT_FALSE(ads->IsRewardedReady());
+        }
+        int firstRewards = 0, secondRewards = 0;
+        const AdManager::RewardTicket ticket = ads->ShowRewarded([&] { ++firstRewards; });
+        if (first == First::AskerGoesAway) ads->CancelRewarded(ticket);
+        Play(8.0);
+        EXPECT_EQ(ads->PendingRewardTicket(), 0u);
+        EXPECT_EQ(firstRewards, 0);
+
+        simulation.displayFails = false;
+        simulation.fillRate = 1.0;
+        ads->LoadFirstAds();
+        Play(2.0);
+        ASSERT_TRUE(ads->IsRewardedReady());
+        const AdManager::RewardTicket other = ads->ShowRewarded([&] { ++secondRewards; });
+        EXPECT_NE(other, 0u);
+        EXPECT_NE(other, ticket);
+        Play(8.0);
+        EXPECT_EQ(secondRewards, 1);
+        EXPECT_EQ(firstRewards, 0) << "another control's ad rewarded the first asker";
+        EXPECT_EQ(ads->PendingRewardTicket(), 0u);
+        Play(2.0);  // the next ad loads
+    }
+}
+
 TEST_F(ServicesFlowTest, TheBannerShowsAtTheBottomWithTheTestDevice) {
     Managers();
     Boot();

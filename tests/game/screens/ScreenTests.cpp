@@ -38,6 +38,10 @@
 #include "screens/ScreenComponents.h"
 #include "screens/SettingsView.h"
 #include "screens/ToggleButton.h"
+#include "screens/WalletCoinBurst.h"
+#include "demand/CharactersManager.h"
+#include "Engine/ParticleSystem.h"
+#include "Engine/ParticlesComponents.h"
 #include "screens/WelcomeBackView.h"
 #include "screens/WorkerCart.h"
 
@@ -114,6 +118,7 @@ protected:
     ScreenSceneTest() {
         static const bool registered = [] {
             Engine::RegisterUIComponents();
+            Engine::RegisterParticlesComponents();
             Engine::RegisterAnimationComponents();
             Varo::Core::RegisterGameCoreComponents();
             Varo::Inventory::RegisterInventoryComponents();
@@ -187,6 +192,52 @@ const char* c_gameView = R"(
                                          {"type": "RewardedTimerBloc"}],
          "children": [{"name": "Background", "children": [
             {"name": "Value", "components": [{"type": "Label"}]}]}]}]}]})";
+
+// While special mode doubles the payouts, the coins of a rise fly tinted and a "x2" pops over the
+// burst, then goes; outside it the coins keep their own colour and nothing pops.
+TEST_F(ScreenSceneTest, DoubledPayoutsFlyTintedCoinsWithAnX2) {
+    Load(R"({"name": "CoinBurst", "components": [{"type": "UIRect"},
+                {"type": "ParticleSystem", "playOnAwake": false, "looping": false,
+                 "rateOverTime": 0, "startLifetime": {"min": 5, "max": 5}},
+                {"type": "UIParticleRenderer", "sprite": "coin"},
+                {"type": "WalletCoinBurst", "m_specialColor": "#FF8CFF"}],
+             "children": [{"name": "Double", "components": [{"type": "UIRect"},
+                                                             {"type": "CanvasGroup"}]}]})",
+         R"(, {"name": "Characters", "components": [{"type": "CharactersManager",
+                                                      "m_timeAddedPerRewarded": 120}]})");
+    auto* burst = scene.FindObjectOfType<WalletCoinBurst>();
+    auto* system = burst->GetComponent<Engine::ParticleSystem>();
+    const Engine::Color own = system->startColor.min;
+    const Engine::Color tint = *Engine::Color::FromHex("#FF8CFF");
+    auto colours = [&] {
+        std::vector<Engine::Color> out;
+        for (const Engine::Particle& p : system->particles())
+            out.push_back(p.color);
+        return out;
+    };
+    Frame();
+    EXPECT_FALSE(burst->DoubleShown());
+
+    inventory->AddCurrency("coin", 3);
+    EXPECT_EQ(colours(), std::vector<Engine::Color>(3, own));
+    EXPECT_FALSE(burst->LastBurstDoubled());
+    EXPECT_FALSE(burst->DoubleShown());
+
+    CharactersManager::Instance()->AddSpecialTime();
+    inventory->AddCurrency("coin", 4);
+    std::vector<Engine::Color> expected(3, own);
+    expected.insert(expected.end(), 4, tint);
+    EXPECT_EQ(colours(), expected);
+    EXPECT_TRUE(burst->LastBurstDoubled());
+    EXPECT_TRUE(burst->DoubleShown());
+    EXPECT_EQ(system->startColor.min, own) << "the tint is for the doubled coins only";
+    const Engine::GameObject* mark = burst->gameObject().FindChild("Double");
+    EXPECT_GT(mark->transform().localScale().x, 1.f);  // it pops in
+    Frames(static_cast<int>(WalletCoinBurst::c_popSeconds / c_dt) + 2);
+    EXPECT_FLOAT_EQ(mark->transform().localScale().x, 1.f);
+    Frames(static_cast<int>(WalletCoinBurst::c_doubleSeconds / c_dt) + 2);
+    EXPECT_FALSE(burst->DoubleShown());
+}
 
 TEST_F(ScreenSceneTest, TheWalletEasesTowardsTheBalanceAndHidesAtZero) {
     Load(c_gameView);
@@ -837,6 +888,34 @@ TEST(GuideMarkerEdge, SitsOnTheEdgeTowardsAGoalOutOfView) {
         EXPECT_NEAR(direction.x, c.direction.x, 1e-3f) << c.what;
         EXPECT_NEAR(direction.y, c.direction.y, 1e-3f) << c.what;
     }
+}
+
+// The first-steps line moves out of the way of a far goal's arrow, or of the marker on the top
+// edge, that it would cover; one clear of it, or behind the camera, leaves it at the top.
+TEST(GuideMarkerEdge, TheLineMovesWhenItWouldCoverTheArrowOrTheMarker) {
+    const Engine::Rect line{340.f, 508.f, 600.f, 72.f};  // 1280x720: the line under the wallet
+    struct Case {
+        const char* what;
+        glm::vec3 arrow;
+        bool marker;
+        glm::vec2 markerPoint;
+        float scale;
+        bool inTheWay;
+    };
+    const Case cases[] = {
+        {"arrow behind the line", {640.f, 540.f, 10.f}, false, {}, 1.f, true},
+        {"arrow just under it", {640.f, 450.f, 10.f}, false, {}, 1.f, true},
+        {"arrow well below", {640.f, 400.f, 10.f}, false, {}, 1.f, false},
+        {"arrow beside it", {200.f, 540.f, 10.f}, false, {}, 1.f, false},
+        {"arrow behind the camera", {640.f, 540.f, -3.f}, false, {}, 1.f, false},
+        {"marker on the top edge", {640.f, 900.f, 10.f}, true, {700.f, 570.f}, 1.f, true},
+        {"marker on the left edge", {-50.f, 540.f, 10.f}, true, {60.f, 540.f}, 1.f, false},
+        {"a larger screen's clearance", {640.f, 430.f, 10.f}, false, {}, 1.5f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GuideMarker::LineInTheWay(c.arrow, c.marker, c.markerPoint, line, c.scale),
+                  c.inTheWay)
+            << c.what;
 }
 
 }  // namespace
