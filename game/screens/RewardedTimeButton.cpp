@@ -7,12 +7,11 @@
 
 void RewardedTimeButton::Start() {
     if (auto* button = gameObject().GetComponent<Engine::Button>())
-        m_clickListener = button->onClick.Subscribe([this] { OnPressed(); });
+        m_click = button->onClick.Connect([this] { OnPressed(); });
 }
 
 void RewardedTimeButton::OnDestroy() {
-    if (auto* button = gameObject().GetComponent<Engine::Button>())
-        button->onClick.Unsubscribe(m_clickListener);
+    m_click.Disconnect();
     if (AdManager* ads = AdManager::Instance()) ads->CancelRewarded(m_ticket);
     m_ticket = 0;
 }

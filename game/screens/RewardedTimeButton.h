@@ -26,5 +26,5 @@ private:
     void OnRewardReceived();
 
     std::uint64_t m_ticket = 0;  // the rewarded-ad request this control made last
-    Engine::ListenerId m_clickListener = 0;
+    Engine::Connection m_click;  // the button's
 };
