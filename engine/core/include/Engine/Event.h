@@ -101,13 +101,6 @@ public:
         return ConnectionOf(Add([obj, method](Args... args) { (obj->*method)(args...); }));
     }
 
-    // Transitional, for the two rewarded-ad screens still on listener ids: adds a listener
-    // that the returned id removes. Connect is the way for every other subscriber.
-    ListenerId Subscribe(std::function<void(Args...)> fn) { return Add(std::move(fn)); }
-    void Unsubscribe(ListenerId id) {
-        if (m_state) Remove(*m_state, id);
-    }
-
     void Clear() {
         if (!m_state) return;
         // Every listener is marked first: removing one at a time would compact the list
