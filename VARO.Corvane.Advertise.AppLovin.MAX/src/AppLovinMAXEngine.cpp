@@ -35,7 +35,9 @@ AppLovinMAXEngine::~AppLovinMAXEngine() = default;
 
 void AppLovinMAXEngine::ListenToService() {
     Platform::AdMediationClient& s = Service();
-    auto keep = [this](auto& event, auto fn) { m_serviceListeners += event.Connect(std::move(fn)); };
+    auto keep = [this](auto& event, auto fn) {
+        m_serviceListeners += event.Connect(std::move(fn));
+    };
     keep(s.OnSdkInitialized, [this] { OnSdkInitialized(); });
     keep(s.OnBannerLoaded, [this](const std::string&) { m_events.OnBannerAdLoaded.Raise(); });
     keep(s.OnBannerLoadFailed, [this](const std::string&, int code) {

@@ -47,8 +47,7 @@ void UIManager::OnStateChanged(const std::string& stateId) {
 void UIManager::SetCurrent(UIView* view) {
     m_currentViewListener.Disconnect();
     m_currentView = view;
-    if (view)
-        m_currentViewListener = view->OnViewClosed.Connect([this] { OnCurrentViewClosed(); });
+    if (view) m_currentViewListener = view->OnViewClosed.Connect([this] { OnCurrentViewClosed(); });
 }
 
 void UIManager::OpenView(const std::string& viewId, const ViewParameters& parameters) {

@@ -84,7 +84,9 @@ void GameManager::Start() {
             [this](const std::string& id, int value) { OnCurrencyChanged(id, value); });
 }
 
-void GameManager::OnDestroy() { m_currencyListener.Disconnect(); }
+void GameManager::OnDestroy() {
+    m_currencyListener.Disconnect();
+}
 
 void GameManager::Update() {
     if (Engine::KeyBindings::Pressed(Engine::KeyBindings::Action::EndSession)) EndSession();
