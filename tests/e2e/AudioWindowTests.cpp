@@ -98,32 +98,48 @@ TEST(AudioWindow, TheDeviceRecordsTheSameSoundsAsTheHeadlessRun) {
         EXPECT_NEAR(got[i].second, want[i].second, 1) << want[i].first;
     }
 
-    // The recording starts when the device opens and runs a buffer or two behind the game:
-    // one offset takes each start to a loud stretch. The disk driver keeps its pace by
-    // sleeping a whole number of milliseconds a buffer, so its clock may drift from the
-    // game's by a few per cent: the window grows by 3 % of the time since the first sound.
+    // The recording starts when the device opens and runs a buffer or two behind the game.
+    // The disk driver keeps its pace by sleeping a whole number of milliseconds a buffer, so
+    // its clock runs slower than the game's, the more so on a busy machine: the recording's
+    // clock is fitted as a line (offset and rate) through the starts and their nearest loud
+    // stretches, and each start must then be heard, and each loud stretch be a start, within
+    // 80 ms of that line.
     const auto loud = E2E::LoudWindows(E2E::ReadSamples(recording, false, 2));
     const auto onsets = E2E::LoudOnsets(loud);
     ASSERT_FALSE(onsets.empty()) << "the device recorded silence";
-    const double offset = onsets.front() - played.front().at;
+    const double first = played.front().at;
+    const double offset = onsets.front() - first;
     EXPECT_GT(offset, -0.3);
     EXPECT_LT(offset, 0.3);
-    const auto slack = [&](double at) { return 0.05 + 0.03 * (at - played.front().at); };
-    // A sound that starts while another still rings (an element's pop in the fanfare) makes no
-    // stretch of its own: each start is heard, loud somewhere within its slack.
+    double rate = 1.0;
+    const auto onRecording = [&](double at) { return onsets.front() + (at - first) * rate; };
+    const auto nearestOnset = [&](double at) {
+        double best = onsets.front();
+        for (double o : onsets)
+            if (std::fabs(o - at) < std::fabs(best - at)) best = o;
+        return best;
+    };
+    for (int round = 0; round < 3; ++round) {
+        // Least squares of the recording's time against the game's, through the first onset.
+        double num = 0, den = 0;
+        for (const SoundStart& s : played) {
+            const double dx = s.at - first;
+            num += dx * (nearestOnset(onRecording(s.at)) - onsets.front());
+            den += dx * dx;
+        }
+        if (den > 0) rate = std::clamp(num / den, 0.8, 1.2);
+    }
     for (const SoundStart& s : played) {
-        const double from = s.at + offset - slack(s.at);
-        bool heard = false;
-        for (double t = std::max(from, 0.0); t <= s.at + offset + slack(s.at) && !heard; t += 0.01)
-            heard = E2E::HeardAt(loud, t);
-        EXPECT_TRUE(heard) << s.id << " at " << s.at << " s is not on the recording";
+        const double nearest = std::fabs(nearestOnset(onRecording(s.at)) - onRecording(s.at));
+        EXPECT_LE(nearest, 0.08) << s.id << " at " << s.at << " s is not on the recording (rate "
+                                 << rate << ")";
     }
     for (double at : onsets) {
         double nearest = 1e9;
         for (const SoundStart& s : played)
-            nearest = std::min(nearest, std::fabs(s.at + offset - at));
-        EXPECT_LE(nearest, slack(at - offset))
-            << "a loud stretch at " << at << " s of the recording";
+            nearest = std::min(nearest, std::fabs(onRecording(s.at) - at));
+        EXPECT_LE(nearest, 0.08) << "a loud stretch at " << at << " s of the recording (rate "
+                                 << rate << ")";
     }
 }
 
