@@ -19,7 +19,7 @@ void Player::StartGame() {
 }
 
 void Player::SetControlsEnabled(bool enabled) {
-    if (InputManager* subscribed = m_input.Get()) {
+    if (m_input.Get()) {
         if (enabled) return;
         m_connections.Clear();
         m_input.Reset();

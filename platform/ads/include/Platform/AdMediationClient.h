@@ -115,9 +115,6 @@ public:
     int LoadsRequested() const { return m_loadsRequested; }
 
     AdMediationSimulation& simulation() { return m_simulation; }
-    // Expires when the client goes, so that subscribers can tell whether to unsubscribe.
-    std::weak_ptr<bool> AliveToken() const { return m_alive; }
-
     static AdMediationClient& Current();
     static void SetCurrent(AdMediationClient* client);
 
