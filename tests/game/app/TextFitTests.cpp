@@ -161,7 +161,7 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInBothLocalesAndShapes) {
     int measured = 0;
     for (const char* locale : {"English", "French"}) {
         Localizer::SelectLocale(locale);
-        for (const auto shape : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        for (const auto& shape : {std::pair{1280, 720}, std::pair{720, 1280}}) {
             Engine::Screen::SetResolution(shape.first, shape.second);
             for (Engine::Label* label : root->GetComponentsInChildren<Engine::Label>(true)) {
                 const std::string path = PathOf(label->gameObject(), *root);
