@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and runs with, when they are missing.
-# Safe to run again: it only asks apt for what is not installed yet.
+# Safe to run again: it only asks apt for what is not installed yet. Further packages a script
+# needs besides these (tools/web.sh's) come as arguments.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,8 @@ packages=(
   parallel  # tools/sweep.py spreads its cells over machines with GNU parallel
   clang libclang-rt-dev llvm  # the fuzz preset: clang, libFuzzer, llvm-symbolizer for reports
 )
+
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -28,19 +28,7 @@ done
 # --- Packages -------------------------------------------------------------------------------
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-tools/setup.sh
-packages=(emscripten chromium dpkg-dev tcl nodejs)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web: installing ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+tools/setup.sh emscripten chromium dpkg-dev tcl nodejs
 # The packaged emcc looks for its JavaScript modules in Debian's node folder.
 export NODE_PATH=/usr/share/nodejs
 
