@@ -105,7 +105,9 @@ nlohmann::json ServicesDump() {
         const Engine::GameObject* target = arrow ? arrow->Target() : nullptr;
         out["tutorial"] = {{"step", tuto->CurrentStep()},
                            {"arrow_target", target ? target->name() : std::string()},
-                           {"arrow_active", arrow && arrow->gameObject().activeSelf()}};
+                           {"arrow_active", arrow && arrow->gameObject().activeSelf()},
+                           {"arrow_shown", arrow && arrow->gameObject().activeSelf() &&
+                                               arrow->Model() && arrow->Model()->activeSelf()}};
     }
     return out;
 }

@@ -114,10 +114,17 @@ void GoalGuide::Update() {
         m_goal = ChooseGoal(m_situation);
     }
     PlaceArrow();
-    // The tutorial's arrow points at the first tile: it waits while the goal is elsewhere.
+    // The tutorial's arrow points at its own tile: it shows only while the guide's goal is that
+    // same tile, so two arrows never point two ways.
     if (const TutoManager* tuto = TutoManager::Instance())
-        if (ArrowIndicator* arrow = tuto->PlayerArrow())
-            arrow->SetHeld(m_goal.kind == GoalKind::Stack || m_goal.kind == GoalKind::Machine);
+        if (ArrowIndicator* arrow = tuto->PlayerArrow()) arrow->SetHeld(!GoalIsTile(arrow->Target()));
+}
+
+bool GoalGuide::GoalIsTile(const Engine::GameObject* tile) const {
+    if (m_goal.kind != GoalKind::Tile || !tile) return false;
+    const glm::vec3 at = tile->transform().position();
+    return glm::distance(glm::vec2(at.x, at.z), glm::vec2(m_goal.target.x, m_goal.target.z)) <
+           c_sameTileDistance;
 }
 
 void GoalGuide::Gather() {

@@ -56,6 +56,7 @@ public:
     static constexpr float c_arrowHeight = 3.2f;     // world units over the goal
     static constexpr float c_bobHeight = 0.35f;      // world units up and down
     static constexpr float c_bobSpeed = 4.f;         // radians a second
+    static constexpr float c_sameTileDistance = 1.f;  // world units: a goal on that tile
 
     const Goal& Current() const { return m_goal; }
     // The goal was chosen while the game was played (a goal of None otherwise).
@@ -75,6 +76,8 @@ public:
 private:
     void Gather();
     void PlaceArrow();
+    // The goal is that tile (its centre within c_sameTileDistance of the goal's target).
+    bool GoalIsTile(const Engine::GameObject* tile) const;
 
     Engine::Handle<Engine::GameObject> m_arrow;
     GoalSituation m_situation;

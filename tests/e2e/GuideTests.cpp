@@ -44,14 +44,25 @@ TEST(GuideE2E, TheGuideLeadsFromTheStackToTheMachineToATile) {
         EXPECT_EQ(paid["guide"]["kind"], "tile");
         EXPECT_EQ(paid["guide"]["line"], fr ? "Débloquez une case" : "Unlock a tile");
         int cheapest = 1 << 30, atTarget = -1;
+        std::string targetName;
         for (const auto& tile : paid["tiles"]) {
             if (!tile["buyable"].get<bool>() || tile["mode"] != "Currency") continue;
             cheapest = std::min(cheapest, tile["left"].get<int>());
             if (tile["position"][0] == paid["guide"]["target"][0] &&
-                tile["position"][2] == paid["guide"]["target"][1])
+                tile["position"][2] == paid["guide"]["target"][1]) {
                 atTarget = tile["left"];
+                targetName = tile["name"];
+            }
         }
         EXPECT_EQ(atTarget, cheapest);
+        // The tutorial's own arrow never points elsewhere than the guide: it shows only while
+        // the guide's tile is the tutorial's.
+        for (const auto& dump : dumps) {
+            const auto& tutorial = dump["services"]["tutorial"];
+            if (!tutorial["arrow_shown"].get<bool>()) continue;
+            EXPECT_EQ(dump["guide"]["kind"], "tile") << locale;
+            EXPECT_EQ(tutorial["arrow_target"], targetName) << locale;
+        }
     }
 }
 
