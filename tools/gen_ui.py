@@ -149,11 +149,13 @@ def hud_view():
             text_node("Value", "0", 56, rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(86, 0),
                                              size=(-96, 0)), align="Left", bold=True),
         ]),
-        # Every payout counts twice while special mode runs.
-        node("Mark", [rect((1, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(72, 60)),
+        # Every payout counts twice while special mode runs. A badge on the plate's lower right
+        # corner, clear of the timer (in a narrow window it starts just right of the plate) and
+        # of the first-steps line below.
+        node("Mark", [rect((1, 0), pivot=(1, 0.5), pos=(-4, 0), size=(64, 44)),
                       image("#FFD54A", raycast=False), {"type": "CanvasGroup"},
                       {"type": "SpecialModeMark"}], [
-            text_node("Label", "x2", 40, stretch(), "#4A2A00", bold=True)])])
+            text_node("Label", "x2", 34, stretch(), "#4A2A00", bold=True)])])
     timer = node("Timer", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(170, 80)),
                            {"type": "CanvasGroup"}, {"type": "RewardedTimerBloc"}], [
         node("Background", [stretch(), image("#7B2FF7CC", raycast=False)], [

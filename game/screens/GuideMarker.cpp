@@ -2,9 +2,11 @@
 
 #include "Corvane/Localize/Localizer.h"
 #include "Engine/Camera.h"
+#include "Engine/CanvasGroup.h"
 #include "Engine/Prefs.h"
 #include "Engine/PrefsStore.h"
 #include "Engine/Scene.h"
+#include "Engine/Screen.h"
 #include "demand/GoalGuide.h"
 #include "screens/UIBindings.h"
 
@@ -36,6 +38,21 @@ bool GuideMarker::EdgePoint(const glm::vec3& screen, const glm::vec2& areaMin,
     point = center + d * std::min(tx, ty);
     direction = d;
     return true;
+}
+
+bool GuideMarker::InSight(const glm::vec3& screen, const Engine::Rect& screenArea,
+                          std::span<const Engine::Rect> hud) {
+    const glm::vec2 p(screen.x, screen.y);
+    if (screen.z <= 0.f || !screenArea.Contains(p)) return false;
+    return std::none_of(hud.begin(), hud.end(),
+                        [&](const Engine::Rect& panel) { return panel.Contains(p); });
+}
+
+bool GuideMarker::MarkerPoint(const glm::vec3& screen, const Engine::Rect& screenArea,
+                              std::span<const Engine::Rect> hud, const Engine::Rect& area,
+                              glm::vec2& point, glm::vec2& direction) {
+    return !InSight(screen, screenArea, hud) &&
+           EdgePoint(screen, area.min(), area.max(), point, direction);
 }
 
 bool GuideMarker::LineInTheWay(const glm::vec3& arrow, bool markerShown,
@@ -90,6 +107,10 @@ void GuideMarker::Start() {
     if (Engine::GameObject* parent = gameObject().parent()) {
         m_leftButton = ComponentAt<Engine::UIRect>(*parent, "RewardedButton");
         m_rightButton = ComponentAt<Engine::UIRect>(*parent, "HireButton");
+        for (const char* name :
+             {"Wallet", "Timer", "SettingsButton", "HireButton", "RewardedButton"})
+            if (Engine::UIRect* panel = ComponentAt<Engine::UIRect>(*parent, name))
+                m_hud.emplace_back(panel);
     }
     Hide();
 }
@@ -122,9 +143,21 @@ void GuideMarker::LateUpdate() {
     const float scale = canvasArea.width > 0.f ? screenArea.width / canvasArea.width : 1.f;
     const glm::vec3 screen =
         camera->WorldToScreenPoint(goal.target + glm::vec3(0.f, kGoalHeight, 0.f));
+    // A goal the player can see gets its arrow only, wherever it is on the screen; the marker
+    // is for one off the screen or behind a panel of the HUD.
+    std::vector<Engine::Rect> panels;
+    for (const Engine::Handle<Engine::UIRect>& handle : m_hud) {
+        const Engine::UIRect* panel = handle.Get();
+        if (!panel || !panel->gameObject().activeInHierarchy()) continue;
+        const auto* group = panel->gameObject().GetComponent<Engine::CanvasGroup>();
+        if (group && group->alpha() <= 0.f) continue;
+        panels.push_back(panel->ScreenRect());
+    }
+    const Engine::Rect wholeScreen{0.f, 0.f, static_cast<float>(Engine::Screen::width()),
+                                   static_cast<float>(Engine::Screen::height())};
     glm::vec2 point, direction;
     const bool edge =
-        scale > 0.f && EdgePoint(screen, screenArea.min(), screenArea.max(), point, direction);
+        scale > 0.f && MarkerPoint(screen, wholeScreen, panels, screenArea, point, direction);
     if (Engine::GameObject* marker = m_marker.Get()) {
         if (marker->activeSelf() != edge) marker->SetActive(edge);
         if (edge) {

@@ -1,12 +1,14 @@
 #pragma once
 // The HUD's half of the guide to the next goal (demand/GoalGuide.h): a round marker that sits at
-// the screen's edge, its tip turned towards the goal, while the goal is off-screen; and, for a
+// the screen's edge, its tip turned towards the goal, while the goal is off-screen or behind one
+// of the HUD's panels (never over a goal the player can see); and, for a
 // new player (fewer than c_hintTiles tiles bought), one short line that says what to do there
 // ("Pick up water", "Serve the customer", "Unlock a tile" once the coins pay for one).
 //
 // Children: "Marker" with "Tip" (anchored bottom-left, placed in canvas units) and "Hint" with
 // "Label". The component's own rectangle is the region the marker stays in: the canvas less the
-// HUD's corners and bottom buttons.
+// HUD's corners and bottom buttons. The panels that can hide a goal are the siblings "Wallet",
+// "Timer", "SettingsButton", "HireButton" and "RewardedButton", while they show.
 //
 // The line sits at the top of that region, where a far goal's arrow (or the marker on the top
 // edge) would be behind it; while one would, the line moves low, out of their way and the
@@ -23,7 +25,9 @@
 
 #include <glm/glm.hpp>
 
+#include <span>
 #include <string>
+#include <vector>
 
 class GuideMarker : public Engine::Component {
 public:
@@ -36,6 +40,15 @@ public:
     // vector from the marker to the goal.
     static bool EdgePoint(const glm::vec3& screen, const glm::vec2& areaMin,
                           const glm::vec2& areaMax, glm::vec2& point, glm::vec2& direction);
+
+    // Whether a goal at `screen` (screen pixels and depth, as above) is in sight: in front of
+    // the camera, on the screen (`screenArea`) and behind none of the `hud` panels' rectangles.
+    static bool InSight(const glm::vec3& screen, const Engine::Rect& screenArea,
+                        std::span<const Engine::Rect> hud);
+    // The marker's place: none for a goal in sight, else EdgePoint within `area`.
+    static bool MarkerPoint(const glm::vec3& screen, const Engine::Rect& screenArea,
+                            std::span<const Engine::Rect> hud, const Engine::Rect& area,
+                            glm::vec2& point, glm::vec2& direction);
 
     static constexpr float c_arrowClearance = 70.f;  // canvas units kept around the arrow
     static constexpr float c_markerRadius = 42.f;    // canvas units, half the marker's size
@@ -66,6 +79,7 @@ private:
     Engine::Handle<Engine::Label> m_hintLabel;
     Engine::Handle<Engine::UIRect> m_hintRect;
     Engine::Handle<Engine::UIRect> m_leftButton, m_rightButton;  // the bottom buttons
+    std::vector<Engine::Handle<Engine::UIRect>> m_hud;            // the panels a goal can hide behind
     glm::vec2 m_hintTopPosition{0.f};  // the line's place at the top, as laid out
     bool m_hintAtBottom = false;
     GoalKind m_hintKind = GoalKind::None;

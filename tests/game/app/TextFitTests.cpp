@@ -1,7 +1,8 @@
 // Every text of the string files, in English and in French, measured with the game's fonts
 // against the box of the default level's interface that shows it, in the desktop (1280 x 720)
 // and the phone (720 x 1280) window shapes: none runs over its box, and none has to shrink
-// below kMinShare of its size to fit (that would need a larger box or a shorter text).
+// below kMinShare of its size to fit (that would need a larger box or a shorter text). And the
+// wallet's "x2" stays clear of the HUD's other panels in both shapes.
 
 #include "Corvane/Localize/Localizer.h"
 #include "Corvane/Localize/TextStaticLocalizer.h"
@@ -20,6 +21,7 @@
 #include "Engine/UIRect.h"
 #include "app/ComponentRegistration.h"
 #include "flow/IdleGrant.h"
+#include "screens/UIBindings.h"
 #include "screens/WelcomeBackView.h"
 #include "screens/WorkerCart.h"
 
@@ -213,6 +215,39 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInBothLocalesAndShapes) {
             const std::string key = entry.at("key");
             EXPECT_TRUE(shown.count(key) || kNotShown.count(key))
                 << file << " " << key << " has no box";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+bool Overlap(const Engine::Rect& a, const Engine::Rect& b) {
+    return a.x < b.max().x && b.x < a.max().x && a.y < b.max().y && b.y < a.max().y;
+}
+
+// The wallet's "x2" shows while special mode runs, and so does the timer with its own: in both
+// window shapes the wallet's stays on the screen, clear of every other panel of the HUD (the
+// first-steps line at its place at the top included).
+TEST_F(TextFitTest, TheWalletsX2IsClearOfTheHudInBothShapes) {
+    ASSERT_NE(root, nullptr);
+    for (const auto& shape : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        Engine::Screen::SetResolution(shape.first, shape.second);
+        const std::string where = std::to_string(shape.first) + "x" + std::to_string(shape.second);
+        const auto* mark = ComponentAt<Engine::UIRect>(*root, "Game/SafeArea/Wallet/Mark");
+        ASSERT_NE(mark, nullptr);
+        const Engine::Rect shown = mark->ScreenRect();
+        const Engine::Rect screen{0.f, 0.f, static_cast<float>(shape.first),
+                                  static_cast<float>(shape.second)};
+        EXPECT_TRUE(screen.Contains(shown.min()) && screen.Contains(shown.max())) << where;
+        for (const char* panel :
+             {"Timer", "Timer/Mark", "SettingsButton", "HireButton", "RewardedButton",
+              "Guide/Hint"}) {
+            const auto* other =
+                ComponentAt<Engine::UIRect>(*root, std::string("Game/SafeArea/") + panel);
+            ASSERT_NE(other, nullptr) << panel;
+            EXPECT_FALSE(Overlap(shown, other->ScreenRect())) << where << ": under " << panel;
         }
     }
 }

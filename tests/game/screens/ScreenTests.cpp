@@ -890,6 +890,47 @@ TEST(GuideMarkerEdge, SitsOnTheEdgeTowardsAGoalOutOfView) {
     }
 }
 
+// The marker is for a goal out of sight only: one on the screen, even above or beside the
+// marker's area (the HUD's top row, between its panels), keeps its arrow alone; one behind a
+// panel, off the screen or behind the camera gets the marker. 720x1280, as the HUD lays out.
+TEST(GuideMarkerEdge, OnlyAGoalOutOfSightGetsTheMarker) {
+    const Engine::Rect screen{0.f, 0.f, 720.f, 1280.f};
+    const Engine::Rect area{60.f, 200.f, 600.f, 930.f};
+    const Engine::Rect hud[] = {{24.f, 1168.f, 240.f, 88.f},   // the wallet
+                                {275.f, 1176.f, 170.f, 80.f},  // the timer
+                                {600.f, 1160.f, 96.f, 96.f},   // the settings
+                                {476.f, 40.f, 220.f, 110.f}};  // the hire button
+    struct Case {
+        const char* what;
+        glm::vec3 goal;
+        bool shown;
+        glm::vec2 point;
+    };
+    const Case cases[] = {
+        {"in the area", {360.f, 600.f, 10.f}, false, {}},
+        {"on the screen above the area", {360.f, 1150.f, 10.f}, false, {}},
+        {"between the wallet and the timer", {270.f, 1220.f, 10.f}, false, {}},
+        {"in the side margin", {30.f, 665.f, 10.f}, false, {}},
+        {"behind the wallet", {160.f, 1200.f, 10.f}, true, {}},
+        {"behind the hire button", {600.f, 100.f, 10.f}, true, {}},
+        {"above the screen", {360.f, 1500.f, 10.f}, true, {360.f, 1130.f}},
+        {"behind the camera", {360.f, 600.f, -4.f}, true, {}},
+    };
+    for (const Case& c : cases) {
+        glm::vec2 point(-1.f), direction(0.f);
+        EXPECT_EQ(GuideMarker::MarkerPoint(c.goal, screen, hud, area, point, direction), c.shown)
+            << c.what;
+        if (!c.shown) continue;
+        EXPECT_TRUE(point.x >= area.x - 1e-3f && point.x <= area.max().x + 1e-3f &&
+                    point.y >= area.y - 1e-3f && point.y <= area.max().y + 1e-3f)
+            << c.what << ": on the area's edge";
+        if (c.point != glm::vec2(0.f)) {
+            EXPECT_NEAR(point.x, c.point.x, 1e-3f) << c.what;
+            EXPECT_NEAR(point.y, c.point.y, 1e-3f) << c.what;
+        }
+    }
+}
+
 // The first-steps line moves out of the way of a far goal's arrow, or of the marker on the top
 // edge, that it would cover; one clear of it, or behind the camera, leaves it at the top.
 TEST(GuideMarkerEdge, TheLineMovesWhenItWouldCoverTheArrowOrTheMarker) {
