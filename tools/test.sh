@@ -22,8 +22,8 @@ for preset in "${presets[@]}"; do
   echo "== ${preset}: configure and build"
   build=$(tools/build.sh "$preset" "${defines[@]}")
   echo "== ${preset}: test ($build)"
-  # Window tests run under xvfb-run in the release build; Mesa's software driver is not
-  # instrumented, so the sanitizer build leaves them out.
+  # Window tests run on virtual X servers (tools/with_xvfb.sh) in the release build; Mesa's
+  # software driver is not instrumented, so the sanitizer build leaves them out.
   ctest --preset "$preset" -j "$jobs" --label-exclude window
   if [ "$preset" != asan ]; then ctest --preset "$preset" -j "$jobs" -L window; fi
 done
