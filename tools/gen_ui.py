@@ -154,7 +154,7 @@ def hud_view():
         # of the first-steps line below.
         node("Mark", [rect((1, 0), pivot=(1, 0.5), pos=(-4, 0), size=(64, 44)),
                       image("#FFD54A", raycast=False), {"type": "CanvasGroup"},
-                      {"type": "SpecialModeMark"}], [
+                      {"type": "DoublePayoutMark"}], [
             text_node("Label", "x2", 34, stretch(), "#4A2A00", bold=True)])])
     timer = node("Timer", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(170, 80)),
                            {"type": "CanvasGroup"}, {"type": "RewardedTimerBloc"}], [

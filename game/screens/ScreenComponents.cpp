@@ -19,7 +19,7 @@
 #include "screens/RewardSealView.h"
 #include "screens/RewardedTimeButton.h"
 #include "screens/SettingsView.h"
-#include "screens/SpecialModeMark.h"
+#include "screens/DoublePayoutMark.h"
 #include "screens/WalletCoinBurst.h"
 #include "screens/WelcomeBackView.h"
 
@@ -31,7 +31,7 @@ void RegisterScreenComponents() {
     Engine::RegisterComponent<InventoryBloc>("InventoryBloc");
     Engine::RegisterComponent<RewardedTimerBloc>("RewardedTimerBloc");
     Engine::RegisterComponent<RewardedTimeButton>("RewardedTimeButton");
-    Engine::RegisterComponent<SpecialModeMark>("SpecialModeMark");
+    Engine::RegisterComponent<DoublePayoutMark>("DoublePayoutMark");
     Engine::RegisterComponent<GameViews>("GameViews");
     Engine::RegisterComponent<GameSounds>("GameSounds");
     Engine::RegisterComponent<Gauge>("Gauge");

@@ -6,7 +6,7 @@
 #include "Engine/Component.h"
 #include "Engine/Object.h"
 
-class SpecialModeMark : public Engine::Component {
+class DoublePayoutMark : public Engine::Component {
 public:
     void Start() override;
     void Update() override;
