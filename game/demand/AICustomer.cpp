@@ -266,11 +266,13 @@ void AICustomer::RequestFilled(bool byWorker) {
     if (Engine::GameObject* picto = m_requestPicto.Get()) picto->SetActive(false);
     const CharactersManager* characters = CharactersManager::Instance();
     const int multiplier = characters ? characters->PayoutMultiplier() : 1;
+    // The player's own serve pays into the player's hands; a worker's waits at the machine.
+    Character* payee = byWorker || !characters ? nullptr : characters->GetPlayer();
     int paid = 0;
     if (MachineElement* machine = Machine())
         if (StackItemElement* resource = m_requestedResource.Get()) {
             paid = resource->Price() * multiplier;
-            machine->DropMoney(paid);
+            machine->DropMoney(paid, payee);
         }
     if (AIManager* ai = AIManager::Instance()) ai->NoteServed(byWorker, paid);
     StartSequence(c_leaveSequence, LeaveLater());

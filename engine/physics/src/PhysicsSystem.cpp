@@ -4,6 +4,7 @@
 #include "Engine/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 namespace {
@@ -16,6 +17,14 @@ Collider* Unpack(std::uint64_t data) {
     const ObjectId id{static_cast<std::uint32_t>(data & 0xFFFFFFFFu),
                       static_cast<std::uint32_t>(data >> 32)};
     return static_cast<Collider*>(Object::Find(id));
+}
+
+// A drag (decay rate per second) as the world's damping (the share of a speed lost in a
+// second). Taking the drag itself as that share would stop any body of drag 1 or more dead at
+// every step: thrown coins hung in the air where they were dropped.
+float DampingOfDrag(float drag) {
+    if (!(drag > 0.f)) return 0.f;
+    return 1.f - std::exp(-drag);
 }
 
 }  // namespace
@@ -174,8 +183,8 @@ void PhysicsSystem::Add(Collider& c) {
         def.body = rb->m_isKinematic ? BodyType::Kinematic : BodyType::Dynamic;
         def.mass = rb->m_mass;
         def.useGravity = rb->m_useGravity;
-        def.linearDamping = std::clamp(rb->m_drag, 0.f, 1.f);
-        def.angularDamping = std::clamp(rb->m_angularDrag, 0.f, 1.f);
+        def.linearDamping = DampingOfDrag(rb->m_drag);
+        def.angularDamping = DampingOfDrag(rb->m_angularDrag);
         def.friction = rb->m_friction;
         def.restitution = rb->m_bounciness;
         def.rollingFriction = 0.1f;

@@ -57,7 +57,7 @@ std::size_t MachineElement::WaitingCoins() {
     return m_droppedCoins.size();
 }
 
-void MachineElement::DropMoney(int value) {
+void MachineElement::DropMoney(int value, Character* payee) {
     const glm::vec3 at = transform().position() + glm::vec3(0.f, kDropHeight, 0.f);
     if (value > 0 && WaitingCoins() >= c_maxWaitingCoins) {
         for (int i = 0; i < value; ++i)
@@ -68,7 +68,11 @@ void MachineElement::DropMoney(int value) {
             if (!coin) break;
             coin->NoIAGrab();
             coin->Drop(at, kDropMultiplier);
-            m_droppedCoins.emplace_back(coin);
+            if (payee) {
+                coin->AutoMoveToPlayer(*payee, Collectible::c_collectDelay);
+            } else {
+                m_droppedCoins.emplace_back(coin);
+            }
         }
     }
     if (auto* particles = Varo::FX::Particles::ParticleManager::Instance())

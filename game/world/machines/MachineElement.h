@@ -35,7 +35,9 @@ public:
     // c_maxWaitingCoins of its coins already waiting on the ground (workers serve while the
     // player is away), the value is added to those coins instead, one by one, so that an idle
     // player comes back to a pile worth everything, not to thousands of coins under physics.
-    void DropMoney(int value);
+    // With a payee (the player who served), the coins fly to it once they may be collected,
+    // wherever the throw took them, instead of waiting where they land.
+    void DropMoney(int value, Character* payee = nullptr);
     static constexpr std::size_t c_maxWaitingCoins = 30;
     // Its coins on the ground that nobody has claimed yet.
     std::size_t WaitingCoins();

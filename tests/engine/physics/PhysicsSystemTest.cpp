@@ -96,6 +96,30 @@ TEST_F(PhysicsSystemTest, DynamicBodiesMoveTheirObjectsAndRaysFindColliders) {
     EXPECT_EQ(&hit->collider->gameObject(), crate);
 }
 
+// Drag is a decay rate: a body of drag 1.5 keeps its throw and slows to about e^-1.5 of its
+// speed in a second; drags of 1 and more used to stop bodies dead at every step.
+TEST_F(PhysicsSystemTest, DragSlowsAThrownBodyByItsRateInsteadOfStoppingIt) {
+    struct Case {
+        float drag;
+        float speedAfterOneSecond;
+    };
+    for (const Case c : {Case{0.f, 10.f}, Case{0.5f, 6.07f}, Case{1.5f, 2.23f}, Case{3.f, 0.50f}}) {
+        GameObject* coin = scene.CreateGameObject("Coin");
+        coin->transform().SetPosition({-40, 50, 0});
+        auto* rb = coin->AddComponent<Rigidbody>();
+        rb->m_drag = c.drag;
+        rb->SetUseGravity(false);
+        coin->AddComponent<SphereCollider>();
+        rb->AddVelocityChange({10, 0, 0});
+        Step(50);  // one second
+        EXPECT_NEAR(rb->velocity().x, c.speedAfterOneSecond, 0.1f) << "drag " << c.drag;
+        EXPECT_GT(coin->transform().position().x, -40.f + 0.9f * c.speedAfterOneSecond)
+            << "drag " << c.drag;
+        scene.Destroy(coin);
+        Step();
+    }
+}
+
 TEST_F(PhysicsSystemTest, KinematicSwitchesAndLayerChangesReachTheWorld) {
     GameObject* ground = scene.CreateGameObject("Ground");
     ground->transform().SetPosition({20, -0.5f, 0});

@@ -114,6 +114,8 @@ public:
     float m_mass = 1.f;
     bool m_isKinematic = false;
     bool m_useGravity = true;
+    // Drags are decay rates per second: with no other force a speed falls to e^-drag of itself
+    // in a second (1.5: to 22 %). Any value of zero and above works; a negative one is zero.
     float m_drag = 0.f;
     float m_angularDrag = 0.05f;
     float m_friction = 0.5f;
