@@ -1,6 +1,7 @@
 #include "characters/Collectible.h"
 
 #include "Engine/Collider.h"
+#include "Engine/EnabledList.h"
 #include "Engine/GameObject.h"
 #include "Engine/Random.h"
 #include "Engine/Time.h"
@@ -18,6 +19,24 @@ namespace {
 constexpr const char* c_trailSequence = "ResetTrail";
 constexpr const char* c_collectSequence = "EnableCollect";
 }  // namespace
+
+const std::vector<Collectible*>& Collectible::Enabled() {
+    return Engine::EnabledList<Collectible>::Items();
+}
+
+void Collectible::OnEnable() {
+    Dropable::OnEnable();
+    Engine::EnabledList<Collectible>::Join(this);
+}
+
+void Collectible::OnDisable() {
+    Engine::EnabledList<Collectible>::Leave(this);
+    Dropable::OnDisable();
+}
+
+Collectible::~Collectible() {
+    Engine::EnabledList<Collectible>::Leave(this);
+}
 
 Character* Collectible::TargetCharacter() const {
     return m_targetCharacter.Get();

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <vector>
 
 namespace Engine {
 class Rigidbody;
@@ -59,6 +60,13 @@ public:
     void AddAmount(int amount) { m_addedAmount += amount > 0 ? amount : 0; }
 
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Collectible() override;
+
+    // The collectibles between their OnEnable and their OnDisable, in any scene, in the order
+    // they came (main thread): what lies about or flies, without a walk of the scene.
+    static const std::vector<Collectible*>& Enabled();
 
     template <class V>
     void Visit(V& v) {

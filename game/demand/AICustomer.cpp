@@ -1,6 +1,7 @@
 #include "demand/AICustomer.h"
 
 #include "Engine/Animator.h"
+#include "Engine/EnabledList.h"
 #include "Engine/GameObject.h"
 #include "Engine/Image.h"
 #include "Engine/Log.h"
@@ -41,6 +42,20 @@ std::vector<StackItemElement*>& RequestCandidates() {
 }
 
 }  // namespace
+
+void AICustomer::OnEnable() {
+    AIWorker::OnEnable();
+    Engine::EnabledList<AICustomer>::Join(this);
+}
+
+void AICustomer::OnDisable() {
+    Engine::EnabledList<AICustomer>::Leave(this);
+    AIWorker::OnDisable();
+}
+
+AICustomer::~AICustomer() {
+    Engine::EnabledList<AICustomer>::Leave(this);
+}
 
 void AICustomer::Start() {
     m_isCustomer = true;

@@ -35,6 +35,11 @@ public:
     // Marks the character a customer with an open request, hides the request and the
     // headband and armband.
     void Start() override;
+    // While enabled the customer is listed in Engine::EnabledList<AICustomer> (the bot reads
+    // the customers there instead of walking the AI manager's objects).
+    void OnEnable() override;
+    void OnDisable() override;
+    ~AICustomer() override;
     // Takes the machine (marked used) and walks to it.
     void SetMachine(MachineElement* machine);
     // Settled on the machine: one frame later the request is chosen and shown.

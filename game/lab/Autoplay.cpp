@@ -1,5 +1,6 @@
 #include "lab/Autoplay.h"
 
+#include "Engine/EnabledList.h"
 #include "Engine/Button.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
@@ -131,7 +132,9 @@ void Autoplay::ReadCustomers(const AIManager& ai) {
     if (frame == m_customerListFrame) return;
     m_customerListFrame = frame;
     m_customerList.clear();
-    ai.gameObject().GetComponentsInChildren(m_customerList);
+    const Engine::Scene& scene = ai.gameObject().scene();
+    for (AICustomer* customer : Engine::EnabledList<AICustomer>::Items())
+        if (&customer->gameObject().scene() == &scene) m_customerList.push_back(customer);
 }
 
 const AutoplaySnapshot& Autoplay::ReadSnapshot() {
@@ -202,12 +205,9 @@ const AutoplaySnapshot& Autoplay::ReadSnapshot() {
     view.tiles.resize(tiles);
     if (player) CheckTiles();
 
-    m_coinList.clear();
-    for (const auto& root : m_scene.roots())
-        root->GetComponentsInChildren(m_coinList);
     m_coinPoints.clear();
-    for (const Collectible* coin : m_coinList)
-        if (!coin->Taken() && coin->Resource() == kCoin)
+    for (const Collectible* coin : Collectible::Enabled())
+        if (&coin->gameObject().scene() == &m_scene && !coin->Taken() && coin->Resource() == kCoin)
             m_coinPoints.push_back(Ground(coin->transform().position()));
     view.coinsOnGround.clear();
     if (player)

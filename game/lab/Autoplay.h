@@ -106,7 +106,6 @@ private:
     AutoplaySnapshot m_view;          // the snapshot, its storage kept between frames
     std::vector<AICustomer*> m_customerList;  // the AI manager's customers, read once a frame
     long long m_customerListFrame = -1;
-    std::vector<Collectible*> m_coinList;
     std::vector<std::pair<float, std::size_t>> m_order;  // candidates by price or distance
     std::vector<glm::vec2> m_coinPoints;
     AutoplayRecord m_record;

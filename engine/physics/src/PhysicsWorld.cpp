@@ -145,6 +145,20 @@ public:
         m_nonStaticRigidBodies.remove(&body);
     }
 
+    // Bullet damps and integrates every moving body ahead of the step, sleeping ones too.
+    // A sleeping body has no velocity and its predicted pose is read by nothing before it
+    // wakes (the step integrates a woken body afresh), so the sleepers are passed over: coins
+    // lying about are most of the bodies.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
+                continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
     // The body's flags must already say what it is (static bodies join no moving list).
     void Unpark(btRigidBody& body) {
         if (body.getWorldArrayIndex() >= 0) return;

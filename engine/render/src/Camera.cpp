@@ -1,5 +1,6 @@
 #include "Engine/Camera.h"
 
+#include "Engine/EnabledList.h"
 #include "Engine/GameObject.h"
 #include "Engine/Scene.h"
 #include "Engine/Transform.h"
@@ -25,30 +26,18 @@ Camera* FindEnabledCamera(const GameObject& go) {
     return nullptr;
 }
 
-// The cameras between their OnEnable and their OnDisable, in any scene (main thread).
-std::vector<Camera*>& EnabledCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-
-void Forget(Camera* camera) {
-    auto& cameras = EnabledCameras();
-    cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
-}
-
 }  // namespace
 
 void Camera::OnEnable() {
-    Forget(this);
-    EnabledCameras().push_back(this);
+    EnabledList<Camera>::Join(this);
 }
 
 void Camera::OnDisable() {
-    Forget(this);
+    EnabledList<Camera>::Leave(this);
 }
 
 Camera::~Camera() {
-    Forget(this);
+    EnabledList<Camera>::Leave(this);
 }
 
 Camera* Camera::main() {
@@ -63,7 +52,7 @@ Camera* Camera::FindMain(const Scene& scene) {
     // activation then sees the camera that was already on.)
     Camera* only = nullptr;
     int count = 0;
-    for (Camera* camera : EnabledCameras())
+    for (Camera* camera : EnabledList<Camera>::Items())
         if (&camera->gameObject().scene() == &scene) {
             only = camera;
             ++count;
