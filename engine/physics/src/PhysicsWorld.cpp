@@ -41,6 +41,8 @@ namespace {
 
 constexpr float kMinExtent = 0.001f;        // smallest size or radius, metres
 constexpr float kDefaultBoxMargin = 0.04f;  // Bullet's own default
+// Units a moving trigger's broadphase box reaches beyond the trigger (see MoveTriggerBox).
+constexpr float kTriggerBoxMargin = 1.0f;
 constexpr float kMaxRayDistance = 1.0e5f;   // an "infinite" ray stops here, metres
 
 // Broadphase groups: which pairs may ever matter. Solid static and kinematic colliders only
@@ -221,6 +223,33 @@ ColliderId Unpack(uint64_t key) {
     return ColliderId{static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)};
 }
 
+// Bullet's own filter (group and mask), and beside it the layers a trigger leaves out: those
+// pairs never enter the broadphase's list, so an attraction zone among characters costs the
+// broadphase, the narrowphase and the trigger pass nothing. Solid pairs are never left out.
+class LayerExclusionFilter : public btOverlapFilterCallback {
+public:
+    explicit LayerExclusionFilter(const SlotTable<Slot, ColliderId>& slots) : m_slots(slots) {}
+
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const Slot& slotA = SlotOf(*a);
+        const Slot& slotB = SlotOf(*b);
+        if (!slotA.trigger && !slotB.trigger) return true;
+        return !(slotA.triggerExcludeLayers & (1u << slotB.layer)) &&
+               !(slotB.triggerExcludeLayers & (1u << slotA.layer));
+    }
+
+private:
+    const Slot& SlotOf(const btBroadphaseProxy& proxy) const {
+        const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        return m_slots.At(static_cast<uint32_t>(object->getUserIndex()));
+    }
+
+    const SlotTable<Slot, ColliderId>& m_slots;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -232,6 +261,7 @@ struct PhysicsWorld::Impl {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
     SlotTable<Slot, ColliderId> slots;  // a body's user index is its slot index
+    LayerExclusionFilter exclusionFilter{slots};
     std::vector<uint32_t> dirtySlots;
 
     std::vector<PairKey> pairs;      // overlapping after the last step, sorted
@@ -242,6 +272,7 @@ struct PhysicsWorld::Impl {
         world.setGravity(ToBt(gravity));
         // Static colliders move only through SetTransform, which updates their box itself.
         world.setForceUpdateAllAabbs(false);
+        world.getPairCache()->setOverlapFilterCallback(&exclusionFilter);
     }
 
     ~Impl() {
@@ -396,6 +427,25 @@ struct PhysicsWorld::Impl {
         const uint64_t key = Pack(id);
         std::erase_if(
             pairs, [key](const PairKey& pair) { return pair.trigger == key || pair.other == key; });
+    }
+
+    // A trigger carried by a character moves a little every step. Its pairs are tested shape
+    // against shape, so the broadphase may hold it in a larger box: the box is given a
+    // margin and moved only once the trigger leaves it, not at every step (each move searches
+    // the broadphase's trees; an attraction zone of radius 10 meets much of the level).
+    void MoveTriggerBox(btRigidBody& body) {
+        btVector3 aabbMin, aabbMax;
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), aabbMin, aabbMax);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        aabbMin -= threshold;
+        aabbMax += threshold;
+        auto* proxy = static_cast<btDbvtProxy*>(body.getBroadphaseHandle());
+        if (proxy->leaf &&
+            proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax)))
+            return;
+        const btVector3 margin(kTriggerBoxMargin, kTriggerBoxMargin, kTriggerBoxMargin);
+        broadphase.setAabb(proxy, aabbMin - margin, aabbMax + margin, &dispatcher);
     }
 
     void WakeBodiesIn(const btVector3& aabbMin, const btVector3& aabbMax) {
@@ -610,7 +660,9 @@ void PhysicsWorld::SetTransform(ColliderId id, glm::vec3 position, glm::quat rot
     body.setInterpolationWorldTransform(transform);
     if (slot->bodyType == BodyType::Dynamic) body.activate(true);
     if (slot->bodyType == BodyType::Kinematic && slot->enabled) Impl::WakeKinematic(body);
-    if (slot->enabled) {
+    if (slot->enabled && slot->trigger && slot->bodyType != BodyType::Dynamic) {
+        impl.MoveTriggerBox(body);
+    } else if (slot->enabled) {
         const btVector3 oldMin = body.getBroadphaseHandle()->m_aabbMin;
         const btVector3 oldMax = body.getBroadphaseHandle()->m_aabbMax;
         impl.world.updateSingleAabb(&body);
@@ -642,7 +694,8 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
     if (slot->layer == layer) return;
     slot->layer = layer;
     // Another collider may leave the new layer out, or have left the old one out: its pairs
-    // are tested again at the next step.
+    // are found again now and tested at the next step.
+    if (slot->enabled) m_impl->RefreshFilter(*slot);
     m_impl->MarkDirty(id.index);
 }
 
@@ -659,7 +712,9 @@ void PhysicsWorld::SetTriggerExcludeLayers(ColliderId id, uint32_t layers) {
     Slot* slot = m_impl->Find(id);
     if (!slot || slot->triggerExcludeLayers == layers) return;
     slot->triggerExcludeLayers = layers;
-    m_impl->MarkDirty(id.index);  // pairs it may have again are tested at the next step
+    // Its pairs are found again under the new exclusion and tested at the next step.
+    if (slot->enabled) m_impl->RefreshFilter(*slot);
+    m_impl->MarkDirty(id.index);
 }
 
 uint32_t PhysicsWorld::GetTriggerExcludeLayers(ColliderId id) const {
@@ -912,11 +967,6 @@ void PhysicsWorld::Impl::UpdateTriggers() {
         if (objectA->hasContactResponse() && objectB->hasContactResponse()) continue;
         const Slot& slotA = slots.At(static_cast<uint32_t>(objectA->getUserIndex()));
         const Slot& slotB = slots.At(static_cast<uint32_t>(objectB->getUserIndex()));
-        // A layer one side leaves out: the pair is no trigger pair (Bullet keeps it, so that
-        // the simulation's own order of pairs, and with it every contact, stays the same).
-        if ((slotA.triggerExcludeLayers & (1u << slotB.layer)) ||
-            (slotB.triggerExcludeLayers & (1u << slotA.layer)))
-            continue;
         const uint64_t idA = Pack(IdOf(objectA));
         const uint64_t idB = Pack(IdOf(objectB));
         PairKey key;

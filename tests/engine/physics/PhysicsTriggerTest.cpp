@@ -443,4 +443,27 @@ TEST(PhysicsTrigger, ExcludedLayersHaveNoTriggerEvents) {
     EXPECT_EQ(Pairs(world.TriggerEnters()), (std::vector<Pair>{{zone, walker}}));
 }
 
+// A trigger carried along in small steps (a character's zone) enters and leaves at the very
+// step its shape meets and leaves the other, whatever box the broadphase holds it in; and a
+// long jump (a teleport) is seen at once.
+TEST(PhysicsTrigger, ACarriedTriggerEntersAndExitsAtTheStepItsShapeDoes) {
+    PhysicsWorld world;
+    const ColliderId zone = world.CreateCollider(Trigger(Sphere({0, 0, 0}, 1.0f)));
+    const ColliderId box = world.CreateCollider(Box({5, 0, 0}, {1, 1, 1}, BodyType::Kinematic));
+    int enteredAt = -1, exitedAt = -1;
+    for (int step = 1; step <= 100; ++step) {
+        world.SetTransform(zone, {0.1f * step, 0, 0}, glm::quat(1, 0, 0, 0));
+        world.Step();
+        if (Pairs(world.TriggerEnters()) == std::vector<Pair>{{zone, box}}) enteredAt = step;
+        if (Pairs(world.TriggerExits()) == std::vector<Pair>{{zone, box}}) exitedAt = step;
+    }
+    // The shapes meet from x = 3.6 (step 36) to x = 6.4 (step 64), as the zone placed at each
+    // of those points alone would find.
+    EXPECT_EQ(enteredAt, 36);
+    EXPECT_EQ(exitedAt, 65);
+    world.SetTransform(zone, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    world.Step();
+    EXPECT_EQ(Pairs(world.TriggerEnters()), (std::vector<Pair>{{zone, box}}));
+}
+
 }  // namespace
