@@ -266,6 +266,16 @@ struct PhysicsWorld::Impl {
 
     std::vector<PairKey> pairs;      // overlapping after the last step, sorted
     std::vector<PairKey> nextPairs;  // built by the trigger pass
+    // The trigger pass's working lists: which of `pairs` still overlap (and the broadphase
+    // pair each is), and the pairs that are new this step.
+    std::vector<btBroadphasePair*> keptPairs;
+    struct Entered {
+        PairKey key;
+        btBroadphasePair* pair;
+        bool operator<(const Entered& rhs) const { return key < rhs.key; }
+    };
+    std::vector<Entered> entered;
+    uint32_t triggerPass = 0;  // counts the passes; a pair's tag names the pass that wrote it
     std::vector<TriggerEvent> enters, stays, exits;
 
     Impl() {
@@ -947,6 +957,10 @@ bool ShapesOverlap(const Slot& a, const Slot& b) {
 
 }  // namespace
 
+namespace {
+constexpr uint32_t kNotOverlapping = 0xFFFFFFFFu;  // a trigger pair's tag: not in `pairs`
+}  // namespace
+
 void PhysicsWorld::Impl::UpdateTriggers() {
     enters.clear();
     stays.clear();
@@ -957,13 +971,25 @@ void PhysicsWorld::Impl::UpdateTriggers() {
     // longer touch, dropped lazily, are only tested for nothing.
     world.updateAabbs();
 
-    nextPairs.clear();
-    const btBroadphasePairArray& candidates = world.getPairCache()->getOverlappingPairArray();
+    // Each trigger pair of the broadphase carries, in Bullet's spare field, the number of the
+    // last pass that saw it and its place in that pass's `pairs` (or that it was not there),
+    // so a pair is placed without a search and only the new ones need sorting. A tag of an
+    // older pass, or one that does not match (a pair dropped from `pairs` since), falls back
+    // to the search.
+    const uint32_t thisPass = ++triggerPass;
+    const uint32_t lastPass = thisPass - 1;
+    auto tagOf = [thisPass](uint32_t place) {
+        return reinterpret_cast<void*>(static_cast<uintptr_t>((uint64_t{thisPass} << 32) | place));
+    };
+    keptPairs.assign(pairs.size(), nullptr);
+    entered.clear();
+    btBroadphasePairArray& candidates = world.getPairCache()->getOverlappingPairArray();
     for (int i = 0; i < candidates.size(); ++i) {
+        btBroadphasePair& candidate = candidates[i];
         const auto* objectA =
-            static_cast<const btCollisionObject*>(candidates[i].m_pProxy0->m_clientObject);
+            static_cast<const btCollisionObject*>(candidate.m_pProxy0->m_clientObject);
         const auto* objectB =
-            static_cast<const btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject);
+            static_cast<const btCollisionObject*>(candidate.m_pProxy1->m_clientObject);
         if (objectA->hasContactResponse() && objectB->hasContactResponse()) continue;
         const Slot& slotA = slots.At(static_cast<uint32_t>(objectA->getUserIndex()));
         const Slot& slotB = slots.At(static_cast<uint32_t>(objectB->getUserIndex()));
@@ -975,12 +1001,32 @@ void PhysicsWorld::Impl::UpdateTriggers() {
         } else {
             key = {idB, idA};
         }
-        const bool overlap = Moved(slotA) || Moved(slotB)
-                                 ? ShapesOverlap(slotA, slotB)
-                                 : std::binary_search(pairs.begin(), pairs.end(), key);
-        if (overlap) nextPairs.push_back(key);
+        const auto tag = reinterpret_cast<uintptr_t>(candidate.m_internalInfo1);
+        size_t before = pairs.size();  // its place in `pairs`; none when it is not there
+        const auto tagged = static_cast<uint32_t>(tag & 0xFFFFFFFFu);
+        const bool seenLastPass = static_cast<uint32_t>(tag >> 32) == lastPass;
+        if (seenLastPass && tagged == kNotOverlapping) {
+            // Not in `pairs` then, so not now: nothing adds to it between passes.
+        } else if (seenLastPass && tagged < pairs.size() && pairs[tagged] == key) {
+            before = tagged;
+        } else {
+            const auto found = std::lower_bound(pairs.begin(), pairs.end(), key);
+            if (found != pairs.end() && *found == key)
+                before = static_cast<size_t>(found - pairs.begin());
+        }
+        const bool overlap = Moved(slotA) || Moved(slotB) ? ShapesOverlap(slotA, slotB)
+                                                          : before < pairs.size();
+        if (!overlap) {
+            candidate.m_internalInfo1 = tagOf(kNotOverlapping);
+            continue;
+        }
+        if (before < pairs.size()) {
+            keptPairs[before] = &candidate;
+        } else {
+            entered.push_back({key, &candidate});
+        }
     }
-    std::sort(nextPairs.begin(), nextPairs.end());
+    std::sort(entered.begin(), entered.end());
 
     auto eventOf = [this](const PairKey& key) {
         const ColliderId trigger = Unpack(key.trigger);
@@ -988,17 +1034,28 @@ void PhysicsWorld::Impl::UpdateTriggers() {
         return TriggerEvent{trigger, other, slots.At(trigger.index).userData,
                             slots.At(other.index).userData};
     };
-    // Both lists are sorted: one merge walk sorts every pair into enter, stay or exit.
+    // Both lists are sorted: one merge walk sorts every pair into enter, stay or exit, and
+    // tags the overlapping ones with their place in the new list.
+    nextPairs.clear();
+    auto keep = [&](const PairKey& key, btBroadphasePair* pair) {
+        pair->m_internalInfo1 = tagOf(static_cast<uint32_t>(nextPairs.size()));
+        nextPairs.push_back(key);
+    };
     size_t i = 0;
     size_t j = 0;
-    while (i < pairs.size() || j < nextPairs.size()) {
-        if (j == nextPairs.size() || (i < pairs.size() && pairs[i] < nextPairs[j])) {
-            exits.push_back(eventOf(pairs[i++]));
-        } else if (i == pairs.size() || nextPairs[j] < pairs[i]) {
-            enters.push_back(eventOf(nextPairs[j++]));
-        } else {
-            stays.push_back(eventOf(nextPairs[j++]));
+    while (i < pairs.size() || j < entered.size()) {
+        if (j == entered.size() || (i < pairs.size() && pairs[i] < entered[j].key)) {
+            if (keptPairs[i]) {
+                stays.push_back(eventOf(pairs[i]));
+                keep(pairs[i], keptPairs[i]);
+            } else {
+                exits.push_back(eventOf(pairs[i]));
+            }
             ++i;
+        } else {
+            enters.push_back(eventOf(entered[j].key));
+            keep(entered[j].key, entered[j].pair);
+            ++j;
         }
     }
     pairs.swap(nextPairs);
