@@ -49,6 +49,9 @@ public:
     float m_height = 2.f;
     float m_stoppingDistance = 0.1f;
     bool m_updateRotation = true;  // turn the object towards where it walks
+    // How carefully it steers around the others: 0 not at all, 1 low, 2 medium, 3 good,
+    // 4 high (each step of quality samples more velocities; values outside are clamped).
+    int m_obstacleAvoidance = 2;
 
     // Puts the agent at a point of the mesh at once; false when no mesh point is near.
     bool Warp(const glm::vec3& position);
@@ -78,6 +81,7 @@ public:
         v("height", m_height);
         v("stoppingDistance", m_stoppingDistance);
         v("updateRotation", m_updateRotation);
+        v("obstacleAvoidance", m_obstacleAvoidance);
     }
 
 private:
