@@ -1,6 +1,7 @@
 #include "app/ComponentRegistration.h"
 
 #include "Corvane/Localize/LocalizeComponents.h"
+#include "Engine/Layers.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Button.h"
 #include "Engine/CameraComponents.h"
@@ -71,7 +72,11 @@ void RegisterAllComponents() {
 }
 
 void AddEngineSystems(Engine::Scene& scene) {
-    scene.AddSystem<Engine::PhysicsSystem>();
+    auto& physics = scene.AddSystem<Engine::PhysicsSystem>();
+    // Characters walk through the coins on the ground instead of pushing them about: a pile
+    // stays where it fell for the player to collect, and resting coins sleep.
+    physics.world().SetLayersCollide(Engine::Layers::NameToLayer("Character"),
+                                     Engine::Layers::NameToLayer("Coin"), false);
     scene.AddSystem<Engine::InputSystem>();
     scene.AddSystem<Engine::UIEventSystem>(scene);
     scene.AddSystem<PointerPresses>(scene);

@@ -27,6 +27,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ namespace {
 
 constexpr float kMinExtent = 0.001f;        // smallest size or radius, metres
 constexpr float kDefaultBoxMargin = 0.04f;  // Bullet's own default
-// Units a moving trigger's broadphase box reaches beyond the trigger (see MoveTriggerBox).
+// Units a carried collider's broadphase box reaches beyond it (see MoveCarriedBox).
 constexpr float kTriggerBoxMargin = 1.0f;
 constexpr float kMaxRayDistance = 1.0e5f;   // an "infinite" ray stops here, metres
 
@@ -225,10 +226,16 @@ ColliderId Unpack(uint64_t key) {
 
 // Bullet's own filter (group and mask), and beside it the layers a trigger leaves out: those
 // pairs never enter the broadphase's list, so an attraction zone among characters costs the
-// broadphase, the narrowphase and the trigger pass nothing. Solid pairs are never left out.
+// broadphase, the narrowphase and the trigger pass nothing. Solid pairs are left out only
+// between layers told not to touch (SetLayersCollide).
 class LayerExclusionFilter : public btOverlapFilterCallback {
 public:
-    explicit LayerExclusionFilter(const SlotTable<Slot, ColliderId>& slots) : m_slots(slots) {}
+    explicit LayerExclusionFilter(const SlotTable<Slot, ColliderId>& slots) : m_slots(slots) {
+        m_solidLayers.fill(~0u);
+    }
+
+    // Bit b of row a: solids on layers a and b touch.
+    std::array<uint32_t, kLayerCount> m_solidLayers;
 
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
@@ -236,7 +243,8 @@ public:
             return false;
         const Slot& slotA = SlotOf(*a);
         const Slot& slotB = SlotOf(*b);
-        if (!slotA.trigger && !slotB.trigger) return true;
+        if (!slotA.trigger && !slotB.trigger)
+            return (m_solidLayers[static_cast<size_t>(slotA.layer)] >> slotB.layer) & 1u;
         return !(slotA.triggerExcludeLayers & (1u << slotB.layer)) &&
                !(slotB.triggerExcludeLayers & (1u << slotA.layer));
     }
@@ -439,11 +447,13 @@ struct PhysicsWorld::Impl {
             pairs, [key](const PairKey& pair) { return pair.trigger == key || pair.other == key; });
     }
 
-    // A trigger carried by a character moves a little every step. Its pairs are tested shape
-    // against shape, so the broadphase may hold it in a larger box: the box is given a
-    // margin and moved only once the trigger leaves it, not at every step (each move searches
-    // the broadphase's trees; an attraction zone of radius 10 meets much of the level).
-    void MoveTriggerBox(btRigidBody& body) {
+    // A character's body and the triggers it carries move a little every step. The
+    // broadphase may hold them in larger boxes (a trigger's pairs are tested shape against
+    // shape, a body's contacts are found by the narrowphase): the box is given a margin and
+    // moved only once the collider leaves it, not at every step (each move searches the
+    // broadphase's trees; an attraction zone of radius 10 meets much of the level). Static
+    // solids keep exact boxes, as what rests on them is woken by their moves.
+    void MoveCarriedBox(btRigidBody& body) {
         btVector3 aabbMin, aabbMax;
         body.getCollisionShape()->getAabb(body.getWorldTransform(), aabbMin, aabbMax);
         const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
@@ -670,8 +680,8 @@ void PhysicsWorld::SetTransform(ColliderId id, glm::vec3 position, glm::quat rot
     body.setInterpolationWorldTransform(transform);
     if (slot->bodyType == BodyType::Dynamic) body.activate(true);
     if (slot->bodyType == BodyType::Kinematic && slot->enabled) Impl::WakeKinematic(body);
-    if (slot->enabled && slot->trigger && slot->bodyType != BodyType::Dynamic) {
-        impl.MoveTriggerBox(body);
+    if (slot->enabled && (slot->trigger || slot->bodyType == BodyType::Kinematic)) {
+        impl.MoveCarriedBox(body);
     } else if (slot->enabled) {
         const btVector3 oldMin = body.getBroadphaseHandle()->m_aabbMin;
         const btVector3 oldMax = body.getBroadphaseHandle()->m_aabbMax;
@@ -707,6 +717,28 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
     // are found again now and tested at the next step.
     if (slot->enabled) m_impl->RefreshFilter(*slot);
     m_impl->MarkDirty(id.index);
+}
+
+void PhysicsWorld::SetLayersCollide(int layerA, int layerB, bool collide) {
+    if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) {
+        Warn("layers " + std::to_string(layerA) + " and " + std::to_string(layerB) +
+             " are not both within 0 to 31; ignored");
+        return;
+    }
+    if (LayersCollide(layerA, layerB) == collide) return;
+    auto& rows = m_impl->exclusionFilter.m_solidLayers;
+    rows[static_cast<size_t>(layerA)] ^= 1u << layerB;
+    if (layerA != layerB) rows[static_cast<size_t>(layerB)] ^= 1u << layerA;
+    // Every solid on either layer finds its pairs again under the new rule.
+    m_impl->slots.ForEachLive([&](ColliderId, Slot& slot) {
+        if (slot.enabled && !slot.trigger && (slot.layer == layerA || slot.layer == layerB))
+            m_impl->RefreshFilter(slot);
+    });
+}
+
+bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
+    if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) return true;
+    return (m_impl->exclusionFilter.m_solidLayers[static_cast<size_t>(layerA)] >> layerB) & 1u;
 }
 
 std::size_t PhysicsWorld::PoolHandOutCount() const {

@@ -254,3 +254,38 @@ TEST(PhysicsBody, BadDefinitionsAreCorrectedWithAWarning) {
 }
 
 }  // namespace
+
+// Solids on two layers told not to touch pass through each other, at once for pairs already
+// found and back again when told; other layers and triggers are not concerned.
+TEST(PhysicsBody, LayersThatDoNotCollidePassThroughEachOther) {
+    PhysicsWorld world;
+    world.CreateCollider(Box({0, -0.5f, 0}, {20, 1, 20}));
+    ColliderDef walkerDef = Box({0, 0.5f, 0}, {1, 1, 1}, BodyType::Kinematic);
+    walkerDef.layer = 3;
+    const ColliderId walker = world.CreateCollider(walkerDef);
+    ColliderDef coinDef = Box({0, 2, 0}, {0.5f, 0.5f, 0.5f}, BodyType::Dynamic);
+    coinDef.layer = 4;
+    const ColliderId coin = world.CreateCollider(coinDef);
+    for (int i = 0; i < 120; ++i)
+        world.Step();
+    EXPECT_NEAR(world.GetTransform(coin).position.y, 1.25f, 0.05f) << "rests on the walker";
+
+    world.SetLayersCollide(3, 4, false);
+    EXPECT_FALSE(world.LayersCollide(4, 3));
+    EXPECT_TRUE(world.LayersCollide(4, 4));
+    world.WakeUp(coin);
+    for (int i = 0; i < 120; ++i)
+        world.Step();
+    EXPECT_NEAR(world.GetTransform(coin).position.y, 0.25f, 0.05f) << "fell through to the ground";
+
+    // Walked out from under it and back: the walker pushes nothing, and touches again once told.
+    world.SetTransform(walker, {3, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+    world.Step();
+    world.SetLayersCollide(3, 4, true);
+    world.SetTransform(walker, {0.5f, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+    for (int i = 0; i < 30; ++i)
+        world.Step();
+    EXPECT_LT(world.GetTransform(coin).position.x, -0.2f) << "pushed out of the walker";
+    world.SetLayersCollide(40, 1, false);  // no such layer: a warning, nothing else
+    EXPECT_TRUE(world.LayersCollide(40, 1));
+}

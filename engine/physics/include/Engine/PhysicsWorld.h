@@ -88,6 +88,10 @@ public:
     // Contact manifolds and collision algorithms Bullet has handed out of its own pools so far
     // (what a benchmark reports beside the heap).
     std::size_t PoolHandOutCount() const;
+    // Whether solid colliders on the two layers touch (all do unless told otherwise; triggers
+    // are not concerned). Pairs already found end or begin at once.
+    void SetLayersCollide(int layerA, int layerB, bool collide);
+    bool LayersCollide(int layerA, int layerB) const;
     // Changes the radius of a sphere collider (attraction zones grow and shrink).
     void SetSphereRadius(ColliderId id, float radius);
 
