@@ -85,13 +85,20 @@ const glm::mat4& Transform::localToWorldMatrix() const {
                           glm::scale(glm::mat4(1.f), m_localScale);
         const Transform* p = parent();
         m_world = p ? p->localToWorldMatrix() * local : local;
+        m_worldRotation = p ? p->m_worldRotation * m_localRotation : m_localRotation;
         m_worldDirty = false;
+        m_inverseValid = false;
     }
     return m_world;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    const glm::mat4& world = localToWorldMatrix();
+    if (!m_inverseValid) {
+        m_worldInverse = glm::inverse(world);
+        m_inverseValid = true;
+    }
+    return m_worldInverse;
 }
 
 glm::vec3 Transform::position() const {
@@ -99,8 +106,8 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * m_localRotation : m_localRotation;
+    localToWorldMatrix();
+    return m_worldRotation;
 }
 
 glm::vec3 Transform::lossyScale() const {

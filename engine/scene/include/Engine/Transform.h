@@ -76,8 +76,13 @@ private:
     glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 m_localScale{1.f};
     mutable bool m_worldDirty = true;
+    mutable bool m_inverseValid = false;  // m_worldInverse is the inverse of m_world
     unsigned m_version = 0;
     mutable glm::mat4 m_world{1.f};
+    // Derived with m_world, so that reading them walks no parents: the world rotation, and the
+    // inverse of m_world, the latter made on first use.
+    mutable glm::quat m_worldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable glm::mat4 m_worldInverse{1.f};
 };
 
 // "Look rotation": a rotation whose forward is dir; identity-safe for a zero direction
