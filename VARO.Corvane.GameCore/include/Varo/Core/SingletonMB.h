@@ -7,7 +7,8 @@
 //   switches its own object off at once (so none of its Start or Update runs and lookups no
 //   longer find it) and destroys that object at the end of the frame. It never registers.
 // - The instance is held by handle, so a destroyed manager (or one of a scene that has gone
-//   away) reads as none and Instance() looks in the current scene again.
+//   away) reads as none and Instance() looks in the current scene again (at most once a
+//   frame while it finds none; a copy that registers itself is found at once).
 // - Managers with a creation step of their own call SingletonMB<T>::Awake() first and return
 //   when IsDuplicate() is true.
 
@@ -15,6 +16,7 @@
 #include "Engine/GameObject.h"
 #include "Engine/Object.h"
 #include "Engine/Scene.h"
+#include "Engine/Time.h"
 
 namespace Varo::Core {
 
@@ -23,16 +25,21 @@ class SingletonMB : public Engine::Component {
 public:
     // Returns the registered instance; when none is registered or it is gone, registers and
     // returns the first active T of the current scene, or none.
+    // A scene without one is searched once a frame, not at every call (a whole scene's walk).
     static T* Instance() {
         if (T* registered = s_instance.Get()) return registered;
         s_instance.Reset();
         Engine::Scene* scene = Engine::Scene::Current();
         if (!scene) return nullptr;
+        const long long frame = Engine::Time::frameCount();
+        if (s_missScene == scene && s_missFrame == frame) return nullptr;
         for (T* candidate : scene->FindObjectsOfType<T>())
             if (!IsGoing(candidate->gameObject())) {
                 s_instance = candidate;
                 return candidate;
             }
+        s_missScene = scene;
+        s_missFrame = frame;
         return nullptr;
     }
 
@@ -75,6 +82,9 @@ private:
 
     // `_instance`: one per concrete T.
     inline static Engine::Handle<T> s_instance;
+    // The scene and frame of the last search that found none.
+    inline static const Engine::Scene* s_missScene = nullptr;
+    inline static long long s_missFrame = -1;
     bool m_isDuplicate = false;
 };
 
