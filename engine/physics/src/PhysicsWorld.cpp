@@ -128,6 +128,29 @@ public:
     std::size_t handOuts = 0;
 };
 
+// Kinematic bodies sit in the broadphase in boxes wider than they are (MoveCarriedBox), so a
+// pair may be listed while the two are well apart. Such a pair is passed over as if it were
+// not listed at all: its collision algorithm (and with it its contact manifold) is let go, so
+// that no stale contact acts and no manifold wakes what rests near a character. The boxes
+// compared are the exact ones, which the step refreshes for whatever moves.
+void CarriedBoxNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info) {
+    const btBroadphaseProxy& a = *pair.m_pProxy0;
+    const btBroadphaseProxy& b = *pair.m_pProxy1;
+    const auto* objectA = static_cast<const btCollisionObject*>(a.m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(b.m_clientObject);
+    if ((objectA->isKinematicObject() || objectB->isKinematicObject()) &&
+        !TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // The dynamics world with a parking place: a disabled body leaves the lists that every step
 // walks (all objects, moving bodies) but keeps its broadphase proxy, so taking it out and
 // putting it back neither frees nor makes anything, and a pool of parked coins costs the step
@@ -291,6 +314,7 @@ struct PhysicsWorld::Impl {
         // Static colliders move only through SetTransform, which updates their box itself.
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&exclusionFilter);
+        dispatcher.setNearCallback(&CarriedBoxNearCallback);
     }
 
     ~Impl() {
@@ -449,7 +473,8 @@ struct PhysicsWorld::Impl {
 
     // A character's body and the triggers it carries move a little every step. The
     // broadphase may hold them in larger boxes (a trigger's pairs are tested shape against
-    // shape, a body's contacts are found by the narrowphase): the box is given a margin and
+    // shape, a body's pairs reach the narrowphase only when the exact boxes meet, see
+    // CarriedBoxNearCallback): the box is given a margin and
     // moved only once the collider leaves it, not at every step (each move searches the
     // broadphase's trees; an attraction zone of radius 10 meets much of the level). Static
     // solids keep exact boxes, as what rests on them is woken by their moves.

@@ -289,3 +289,26 @@ TEST(PhysicsBody, LayersThatDoNotCollidePassThroughEachOther) {
     world.SetLayersCollide(40, 1, false);  // no such layer: a warning, nothing else
     EXPECT_TRUE(world.LayersCollide(40, 1));
 }
+
+// A kinematic body walking past a sleeping one, near but not touching, leaves it asleep (its
+// broadphase box is wider than it is); walking into it wakes it and pushes it.
+TEST(PhysicsBody, AKinematicBodyWakesOnlyWhatItTouches) {
+    PhysicsWorld world;
+    AddGround(world);
+    const ColliderId crate = world.CreateCollider(Box({0, 0.5f, 0}, {1, 1, 1}, BodyType::Dynamic));
+    StepFor(world, 3.0f);
+    ASSERT_TRUE(world.IsSleeping(crate));
+    const ColliderId walker =
+        world.CreateCollider(Box({-3, 0.5f, 1.6f}, {1, 1, 1}, BodyType::Kinematic));
+    for (int i = 0; i <= 60; ++i) {  // from x = -3 to 3, 0.6 apart from the crate's side
+        world.SetTransform(walker, {-3 + 0.1f * i, 0.5f, 1.6f}, glm::quat(1, 0, 0, 0));
+        world.Step();
+    }
+    EXPECT_TRUE(world.IsSleeping(crate)) << "woken by a body that never touched it";
+    for (int i = 0; i <= 20; ++i) {  // back through it
+        world.SetTransform(walker, {3 - 0.3f * i, 0.5f, 0.5f}, glm::quat(1, 0, 0, 0));
+        world.Step();
+    }
+    EXPECT_FALSE(world.IsSleeping(crate));
+    EXPECT_GT(std::abs(world.GetTransform(crate).position.z), 0.2f) << "not pushed";
+}
