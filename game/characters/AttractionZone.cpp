@@ -8,11 +8,16 @@
 
 void AttractionZone::Init() {
     m_collider = gameObject().GetComponent<Engine::SphereCollider>();
-    m_character = gameObject().GetComponentInParent<Character>();
+    Character* character = gameObject().GetComponentInParent<Character>();
+    m_character = character;
     // Only collectibles are pulled in: the characters it passes (a crowd of workers at a
-    // stack, the customers in line) have no trigger events with it, which would cost every step.
+    // stack, the customers in line) have no trigger events with it, which would cost every
+    // step; nor, but for the player's, the coins, which only the player ever takes.
+    const bool takesCoins = character && character->IsPlayer();
     if (Engine::SphereCollider* sphere = m_collider.Get())
-        sphere->SetTriggerExcludeLayers(Engine::Layers::Mask({kCharacterLayer}));
+        sphere->SetTriggerExcludeLayers(
+            takesCoins ? Engine::Layers::Mask({kCharacterLayer})
+                       : Engine::Layers::Mask({kCharacterLayer, kCoinLayer}));
 }
 
 void AttractionZone::SetRadius(float radius) {

@@ -16,6 +16,8 @@ public:
     // The layer of the characters, which the zone never pairs with (collectibles are on
     // other layers).
     static constexpr const char* kCharacterLayer = "Character";
+    // The coins' layer: only the player's zone pairs with it.
+    static constexpr const char* kCoinLayer = "Coin";
 
     // Finds the sphere trigger on this object and the character above.
     void Init();
