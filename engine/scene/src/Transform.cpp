@@ -188,11 +188,21 @@ glm::quat LookRotation(const glm::vec3& dir, const glm::vec3& up, const glm::qua
 }
 
 glm::quat EulerDegrees(const glm::vec3& d) {
+    // qy * qx * qz. Most callers turn about one or two axes (a rig's limbs every frame): a
+    // turn of 0 is the identity and is left out of the product, which spares its sine.
     const glm::vec3 r = glm::radians(d);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    return qy * qx * qz;
+    glm::quat q(1.f, 0.f, 0.f, 0.f);
+    bool turned = false;
+    auto turn = [&](float angle, const glm::vec3& axis) {
+        if (angle == 0.f) return;
+        const glm::quat step = glm::angleAxis(angle, axis);
+        q = turned ? q * step : step;
+        turned = true;
+    };
+    turn(r.y, glm::vec3(0, 1, 0));
+    turn(r.x, glm::vec3(1, 0, 0));
+    turn(r.z, glm::vec3(0, 0, 1));
+    return q;
 }
 
 glm::vec3 ToEulerDegrees(const glm::quat& q) {
