@@ -80,9 +80,11 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (m_worldDirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.f), m_localPosition) *
-                          glm::mat4_cast(m_localRotation) *
-                          glm::scale(glm::mat4(1.f), m_localScale);
+        // Translation * rotation * scale, put together directly: the rotation's columns scaled,
+        // the position last (what the three matrices multiplied out give).
+        const glm::mat3 r = glm::mat3_cast(m_localRotation);
+        glm::mat4 local(glm::vec4(r[0] * m_localScale.x, 0.f), glm::vec4(r[1] * m_localScale.y, 0.f),
+                        glm::vec4(r[2] * m_localScale.z, 0.f), glm::vec4(m_localPosition, 1.f));
         const Transform* p = parent();
         m_world = p ? p->localToWorldMatrix() * local : local;
         m_worldRotation = p ? p->m_worldRotation * m_localRotation : m_localRotation;
