@@ -131,7 +131,7 @@ bool AIWorker::WantsCustomer(const AICustomer& customer) const {
         if (const Player* player = characters->GetPlayer()) {
             const CharacterStack* carried = player->Stack();
             const MachineElement* machine = customer.Machine();
-            if (carried && machine && carried->CountOf(m_data.Resource) > 0 &&
+            if (carried && machine && carried->Contains(m_data.Resource) &&
                 (machine->HasInZone(*player) ||
                  DistanceXZ(player->transform().position(), machine->transform().position()) <=
                      c_playerServingDistance))

@@ -387,7 +387,7 @@ void Autoplay::Observe(bool playing) {
                 ++forSale;
                 forSaleOpen += tile->Unlocked() ? 1 : 0;
             }
-            if (!tile->Unlocked()) continue;
+            if (!tile->Unlocked() || !m_tilesSeenUnlocked.insert(tile).second) continue;
             if (!m_unlocked.insert(tile->gameObject().name()).second) continue;
             m_record.unlocks.push_back(
                 {tile->gameObject().name(), m_started ? now : 0.0, tile->CurrencyAmountTotal()});

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,7 @@ class Scene;
 class AICustomer;
 class AIManager;
 class Collectible;
+class GroundTile;
 class Player;
 class ScriptedStick;
 class ScriptedWalk;
@@ -116,7 +118,8 @@ private:
     bool m_hasWalkTarget = false;
     AutoplayDecision::Kind m_lastKind = AutoplayDecision::Kind::Idle;
     double m_nextSample = 0.0;
-    std::set<std::string> m_unlocked;           // tiles seen unlocked
+    std::set<std::string> m_unlocked;           // tiles seen unlocked, by name
+    std::unordered_set<const GroundTile*> m_tilesSeenUnlocked;  // the same, read once each
     std::vector<CustomerSeen> m_customers, m_customersNow;  // customers with an open request
     std::map<std::string, int> m_workerLevels;  // last recorded level of each worker kind
     bool m_started = false;
