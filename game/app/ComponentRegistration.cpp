@@ -1,13 +1,13 @@
 #include "app/ComponentRegistration.h"
 
 #include "Corvane/Localize/LocalizeComponents.h"
-#include "Engine/Layers.h"
 #include "Engine/AnimationComponents.h"
 #include "Engine/Button.h"
 #include "Engine/CameraComponents.h"
 #include "Engine/ComponentRegistry.h"
 #include "Engine/Input.h"
 #include "Engine/InputSystem.h"
+#include "Engine/Layers.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
@@ -32,6 +32,7 @@
 #include "app/PointerPresses.h"
 #include "app/SandboxStart.h"
 #include "app/TriggerZoneLog.h"
+#include "characters/AttractionZone.h"
 #include "characters/CharacterComponents.h"
 #include "characters/ScriptedStick.h"
 #include "characters/ScriptedWalk.h"
@@ -75,8 +76,9 @@ void AddEngineSystems(Engine::Scene& scene) {
     auto& physics = scene.AddSystem<Engine::PhysicsSystem>();
     // Characters walk through the coins on the ground instead of pushing them about: a pile
     // stays where it fell for the player to collect, and resting coins sleep.
-    physics.world().SetLayersCollide(Engine::Layers::NameToLayer("Character"),
-                                     Engine::Layers::NameToLayer("Coin"), false);
+    physics.world().SetLayersCollide(Engine::Layers::NameToLayer(AttractionZone::kCharacterLayer),
+                                     Engine::Layers::NameToLayer(AttractionZone::kCoinLayer),
+                                     false);
     scene.AddSystem<Engine::InputSystem>();
     scene.AddSystem<Engine::UIEventSystem>(scene);
     scene.AddSystem<PointerPresses>(scene);

@@ -15,9 +15,9 @@ void AttractionZone::Init() {
     // step; nor, but for the player's, the coins, which only the player ever takes.
     const bool takesCoins = character && character->IsPlayer();
     if (Engine::SphereCollider* sphere = m_collider.Get())
-        sphere->SetTriggerExcludeLayers(
-            takesCoins ? Engine::Layers::Mask({kCharacterLayer})
-                       : Engine::Layers::Mask({kCharacterLayer, kCoinLayer}));
+        sphere->SetTriggerExcludeLayers(takesCoins
+                                            ? Engine::Layers::Mask({kCharacterLayer})
+                                            : Engine::Layers::Mask({kCharacterLayer, kCoinLayer}));
 }
 
 void AttractionZone::SetRadius(float radius) {

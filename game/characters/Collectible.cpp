@@ -20,10 +20,6 @@ constexpr const char* c_trailSequence = "ResetTrail";
 constexpr const char* c_collectSequence = "EnableCollect";
 }  // namespace
 
-const std::vector<Collectible*>& Collectible::Enabled() {
-    return Engine::EnabledList<Collectible>::Items();
-}
-
 void Collectible::OnEnable() {
     Dropable::OnEnable();
     Engine::EnabledList<Collectible>::Join(this);

@@ -13,7 +13,6 @@
 #include <glm/glm.hpp>
 
 #include <string>
-#include <vector>
 
 namespace Engine {
 class Rigidbody;
@@ -60,13 +59,11 @@ public:
     void AddAmount(int amount) { m_addedAmount += amount > 0 ? amount : 0; }
 
     void Update() override;
+    // While enabled the collectible is listed in Engine::EnabledList<Collectible> (what lies
+    // about or flies, found without a walk of the scene).
     void OnEnable() override;
     void OnDisable() override;
     ~Collectible() override;
-
-    // The collectibles between their OnEnable and their OnDisable, in any scene, in the order
-    // they came (main thread): what lies about or flies, without a walk of the scene.
-    static const std::vector<Collectible*>& Enabled();
 
     template <class V>
     void Visit(V& v) {

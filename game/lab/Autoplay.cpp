@@ -1,7 +1,7 @@
 #include "lab/Autoplay.h"
 
-#include "Engine/EnabledList.h"
 #include "Engine/Button.h"
+#include "Engine/EnabledList.h"
 #include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/Scene.h"
@@ -75,7 +75,9 @@ bool Autoplay::Reachable(const glm::vec2& from, const glm::vec2& to) {
     const auto* navigation = m_scene.GetSystem<Engine::NavigationSystem>();
     if (!navigation || !navigation->IsBuilt()) return true;  // nothing to ask: try the walk
     const std::uint64_t mesh = navigation->mesh().Generation();
-    const auto same = [&](const Reach& r) { return r.from == from && r.to == to && r.mesh == mesh; };
+    const auto same = [&](const Reach& r) {
+        return r.from == from && r.to == to && r.mesh == mesh;
+    };
     for (const Reach& r : m_reaches)
         if (same(r)) return r.reachable;
     for (const Reach& r : m_reachesBefore)
@@ -206,7 +208,7 @@ const AutoplaySnapshot& Autoplay::ReadSnapshot() {
     if (player) CheckTiles();
 
     m_coinPoints.clear();
-    for (const Collectible* coin : Collectible::Enabled())
+    for (const Collectible* coin : Engine::EnabledList<Collectible>::Items())
         if (&coin->gameObject().scene() == &m_scene && !coin->Taken() && coin->Resource() == kCoin)
             m_coinPoints.push_back(Ground(coin->transform().position()));
     view.coinsOnGround.clear();

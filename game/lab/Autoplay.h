@@ -29,8 +29,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -104,8 +104,8 @@ private:
     ScriptedWalk& m_walk;
     ScriptedStick& m_stick;
     AutoplayBrain m_brain;
-    Engine::Handle<Player> m_player;  // the player, found once
-    AutoplaySnapshot m_view;          // the snapshot, its storage kept between frames
+    Engine::Handle<Player> m_player;          // the player, found once
+    AutoplaySnapshot m_view;                  // the snapshot, its storage kept between frames
     std::vector<AICustomer*> m_customerList;  // the AI manager's customers, read once a frame
     long long m_customerListFrame = -1;
     std::vector<std::pair<float, std::size_t>> m_order;  // candidates by price or distance
@@ -118,9 +118,9 @@ private:
     bool m_hasWalkTarget = false;
     AutoplayDecision::Kind m_lastKind = AutoplayDecision::Kind::Idle;
     double m_nextSample = 0.0;
-    std::set<std::string> m_unlocked;           // tiles seen unlocked, by name
+    std::set<std::string> m_unlocked;                           // tiles seen unlocked, by name
     std::unordered_set<const GroundTile*> m_tilesSeenUnlocked;  // the same, read once each
-    std::vector<CustomerSeen> m_customers, m_customersNow;  // customers with an open request
+    std::vector<CustomerSeen> m_customers, m_customersNow;      // customers with an open request
     std::map<std::string, int> m_workerLevels;  // last recorded level of each worker kind
     bool m_started = false;
     bool m_wasWalking = false;

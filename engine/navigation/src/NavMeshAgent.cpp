@@ -31,9 +31,9 @@ AgentParams NavMeshAgent::Params() const {
     p.speed = m_speed;
     p.acceleration = m_acceleration;
     p.stoppingDistance = m_stoppingDistance;
-    p.avoidance = static_cast<AvoidanceQuality>(std::clamp(
-        m_obstacleAvoidance, static_cast<int>(AvoidanceQuality::None),
-        static_cast<int>(AvoidanceQuality::High)));
+    p.avoidance = static_cast<AvoidanceQuality>(
+        std::clamp(m_obstacleAvoidance, static_cast<int>(AvoidanceQuality::None),
+                   static_cast<int>(AvoidanceQuality::High)));
     return p;
 }
 

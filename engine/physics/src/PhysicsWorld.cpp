@@ -43,8 +43,12 @@ namespace {
 constexpr float kMinExtent = 0.001f;        // smallest size or radius, metres
 constexpr float kDefaultBoxMargin = 0.04f;  // Bullet's own default
 // Units a carried collider's broadphase box reaches beyond it (see MoveCarriedBox).
-constexpr float kTriggerBoxMargin = 1.0f;
-constexpr float kMaxRayDistance = 1.0e5f;   // an "infinite" ray stops here, metres
+constexpr float kCarriedBoxMargin = 1.0f;
+constexpr float kMaxRayDistance = 1.0e5f;  // an "infinite" ray stops here, metres
+
+bool IsLayer(int layer) {
+    return layer >= 0 && layer < kLayerCount;
+}
 
 // Broadphase groups: which pairs may ever matter. Solid static and kinematic colliders only
 // meet dynamic bodies and triggers; static triggers only meet moving colliders.
@@ -257,8 +261,17 @@ public:
         m_solidLayers.fill(~0u);
     }
 
-    // Bit b of row a: solids on layers a and b touch.
-    std::array<uint32_t, kLayerCount> m_solidLayers;
+    // Layers within 0 to 31 only.
+    bool SolidsTouch(int layerA, int layerB) const {
+        return (m_solidLayers[static_cast<size_t>(layerA)] >> layerB) & 1u;
+    }
+    void SetSolidsTouch(int layerA, int layerB, bool touch) {
+        auto set = [touch](uint32_t& row, int layer) {
+            row = touch ? row | (1u << layer) : row & ~(1u << layer);
+        };
+        set(m_solidLayers[static_cast<size_t>(layerA)], layerB);
+        set(m_solidLayers[static_cast<size_t>(layerB)], layerA);
+    }
 
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
@@ -266,8 +279,7 @@ public:
             return false;
         const Slot& slotA = SlotOf(*a);
         const Slot& slotB = SlotOf(*b);
-        if (!slotA.trigger && !slotB.trigger)
-            return (m_solidLayers[static_cast<size_t>(slotA.layer)] >> slotB.layer) & 1u;
+        if (!slotA.trigger && !slotB.trigger) return SolidsTouch(slotA.layer, slotB.layer);
         return !(slotA.triggerExcludeLayers & (1u << slotB.layer)) &&
                !(slotB.triggerExcludeLayers & (1u << slotA.layer));
     }
@@ -279,6 +291,7 @@ private:
     }
 
     const SlotTable<Slot, ColliderId>& m_slots;
+    std::array<uint32_t, kLayerCount> m_solidLayers;  // bit b of row a: layers a and b touch
 };
 
 }  // namespace
@@ -486,10 +499,9 @@ struct PhysicsWorld::Impl {
         aabbMin -= threshold;
         aabbMax += threshold;
         auto* proxy = static_cast<btDbvtProxy*>(body.getBroadphaseHandle());
-        if (proxy->leaf &&
-            proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax)))
+        if (proxy->leaf && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax)))
             return;
-        const btVector3 margin(kTriggerBoxMargin, kTriggerBoxMargin, kTriggerBoxMargin);
+        const btVector3 margin(kCarriedBoxMargin, kCarriedBoxMargin, kCarriedBoxMargin);
         broadphase.setAabb(proxy, aabbMin - margin, aabbMax + margin, &dispatcher);
     }
 
@@ -585,7 +597,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
     slot.useGravity = def.useGravity;
     slot.center = IsFinite(def.center) ? def.center : glm::vec3(0.0f);
     slot.layer = def.layer;
-    if (def.layer < 0 || def.layer >= kLayerCount) {
+    if (!IsLayer(def.layer)) {
         Warn("layer " + std::to_string(def.layer) + " is outside 0 to 31; using 0");
         slot.layer = 0;
     }
@@ -732,7 +744,7 @@ PhysicsTransform PhysicsWorld::GetTransform(ColliderId id) const {
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {
     Slot* slot = m_impl->Find(id);
     if (!slot) return;
-    if (layer < 0 || layer >= kLayerCount) {
+    if (!IsLayer(layer)) {
         Warn("layer " + std::to_string(layer) + " is outside 0 to 31; kept as it was");
         return;
     }
@@ -745,15 +757,13 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
 }
 
 void PhysicsWorld::SetLayersCollide(int layerA, int layerB, bool collide) {
-    if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) {
+    if (!IsLayer(layerA) || !IsLayer(layerB)) {
         Warn("layers " + std::to_string(layerA) + " and " + std::to_string(layerB) +
              " are not both within 0 to 31; ignored");
         return;
     }
     if (LayersCollide(layerA, layerB) == collide) return;
-    auto& rows = m_impl->exclusionFilter.m_solidLayers;
-    rows[static_cast<size_t>(layerA)] ^= 1u << layerB;
-    if (layerA != layerB) rows[static_cast<size_t>(layerB)] ^= 1u << layerA;
+    m_impl->exclusionFilter.SetSolidsTouch(layerA, layerB, collide);
     // Every solid on either layer finds its pairs again under the new rule.
     m_impl->slots.ForEachLive([&](ColliderId, Slot& slot) {
         if (slot.enabled && !slot.trigger && (slot.layer == layerA || slot.layer == layerB))
@@ -762,8 +772,8 @@ void PhysicsWorld::SetLayersCollide(int layerA, int layerB, bool collide) {
 }
 
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
-    if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) return true;
-    return (m_impl->exclusionFilter.m_solidLayers[static_cast<size_t>(layerA)] >> layerB) & 1u;
+    if (!IsLayer(layerA) || !IsLayer(layerB)) return true;
+    return m_impl->exclusionFilter.SolidsTouch(layerA, layerB);
 }
 
 std::size_t PhysicsWorld::PoolHandOutCount() const {
@@ -1071,8 +1081,8 @@ void PhysicsWorld::Impl::UpdateTriggers() {
             if (found != pairs.end() && *found == key)
                 before = static_cast<size_t>(found - pairs.begin());
         }
-        const bool overlap = Moved(slotA) || Moved(slotB) ? ShapesOverlap(slotA, slotB)
-                                                          : before < pairs.size();
+        const bool overlap =
+            Moved(slotA) || Moved(slotB) ? ShapesOverlap(slotA, slotB) : before < pairs.size();
         if (!overlap) {
             candidate.m_internalInfo1 = tagOf(kNotOverlapping);
             continue;

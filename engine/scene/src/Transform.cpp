@@ -83,7 +83,8 @@ const glm::mat4& Transform::localToWorldMatrix() const {
         // Translation * rotation * scale, put together directly: the rotation's columns scaled,
         // the position last (what the three matrices multiplied out give).
         const glm::mat3 r = glm::mat3_cast(m_localRotation);
-        glm::mat4 local(glm::vec4(r[0] * m_localScale.x, 0.f), glm::vec4(r[1] * m_localScale.y, 0.f),
+        glm::mat4 local(glm::vec4(r[0] * m_localScale.x, 0.f),
+                        glm::vec4(r[1] * m_localScale.y, 0.f),
                         glm::vec4(r[2] * m_localScale.z, 0.f), glm::vec4(m_localPosition, 1.f));
         const Transform* p = parent();
         m_world = p ? p->localToWorldMatrix() * local : local;
