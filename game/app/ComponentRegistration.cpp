@@ -72,13 +72,18 @@ void RegisterAllComponents() {
     RegisterScreenComponents();
 }
 
-void AddEngineSystems(Engine::Scene& scene) {
+Engine::PhysicsSystem& AddGamePhysics(Engine::Scene& scene) {
     auto& physics = scene.AddSystem<Engine::PhysicsSystem>();
     // Characters walk through the coins on the ground instead of pushing them about: a pile
     // stays where it fell for the player to collect, and resting coins sleep.
     physics.world().SetLayersCollide(Engine::Layers::NameToLayer(AttractionZone::kCharacterLayer),
                                      Engine::Layers::NameToLayer(AttractionZone::kCoinLayer),
                                      false);
+    return physics;
+}
+
+void AddEngineSystems(Engine::Scene& scene) {
+    AddGamePhysics(scene);
     scene.AddSystem<Engine::InputSystem>();
     scene.AddSystem<Engine::UIEventSystem>(scene);
     scene.AddSystem<PointerPresses>(scene);

@@ -3,6 +3,7 @@
 // the engine systems a scene runs with.
 
 namespace Engine {
+class PhysicsSystem;
 class Scene;
 class ScriptRunner;
 }  // namespace Engine
@@ -11,5 +12,8 @@ class ScriptRunner;
 void RegisterAllComponents();
 // Adds the engine systems (physics, navigation, tweens, input) to a new scene.
 void AddEngineSystems(Engine::Scene& scene);
+// Adds the physics system alone, with the game's rules (which layers touch); AddEngineSystems
+// adds it this way.
+Engine::PhysicsSystem& AddGamePhysics(Engine::Scene& scene);
 // Installs the game's input-script commands (touch, stick, give, ...).
 void InstallGameScriptCommands(Engine::ScriptRunner& script, Engine::Scene& scene);

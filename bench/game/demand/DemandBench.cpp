@@ -14,20 +14,16 @@
 //     coins paid and picked up, throughout.
 
 #include "AllocationCounter.h"
-#include "PoolHandOuts.h"
 #include "Engine/AnimationComponents.h"
-#include "Engine/Log.h"
 #include "Engine/NavMeshAgent.h"
 #include "Engine/ParticlesComponents.h"
 #include "Engine/PhysicsSystem.h"
-#include "Engine/Prefs.h"
-#include "Engine/PrefsStore.h"
 #include "Engine/Random.h"
-#include "Engine/Resources.h"
 #include "Engine/SceneLoader.h"
-#include "Engine/Time.h"
 #include "Engine/TweenSystem.h"
 #include "Engine/UIComponents.h"
+#include "GameBenchScene.h"
+#include "PoolHandOuts.h"
 #include "Varo/Core/GameCoreComponents.h"
 #include "Varo/FX/FXComponents.h"
 #include "Varo/Inputs/InputComponents.h"
@@ -187,15 +183,7 @@ class DemandLevel {
 public:
     explicit DemandLevel(LevelSize size = {}, bool coinsInFlight = true)
         : coins(coinsInFlight), m_size(size) {
-        Engine::Log::RemoveAllSinks();
-        Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Error));
-        Engine::Time::Reset();
-        Engine::Random::Seed(11);
-        Engine::Resources::SetAssetsRoot(IDLE_ASSETS_DIR);
-        Engine::Prefs::SetCurrent(m_store.get());
-        Engine::Scene::SetCurrent(&m_scene);
-        RegisterOnce();
-        m_scene.AddSystem<Engine::PhysicsSystem>();
+        AddGamePhysics(m_scene);
         m_scene.AddSystem<Engine::NavigationSystem>(m_scene);
         m_scene.AddSystem<Engine::TweenSystem>();
         Engine::SceneLoader(m_scene, std::string(IDLE_ASSETS_DIR) + "/templates")
@@ -231,10 +219,6 @@ public:
             Frame();
             if (i >= 600 && i % 60 == 0 && Working() >= size.machines) break;
         }
-    }
-    ~DemandLevel() {
-        Engine::Scene::SetCurrent(nullptr);
-        Engine::Prefs::SetCurrent(nullptr);
     }
 
     void Frame() {
@@ -283,15 +267,8 @@ public:
     AIManager* ai = nullptr;
 
 private:
-    static void RegisterOnce() {
-        static bool done = false;
-        if (done) return;
-        done = true;
-        RegisterAllComponents();  // the game binary's own list
-    }
-
-    std::unique_ptr<Engine::PrefsStore> m_store = Engine::PrefsStore::OpenInMemory();
-    Engine::Scene m_scene;
+    GameBenchScene m_game{11};
+    Engine::Scene& m_scene = m_game.scene();
 };
 
 int Customers(const DemandLevel& level) {

@@ -10,16 +10,11 @@
 // highest level once the game begins, then five minutes of play.
 
 #include "AllocationCounter.h"
-#include "Engine/Log.h"
-#include "Engine/Prefs.h"
-#include "Engine/PrefsStore.h"
-#include "Engine/Random.h"
-#include "Engine/Resources.h"
 #include "Engine/Scene.h"
-#include "Engine/SceneLoader.h"
 #include "Engine/SceneSystem.h"
 #include "Engine/Screen.h"
 #include "Engine/Time.h"
+#include "GameBenchScene.h"
 #include "Varo/Core/StateManager.h"
 #include "app/ComponentRegistration.h"
 #include "characters/ScriptedStick.h"
@@ -76,24 +71,11 @@ private:
 class Level {
 public:
     explicit Level(bool opened) {
-        Engine::Log::RemoveAllSinks();
-        Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Error));
-        Engine::Time::Reset();
-        Engine::Random::Seed(1);
         Engine::Screen::SetResolution(1280, 720);
-        Engine::Resources::SetAssetsRoot(IDLE_ASSETS_DIR);
-        Engine::Prefs::SetCurrent(m_store.get());
-        Engine::Scene::SetCurrent(&m_scene);
-        static const bool registered = [] {
-            RegisterAllComponents();  // the game binary's own list
-            return true;
-        }();
-        (void)registered;
         AddEngineSystems(m_scene);
         m_stick = &m_scene.AddSystem<ScriptedStick>();
         m_bot = &m_scene.AddSystem<CountedBot>(m_scene, *m_stick);
-        Engine::SceneLoader(m_scene, std::string(IDLE_ASSETS_DIR) + "/templates")
-            .LoadScene(std::string(IDLE_ASSETS_DIR) + "/scenes/Main.json");
+        m_game.LoadDefaultLevel();
         bool forced = !opened;
         while (Engine::Time::time() < kWarmSeconds) {
             m_scene.Frame(kDt);
@@ -116,10 +98,6 @@ public:
             while (ai->CanUpgradeWorker(data.WorkerId))
                 ai->UpgradeWorkerLevel(data.WorkerId);
     }
-    ~Level() {
-        Engine::Scene::SetCurrent(nullptr);
-        Engine::Prefs::SetCurrent(nullptr);
-    }
 
     void StopBot() {
         m_bot->playing = false;
@@ -129,13 +107,11 @@ public:
     }
     void Frame() { m_scene.Frame(kDt); }
     CountedBot& bot() { return *m_bot; }
-    int Unlocked() const {
-        return static_cast<int>(m_bot->autoplay().Record().unlocks.size());
-    }
+    int Unlocked() const { return static_cast<int>(m_bot->autoplay().Record().unlocks.size()); }
 
 private:
-    std::unique_ptr<Engine::PrefsStore> m_store = Engine::PrefsStore::OpenInMemory();
-    Engine::Scene m_scene;
+    GameBenchScene m_game{1};
+    Engine::Scene& m_scene = m_game.scene();
     ScriptedStick* m_stick = nullptr;
     CountedBot* m_bot = nullptr;
 };
@@ -158,7 +134,11 @@ void BM_AutoplayFrame(benchmark::State& state) {
     state.counters["rest_allocs_per_frame"] = static_cast<double>(all - bot.allocations) / frames;
     state.counters["tiles_open"] = level.Unlocked();
 }
-BENCHMARK(BM_AutoplayFrame)->ArgName("opened")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_AutoplayFrame)
+    ->ArgName("opened")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
     ->Iterations(3600);
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -171,7 +151,11 @@ void BM_LevelFrame(benchmark::State& state) {
         static_cast<double>((Bench::AllocationCounts() - before).Total()) /
         static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LevelFrame)->ArgName("opened")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_LevelFrame)
+    ->ArgName("opened")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
     ->Iterations(3600);
 
 }  // namespace

@@ -12,18 +12,11 @@
 #include "Engine/Camera.h"
 #include "Engine/FontAtlas.h"
 #include "Engine/GameObject.h"
-#include "Engine/Log.h"
 #include "Engine/ParticleSystem.h"
-#include "Engine/Prefs.h"
-#include "Engine/PrefsStore.h"
-#include "Engine/Random.h"
 #include "Engine/Renderer.h"
-#include "Engine/Resources.h"
 #include "Engine/Scene.h"
-#include "Engine/SceneLoader.h"
 #include "Engine/Screen.h"
 #include "Engine/ScreenBatch.h"
-#include "Engine/Time.h"
 #include "Engine/UIDrawList.h"
 #include "Varo/Core/StateManager.h"
 #include "Varo/Inventory/InventoryManager.h"
@@ -31,6 +24,7 @@
 #include "app/ComponentRegistration.h"
 
 #include "AllocationCounter.h"
+#include "GameBenchScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,22 +39,9 @@ constexpr int kCoins = 50;
 class Level {
 public:
     explicit Level(bool ui) {
-        Engine::Log::RemoveAllSinks();
-        Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Error));
-        Engine::Time::Reset();
-        Engine::Random::Seed(5);
         Engine::Screen::SetResolution(1280, 720);
-        Engine::Resources::SetAssetsRoot(IDLE_ASSETS_DIR);
-        Engine::Prefs::SetCurrent(m_store.get());
-        Engine::Scene::SetCurrent(&m_scene);
-        static const bool registered = [] {
-            RegisterAllComponents();  // the game binary's own list
-            return true;
-        }();
-        (void)registered;
         AddEngineSystems(m_scene);
-        Engine::SceneLoader(m_scene, std::string(IDLE_ASSETS_DIR) + "/templates")
-            .LoadScene(std::string(IDLE_ASSETS_DIR) + "/scenes/Main.json");
+        m_game.LoadDefaultLevel();
         const std::string fonts = Engine::Renderer::kDefaultFontDirectory;
         m_fonts[0].Load(fonts + "/DejaVuSans.ttf");
         m_fonts[1].Load(fonts + "/DejaVuSans-Bold.ttf");
@@ -88,10 +69,6 @@ public:
             views->gameObject().SetActive(false);
         }
         m_camera = Engine::Camera::FindMain(m_scene);
-    }
-    ~Level() {
-        Engine::Scene::SetCurrent(nullptr);
-        Engine::Prefs::SetCurrent(nullptr);
     }
 
     // One frame: the scene, then the UI pass of the renderer (CPU side); the allocations of
@@ -124,8 +101,8 @@ public:
     int coins() const { return m_burst ? m_burst->particleCount() : 0; }
 
 private:
-    std::unique_ptr<Engine::PrefsStore> m_store = Engine::PrefsStore::OpenInMemory();
-    Engine::Scene m_scene;
+    GameBenchScene m_game{5};
+    Engine::Scene& m_scene = m_game.scene();
     Engine::FontAtlas m_fonts[2];
     Engine::ScreenBatch m_batch;
     Engine::UIDrawList m_list;

@@ -33,17 +33,10 @@
 
 #include "Engine/Camera.h"
 #include "Engine/GameObject.h"
-#include "Engine/Log.h"
 #include "Engine/ParticleSystem.h"
-#include "Engine/Prefs.h"
-#include "Engine/PrefsStore.h"
-#include "Engine/Random.h"
 #include "Engine/Renderer.h"
-#include "Engine/Resources.h"
 #include "Engine/Scene.h"
-#include "Engine/SceneLoader.h"
 #include "Engine/Screen.h"
-#include "Engine/Time.h"
 #include "Engine/UIDrawList.h"
 #include "Engine/Window.h"
 #include "Varo/Core/StateManager.h"
@@ -54,6 +47,7 @@
 #include "app/DesktopFrontend.h"
 
 #include "AllocationCounter.h"
+#include "GameBenchScene.h"
 
 #include <epoxy/gl.h>
 
@@ -114,18 +108,9 @@ struct Side {
 class Rig {
 public:
     bool Open(Engine::AntiAliasing aa, bool drawHidden, std::string& error) {
-        Engine::Log::RemoveAllSinks();
-        Engine::Log::AddSink(Engine::Log::MakeConsoleSink(Engine::LogLevel::Error));
-        Engine::Time::Reset();
-        Engine::Random::Seed(5);
-        Engine::Resources::SetAssetsRoot(IDLE_ASSETS_DIR);
-        Engine::Prefs::SetCurrent(m_store.get());
         Engine::Screen::SetResolution(1280, 720);
-        RegisterAllComponents();  // the game binary's own list
-        Engine::Scene::SetCurrent(&m_scene);
         AddEngineSystems(m_scene);
-        Engine::SceneLoader(m_scene, std::string(IDLE_ASSETS_DIR) + "/templates")
-            .LoadScene(std::string(IDLE_ASSETS_DIR) + "/scenes/Main.json");
+        m_game.LoadDefaultLevel();
         m_frontend = std::make_unique<DesktopFrontend>(m_scene);
         if (!m_frontend->Open(error, 1280, 720)) return false;
         m_frontend->SetVSync(false);
@@ -160,11 +145,7 @@ public:
         }
         return true;
     }
-    ~Rig() {
-        m_frontend.reset();
-        Engine::Scene::SetCurrent(nullptr);
-        Engine::Prefs::SetCurrent(nullptr);
-    }
+    ~Rig() { m_frontend.reset(); }
 
     // The UI's items as the renderer gets them this frame, with the pixels each covers.
     void PrintItems() {
@@ -286,8 +267,8 @@ private:
         if (!to.firstProgramCaller) to.firstProgramCaller = a.firstProgramCaller;
     }
 
-    std::unique_ptr<Engine::PrefsStore> m_store = Engine::PrefsStore::OpenInMemory();
-    Engine::Scene m_scene;
+    GameBenchScene m_game{5};
+    Engine::Scene& m_scene = m_game.scene();
     std::unique_ptr<DesktopFrontend> m_frontend;
     Engine::ParticleSystem* m_burst = nullptr;
     Varo::UI::UIView* m_hire = nullptr;
