@@ -145,7 +145,8 @@ void GuideMarker::LateUpdate() {
         camera->WorldToScreenPoint(goal.target + glm::vec3(0.f, kGoalHeight, 0.f));
     // A goal the player can see gets its arrow only, wherever it is on the screen; the marker
     // is for one off the screen or behind a panel of the HUD.
-    std::vector<Engine::Rect> panels;
+    std::vector<Engine::Rect>& panels = m_panels;
+    panels.clear();
     for (const Engine::Handle<Engine::UIRect>& handle : m_hud) {
         const Engine::UIRect* panel = handle.Get();
         if (!panel || !panel->gameObject().activeInHierarchy()) continue;

@@ -79,8 +79,9 @@ private:
     Engine::Handle<Engine::Label> m_hintLabel;
     Engine::Handle<Engine::UIRect> m_hintRect;
     Engine::Handle<Engine::UIRect> m_leftButton, m_rightButton;  // the bottom buttons
-    std::vector<Engine::Handle<Engine::UIRect>> m_hud;            // the panels a goal can hide behind
-    glm::vec2 m_hintTopPosition{0.f};  // the line's place at the top, as laid out
+    std::vector<Engine::Handle<Engine::UIRect>> m_hud;  // the panels a goal can hide behind
+    std::vector<Engine::Rect> m_panels;  // their screen rectangles this frame, kept for the next
+    glm::vec2 m_hintTopPosition{0.f};    // the line's place at the top, as laid out
     bool m_hintAtBottom = false;
     GoalKind m_hintKind = GoalKind::None;
     std::string m_hintResource;
