@@ -25,8 +25,7 @@ TEST(CameraE2E, TheMenuCameraBlendsIntoThePlayCameraWhenTheGameStarts) {
     TempDir data;
     std::string script = "{\"advance\": 1.0}\n{\"dump\": \"-\"}\n{\"state\": \"game\"}\n";
     // Ten looks over the 1.2 s blend and one after it.
-    for (int i = 0; i < 10; ++i)
-        script += "{\"advance\": 0.125}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(10, "0.125");
     script += "{\"advance\": 1.0}\n{\"dump\": \"-\"}\n";
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -68,8 +67,7 @@ TEST(CameraE2E, ATileUnlockShakesTheViewBriefly) {
     std::string script =
         "{\"advance\": 0.5}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 100}}\n"
         "{\"stick\": [1, 0], \"for\": 1.9}\n";
-    for (int i = 0; i < 80; ++i)
-        script += "{\"advance\": 0.05}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(80, "0.05");
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--scene", sandbox, "--script", "-"},
                      script);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -101,9 +99,10 @@ namespace {
 TEST(CameraE2E, ThePlayCameraShowsThreeCellsAcrossInEitherShape) {
     for (const char* shape : {"720x1280", "1280x720"}) {
         TempDir data;
-        auto r = RunGame({"--headless", "--window", shape, "--data-dir", data.str(), "--script", "-"},
-                         "{\"advance\": 1.0}\n{\"state\": \"game\"}\n{\"advance\": 3.0}\n"
-                         "{\"dump\": \"-\"}\n");
+        auto r =
+            RunGame({"--headless", "--window", shape, "--data-dir", data.str(), "--script", "-"},
+                    "{\"advance\": 1.0}\n{\"state\": \"game\"}\n{\"advance\": 3.0}\n"
+                    "{\"dump\": \"-\"}\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const auto dump = E2E::LastJsonLine(r.out);
         EXPECT_EQ(dump["camera"]["live"], "GameCamera") << shape;

@@ -20,10 +20,8 @@ TEST(DemandLoopE2E, ACustomerWhoLeavesUnpaidIsDestroyedAtTheExitAndTheCountStays
     E2E::TempDir data;
     const std::string log = (data.path() / "game.log").string();
     std::string script = "{\"advance\": 0.3}\n{\"state\": \"game\"}\n";
-    for (int i = 0; i < 160; ++i)  // the first 40 s closely
-        script += "{\"advance\": 0.25}\n{\"dump\": \"-\"}\n";
-    for (int i = 0; i < 56; ++i)  // then to ten minutes
-        script += "{\"advance\": 10}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(160, "0.25");  // the first 40 s closely
+    script += E2E::AdvanceAndDump(56, "10");     // then to ten minutes
     auto r = E2E::RunGame({"--headless", "--data-dir", data.str(), "--scene", kScene, "--seed", "7",
                            "--log", log, "--script", "-"},
                           script);

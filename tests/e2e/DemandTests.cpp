@@ -58,8 +58,7 @@ TEST(DemandE2E, CustomersLineUpAndTheFirstTakesTheMachineAndAsksForTheRoomsResou
     const std::string log = (data.path() / "game.log").string();
     // Boot ends within 0.3 s; the spawning loop starts with the world step.
     std::string script = "{\"advance\": 0.3}\n{\"state\": \"game\"}\n{\"dump\": \"-\"}\n";
-    for (int i = 0; i < 12; ++i)
-        script += "{\"advance\": 1.5}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(12, "1.5");
     script += "{\"advance\": 6}\n{\"dump\": \"-\"}\n";
     const auto dumps = RunDemand(data, script, log);
     ASSERT_EQ(dumps.size(), 14u);
@@ -128,8 +127,7 @@ TEST(DemandE2E, ThePlayerBringsTheRequestedItemAndIsPaid) {
         "{\"advance\": 0.3}\n{\"state\": \"game\"}\n"
         "{\"walk_to\": [10, 8], \"timeout\": 5}\n{\"advance\": 5.2}\n{\"dump\": \"-\"}\n"
         "{\"walk_to\": [0, -6.9], \"timeout\": 5}\n";
-    for (int i = 0; i < 200; ++i)
-        script += "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(200, "0.1");
     const auto dumps = RunDemand(data, script);
     ASSERT_EQ(dumps.size(), 201u);
     const auto& loaded = dumps[0];
@@ -210,8 +208,7 @@ TEST(DemandE2E, ARequestThatOpensWhileThePlayerStandsInTheZoneIsServed) {
         "{\"advance\": 0.3}\n{\"state\": \"game\"}\n"
         "{\"walk_to\": [10, 8], \"timeout\": 5}\n{\"advance\": 2.5}\n"
         "{\"walk_to\": [0, -6.9], \"timeout\": 5}\n";
-    for (int i = 0; i < 200; ++i)
-        script += "{\"advance\": 0.1}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(200, "0.1");
     const auto dumps = RunDemand(data, script);
     ASSERT_EQ(dumps.size(), 200u);
     std::size_t first = 0;

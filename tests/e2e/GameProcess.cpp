@@ -117,6 +117,14 @@ std::vector<nlohmann::json> JsonLines(const std::string& text) {
     return out;
 }
 
+std::string AdvanceAndDump(int times, std::string_view seconds) {
+    const std::string step = "{\"advance\": " + std::string(seconds) + "}\n{\"dump\": \"-\"}\n";
+    std::string lines;
+    for (int i = 0; i < times; ++i)
+        lines += step;
+    return lines;
+}
+
 int CountLines(const std::string& text, const std::string& line) {
     std::istringstream in(text);
     int n = 0;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace E2E {
@@ -45,5 +46,8 @@ std::string ReadAll(const std::string& path);
 nlohmann::json LastJsonLine(const std::string& text);
 // Every line that parses as a JSON object, in order.
 std::vector<nlohmann::json> JsonLines(const std::string& text);
+// Script lines that advance `seconds` (a JSON number, as written) and dump the state, `times`
+// times over: a dump every step of a stretch of play.
+std::string AdvanceAndDump(int times, std::string_view seconds);
 
 }  // namespace E2E

@@ -107,8 +107,7 @@ TEST(WelcomeBackTest, DoubleItShowsARewardedAdAndPaysTwiceTheGrant) {
     std::string script = kIntoGame +
                          "{\"click\": \"welcome/Popup/DoubleButton\"}\n"
                          "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n";
-    for (int i = 0; i < 20; ++i)  // the stand-in ad's real seconds
-        script += "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(20, "0.5");  // the stand-in ad's real seconds
     auto r = RunGame({"--headless", "--data-dir", data.str(), "--script", "-"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = E2E::JsonLines(r.out);

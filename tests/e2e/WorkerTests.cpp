@@ -33,8 +33,7 @@ TEST(WorkersE2E, WithThePlayerIdleTwoWaterBoysServeTheWaterCustomersAlone) {
     std::string script =
         "{\"advance\": 0.3}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 100}}\n"
         "{\"upgrade_worker\": \"waterboy\"}\n{\"upgrade_worker\": \"waterboy\"}\n";
-    for (int i = 0; i < 300; ++i)
-        script += "{\"advance\": 1}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(300, "1");
     const auto dumps = Play(data, script);
     ASSERT_EQ(dumps.size(), 300u);
     const json& last = dumps.back();
@@ -66,17 +65,14 @@ TEST(SpecialModeE2E, TheTimerCountsPlayTimeOnlyAndPayoutsAreDoubledWhileItRuns) 
         "{\"advance\": 0.3}\n{\"state\": \"game\"}\n{\"give\": {\"coin\": 100}}\n"
         "{\"upgrade_worker\": \"waterboy\"}\n{\"advance\": 4}\n"  // the game view fades in
         "{\"click\": \"game/SafeArea/RewardedButton\"}\n";
-    for (int i = 0; i < 20; ++i)  // the stand-in ad runs its few real seconds
-        script += "{\"advance\": 0.5}\n{\"dump\": \"-\"}\n";
-    for (int i = 0; i < 30; ++i)
-        script += "{\"advance\": 1}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(20, "0.5");  // the stand-in ad runs its few real seconds
+    script += E2E::AdvanceAndDump(30, "1");
     // The settings view holds the time scale at 0 for 20 s.
     script +=
         "{\"click\": \"game/SafeArea/SettingsButton\"}\n{\"advance\": 1}\n{\"dump\": \"-\"}\n"
         "{\"advance\": 20}\n{\"dump\": \"-\"}\n"
         "{\"click\": \"settings/Popup/CloseButton\"}\n";
-    for (int i = 0; i < 120; ++i)
-        script += "{\"advance\": 1}\n{\"dump\": \"-\"}\n";
+    script += E2E::AdvanceAndDump(120, "1");
     const auto dumps = Play(data, script);
     ASSERT_EQ(dumps.size(), 172u);
     // The reward: 02:00 to count down.
